@@ -1,0 +1,90 @@
+#include "app/command_line.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace qs {
+
+std::string UsageText() {
+    return "Usage: quayside [OPTIONS]\n"
+           "Sail the harbour: cargo and passenger jobs, docking and parking levels.\n"
+           "\n"
+           "Options:\n"
+           "  --driver             run headless under the automation protocol (JSON lines on stdin/stdout)\n"
+           "  --data-dir DIR       keep the saved game in DIR (default: $XDG_DATA_HOME/quayside)\n"
+           "  --assets DIR         read scenes and content from DIR\n"
+           "  --set KEY=VALUE      override a setting (e.g. store_id=com.example.game)\n"
+           "  --run-seconds S      end a headless run after S seconds\n"
+           "  --quiet              do not copy the debug log to stderr\n"
+           "  --help               show this help and exit\n"
+           "  --version            show the version and exit\n";
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
+    CommandLine cl;
+    auto needValue = [&](std::size_t& i, const std::string& flag, std::string* value) {
+        const std::string& a = args[i];
+        const auto eq = a.find('=');
+        if (eq != std::string::npos) {
+            *value = a.substr(eq + 1);
+            return true;
+        }
+        if (i + 1 >= args.size()) {
+            *error = "option '" + flag + "' needs a value";
+            return false;
+        }
+        *value = args[++i];
+        return true;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const std::string flag = a.substr(0, a.find('='));
+        std::string value;
+        if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--version") {
+            cl.version = true;
+        } else if (a == "--driver") {
+            cl.driver = true;
+        } else if (a == "--quiet") {
+            cl.quiet = true;
+        } else if (flag == "--data-dir" || flag == "--assets") {
+            if (!needValue(i, flag, &value)) {
+                return false;
+            }
+            if (value.empty()) {
+                *error = "option '" + flag + "' needs a directory";
+                return false;
+            }
+            (flag == "--data-dir" ? cl.dataDir : cl.assetsDir) = std::filesystem::path(value);
+        } else if (flag == "--run-seconds") {
+            if (!needValue(i, flag, &value)) {
+                return false;
+            }
+            char* end = nullptr;
+            const double s = std::strtod(value.c_str(), &end);
+            if (value.empty() || end == nullptr || *end != '\0' || !std::isfinite(s) || s < 0) {
+                *error = "option '--run-seconds' needs a number of seconds, got '" + value + "'";
+                return false;
+            }
+            cl.runSeconds = s;
+        } else if (flag == "--set") {
+            if (!needValue(i, flag, &value)) {
+                return false;
+            }
+            const auto eq = value.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                *error = "option '--set' needs KEY=VALUE, got '" + value + "'";
+                return false;
+            }
+            cl.settings.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+        } else {
+            *error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    *out = std::move(cl);
+    return true;
+}
+
+}  // namespace qs

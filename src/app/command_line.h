@@ -1,0 +1,29 @@
+#pragma once
+// The command line of the quayside program.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qs {
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool driver = false;                                  // --driver: the automation protocol on stdin/stdout
+    std::optional<std::filesystem::path> dataDir;         // --data-dir DIR
+    std::optional<std::filesystem::path> assetsDir;       // --assets DIR
+    std::optional<double> runSeconds;                     // --run-seconds S: a headless run ends after S seconds
+    std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE, in order
+    bool quiet = false;                                   // --quiet: no debug lines on stderr
+};
+
+// Parses argv. On a bad flag returns false with a message for the user in *error.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error);
+
+// The text of --help.
+std::string UsageText();
+
+}  // namespace qs

@@ -1,0 +1,56 @@
+#pragma once
+// The automation driver: the game's QA interface. One JSON object a line in, exactly one JSON object a
+// line out, in order. Both clocks are simulated from 0 and move only by commands. The command table
+// lives here, in one place; later features add their commands with AddCommand.
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+
+#include "app/game_app.h"
+#include "platform/reflect/type_info.h"
+
+namespace qs {
+
+class Driver {
+public:
+    static constexpr double kFrameSeconds = 1.0 / 60.0;
+    using Command = std::function<Json(const Json& request)>;
+
+    explicit Driver(GameApp& app);
+
+    // Answers one input line.
+    Json HandleLine(const std::string& line);
+    // Reads lines until quit or end of input; returns the process exit code.
+    int Run(std::istream& in, std::ostream& out);
+    bool Finished() const { return m_finished; }
+
+    void AddCommand(const std::string& name, Command command) { m_commands[name] = std::move(command); }
+    // Where the ad network's records come from once there is one.
+    void SetAdEventSource(std::function<Json()> source) { m_adEvents = std::move(source); }
+
+private:
+    Json Step(const Json& request);
+    Json Get(const Json& request);
+    Json Set(const Json& request);
+    Json Tap(const Json& request);
+    Json Call(const Json& request);
+    Json Find(const Json& request);
+    Json Prefs(const Json& request);
+    Json LogLines(const Json& request);
+    Json Events(const Json& request);
+    Json Quit(const Json& request);
+    Json StepAnswer();
+
+    GameApp& m_app;
+    Engine& m_engine;
+    std::map<std::string, Command> m_commands;
+    std::function<Json()> m_adEvents;
+    bool m_finished = false;
+};
+
+// {"ok":false,"error":message}
+Json DriverError(const std::string& message);
+
+}  // namespace qs

@@ -1,0 +1,43 @@
+#pragma once
+// GameApp: one launch of the game. It finds the assets and the data directory, takes the data
+// directory's lock, opens the saved game, reads the settings, registers every component class and
+// loads the first scene.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "platform/engine.h"
+#include "platform/prefs/data_dir.h"
+
+namespace qs {
+
+inline constexpr const char* kFirstScene = "Loading";
+
+// Every component class of the game, for scene files.
+void RegisterGameComponents(ComponentRegistry& registry);
+
+// Where the assets are: --assets, else $QUAYSIDE_ASSETS, else an "assets" folder beside the program,
+// else the source tree the program was built from.
+std::filesystem::path FindAssetsDir(const CommandLine& cl, const std::filesystem::path& programPath);
+
+// Reads assets/settings.json (a flat object of strings) into settings; false with *error on bad content.
+bool LoadSettingsFile(const std::filesystem::path& file, Settings* settings, std::string* error);
+
+class GameApp {
+public:
+    // Everything up to the first scene, woken and not yet stepped. False with a message for the user.
+    bool Start(const CommandLine& cl, const std::filesystem::path& programPath, std::string* error);
+    // Saves the game as quitting does.
+    void Shutdown();
+    Engine& engine() { return *m_engine; }
+    const std::filesystem::path& dataDir() const { return m_dataDir; }
+
+private:
+    std::filesystem::path m_dataDir;
+    DataDirLock m_lock;
+    std::unique_ptr<Engine> m_engine;
+};
+
+}  // namespace qs

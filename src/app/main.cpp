@@ -1,0 +1,73 @@
+// quayside: the game's entry point. Without --driver it runs the game; with it, the automation protocol.
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "app/command_line.h"
+#include "app/driver.h"
+#include "app/game_app.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int) { g_stop = true; }
+
+// The game in real time without a window: frames at 60 Hz until quit, a signal or --run-seconds.
+int RunHeadless(qs::GameApp& app, const qs::CommandLine& cl) {
+    std::fprintf(stderr, "Quayside %s: no window yet, running the game headless (Ctrl+C to stop)\n", QS_VERSION);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto last = start;
+    qs::Engine& engine = app.engine();
+    while (!g_stop && !engine.app().QuitRequested()) {
+        const auto now = Clock::now();
+        const double elapsed = std::chrono::duration<double>(now - start).count();
+        if (cl.runSeconds && elapsed >= *cl.runSeconds) {
+            break;
+        }
+        engine.Frame(std::chrono::duration<double>(now - last).count());
+        last = now;
+        std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+    }
+    app.Shutdown();
+    std::fprintf(stderr, "Quayside stopped; the game is saved in %s\n", app.dataDir().c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    qs::CommandLine cl;
+    std::string error;
+    if (!qs::ParseCommandLine(args, &cl, &error)) {
+        std::fprintf(stderr, "quayside: %s\nTry 'quayside --help' for more information.\n", error.c_str());
+        return 2;
+    }
+    if (cl.help) {
+        std::fputs(qs::UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("quayside %s\n", QS_VERSION);
+        return 0;
+    }
+    qs::GameApp app;
+    if (!app.Start(cl, argc > 0 ? argv[0] : "quayside", &error)) {
+        std::fprintf(stderr, "quayside: %s\n", error.c_str());
+        return 1;
+    }
+    if (cl.driver) {
+        std::ios::sync_with_stdio(false);
+        qs::Driver driver(app);
+        return driver.Run(std::cin, std::cout);
+    }
+    return RunHeadless(app, cl);
+}

@@ -1,0 +1,130 @@
+#include "front-end/sound_manager.h"
+
+#include "platform/engine.h"
+
+namespace qs {
+
+namespace {
+Handle<SoundManager> s_instance;
+}
+
+void SoundManager::Describe(ClassBuilder<SoundManager>& c) {
+    c.Field("backgroundLoop", &SoundManager::backgroundLoop);
+    c.Field("BeepSound", &SoundManager::BeepSound);
+    c.Field("buttonClick", &SoundManager::buttonClick);
+    c.Field("TrailerAttach", &SoundManager::TrailerAttach);
+    c.Field("ShipHorn", &SoundManager::ShipHorn);
+    c.Field("failure", &SoundManager::failure);
+    c.Field("success", &SoundManager::success);
+    c.Field("IsSoundOn", &SoundManager::IsSoundOn);
+    c.Op("PlayButtonClickSound", &SoundManager::PlayButtonClickSound);
+    c.Op("PlayShipHornSound", &SoundManager::PlayShipHornSound);
+    c.Op("PlaySuccess", &SoundManager::PlaySuccess);
+    c.Op("PlayFailure", &SoundManager::PlayFailure);
+    c.Op("PlayTrailerAttachedSound", &SoundManager::PlayTrailerAttachedSound);
+    c.Op("PlayReverseBeep", &SoundManager::PlayReverseBeep);
+    c.Op("StopReverseBeep", &SoundManager::StopReverseBeep);
+    c.Op("StopSound", &SoundManager::StopSound);
+    c.Op("ResumeSound", &SoundManager::ResumeSound);
+    c.Op("StopBGMusic", &SoundManager::StopBGMusic);
+    c.Op("ResumeBGMusic", &SoundManager::ResumeBGMusic);
+    c.Static("instance", [] { return SoundManager::instance(); });
+}
+
+SoundManager* SoundManager::instance() {
+    if (SoundManager* live = s_instance.Get()) {
+        return live;
+    }
+    Engine* engine = Engine::Current();
+    if (engine == nullptr) {
+        return nullptr;
+    }
+    SoundManager* found = engine->world().FindObjectOfType<SoundManager>();
+    if (found != nullptr) {
+        s_instance = found;
+        engine->world().DontDestroyOnLoad(&found->gameObject());
+    }
+    return found;
+}
+
+void SoundManager::Awake() {
+    SoundManager* live = s_instance.Get();
+    if (live == nullptr) {
+        s_instance = this;
+        world().DontDestroyOnLoad(&gameObject());
+    } else if (live != this) {
+        world().Destroy(&gameObject());
+    }
+}
+
+AudioSource* SoundManager::OneShotSource() const { return gameObject().GetComponent<AudioSource>(); }
+
+void SoundManager::PlayButtonClickSound() {
+    AudioSource* source = OneShotSource();
+    if (buttonClick.empty() || source == nullptr) {
+        return;
+    }
+    source->SetVolume(0.5f);
+    source->PlayOneShot(buttonClick);
+}
+
+void SoundManager::PlayShipHornSound() {
+    if (AudioSource* source = OneShotSource()) {
+        source->SetVolume(1.0f);
+        source->PlayOneShot(ShipHorn);
+    }
+}
+
+void SoundManager::PlaySuccess() {
+    if (AudioSource* source = OneShotSource()) {
+        source->PlayOneShot(success);
+    }
+}
+
+void SoundManager::PlayFailure() {
+    if (AudioSource* source = OneShotSource()) {
+        source->PlayOneShot(failure);
+    }
+}
+
+void SoundManager::PlayTrailerAttachedSound() {
+    if (AudioSource* source = OneShotSource()) {
+        source->PlayOneShot(TrailerAttach);
+    }
+}
+
+void SoundManager::PlayReverseBeep() {
+    if (AudioSource* beep = BeepSound.Get()) {
+        beep->Play();
+    }
+}
+
+void SoundManager::StopReverseBeep() {
+    if (AudioSource* beep = BeepSound.Get()) {
+        beep->Stop();
+    }
+}
+
+void SoundManager::StopSound() {
+    IsSoundOn = false;
+    engine().audio().SetListenerVolume(0.0f);
+}
+
+void SoundManager::ResumeSound() {
+    IsSoundOn = true;
+    engine().audio().SetListenerVolume(1.0f);
+}
+
+void SoundManager::StopBGMusic() {
+    if (AudioSource* music = backgroundLoop.Get()) {
+        music->gameObject().SetActive(false);
+    }
+}
+
+void SoundManager::ResumeBGMusic() {
+    if (AudioSource* music = backgroundLoop.Get()) {
+        music->gameObject().SetActive(true);
+    }
+}
+
+}  // namespace qs

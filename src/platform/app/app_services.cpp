@@ -1,0 +1,35 @@
+#include "platform/app/app_services.h"
+
+#include "platform/log.h"
+
+namespace qs {
+
+std::string Settings::Get(const std::string& key, const std::string& fallback) const {
+    auto it = m_values.find(key);
+    return it == m_values.end() ? fallback : it->second;
+}
+
+AppServices::AppServices(Settings settings, Log& log) : m_settings(std::move(settings)), m_log(log) {}
+
+std::string AppServices::StoreIdentifier() const { return m_settings.Get("store_id", "com.quayside.game"); }
+
+void AppServices::OpenURL(const std::string& url) {
+    m_openedLinks.push_back(url);
+    if (m_opener != nullptr) {
+        m_opener->Open(url);
+    }
+}
+
+std::vector<std::string> AppServices::TakeOpenedLinks() {
+    std::vector<std::string> links;
+    links.swap(m_openedLinks);
+    return links;
+}
+
+void AppServices::SetQualityLevel(int level) {
+    if (level >= 0 && level <= 2) {
+        m_qualityLevel = level;
+    }
+}
+
+}  // namespace qs

@@ -1,0 +1,66 @@
+#pragma once
+// What the running app offers the game besides scenes: its store identifier, settings, quitting,
+// opening links, the graphics quality level and keeping the screen awake.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qs {
+
+class Log;
+
+// Settings outside the scenes: defaults from assets/settings.json, overridden by `--set KEY=VALUE`.
+class Settings {
+public:
+    void Set(const std::string& key, const std::string& value) { m_values[key] = value; }
+    std::string Get(const std::string& key, const std::string& fallback = "") const;
+    bool Has(const std::string& key) const { return m_values.count(key) != 0; }
+    const std::map<std::string, std::string>& All() const { return m_values; }
+
+private:
+    std::map<std::string, std::string> m_values;
+};
+
+// Opens a link. The headless face records it; the desktop face hands allowed schemes to the desktop.
+class LinkOpener {
+public:
+    virtual ~LinkOpener() = default;
+    virtual void Open(const std::string& url) = 0;
+};
+
+class AppServices {
+public:
+    AppServices(Settings settings, Log& log);
+
+    const Settings& settings() const { return m_settings; }
+    Settings& settings() { return m_settings; }
+    // The running app's own identifier, as the store knows it.
+    std::string StoreIdentifier() const;
+
+    void Quit() { m_quitRequested = true; }
+    bool QuitRequested() const { return m_quitRequested; }
+
+    // Opens a link through the installed opener; every request is recorded.
+    void OpenURL(const std::string& url);
+    void SetLinkOpener(LinkOpener* opener) { m_opener = opener; }
+    std::vector<std::string> TakeOpenedLinks();
+
+    // Graphics quality level 0 (low) to 2 (high); other values are refused.
+    int QualityLevel() const { return m_qualityLevel; }
+    void SetQualityLevel(int level);
+
+    void SetScreenNeverSleeps(bool value) { m_screenNeverSleeps = value; }
+    bool ScreenNeverSleeps() const { return m_screenNeverSleeps; }
+
+private:
+    Settings m_settings;
+    Log& m_log;
+    LinkOpener* m_opener = nullptr;
+    std::vector<std::string> m_openedLinks;
+    bool m_quitRequested = false;
+    int m_qualityLevel = 1;
+    bool m_screenNeverSleeps = false;
+};
+
+}  // namespace qs

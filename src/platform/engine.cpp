@@ -1,0 +1,140 @@
+#include "platform/engine.h"
+
+#include <cmath>
+
+#include "platform/prefs/preference_store.h"
+#include "platform/scene/scene_loader.h"
+
+namespace qs {
+
+namespace {
+Engine* g_current = nullptr;
+constexpr double kStepEpsilon = 1e-9;
+}  // namespace
+
+Engine::Engine(EngineOptions options, std::unique_ptr<PreferenceStore> prefs, Settings settings)
+    : m_options(std::move(options)),
+      m_prefs(prefs ? std::move(prefs) : PreferenceStore::OpenInMemory()),
+      m_app(std::move(settings), m_log),
+      m_scheduler(std::make_unique<Scheduler>(m_clock)),
+      m_world(std::make_unique<World>(*this)) {
+    m_log.SetEcho(m_options.echoLog);
+    RegisterPlatformComponents(m_registry);
+    m_previous = g_current;
+    g_current = this;
+}
+
+Engine::~Engine() {
+    // Objects go first (their OnDestroy may still use the services), then routines and the rest.
+    m_world->UnloadSceneObjects();
+    for (GameObject* r : m_world->PersistentRoots()) {
+        m_world->Destroy(r);
+    }
+    m_world->FlushDestroyed();
+    m_world.reset();
+    m_scheduler.reset();
+    if (g_current == this) {
+        g_current = m_previous;
+    }
+}
+
+Engine* Engine::Current() { return g_current; }
+
+bool Engine::LoadSceneNow(const std::string& sceneName, std::string* error) {
+    std::string why;
+    std::filesystem::path file;
+    Json scene;
+    if (!SceneFileFor(m_options.assetsDir, sceneName, &file, &why) || !ReadSceneFile(file, sceneName, &scene, &why)) {
+        m_log.Write("Scene " + sceneName + " could not be loaded: " + why);
+        if (error) {
+            *error = why;
+        }
+        return false;
+    }
+    m_world->UnloadSceneObjects();
+    m_sceneName = sceneName;
+    SceneLoadResult result = BuildScene(*m_world, m_registry, scene, file.filename().string());
+    if (!result.ok) {
+        std::string all;
+        for (const auto& e : result.errors) {
+            m_log.Write("Scene " + sceneName + ": " + e);
+            all += (all.empty() ? "" : "; ") + e;
+        }
+        if (error) {
+            *error = all;
+        }
+        return false;
+    }
+    m_world->WakeLoaded(result.roots);
+    m_world->FlushDestroyed();
+    return true;
+}
+
+void Engine::LoadScene(const std::string& sceneName) { m_pendingScene = sceneName; }
+
+void Engine::RunFixedStep() {
+    const double frameDelta = m_clock.deltaTime;
+    m_clock.inFixedStep = true;
+    m_clock.deltaTime = Clock::kFixedStep;
+    m_clock.fixedTime += Clock::kFixedStep;
+    ++m_clock.physicsSteps;
+    m_world->ForEachActiveComponent([](Component& c) { c.FixedUpdate(); });
+    for (auto& hook : m_fixedStepHooks) {
+        hook();
+    }
+    m_clock.inFixedStep = false;
+    m_clock.deltaTime = frameDelta;
+}
+
+int Engine::Frame(double realSeconds, int maxFixedSteps) {
+    if (!(realSeconds >= 0.0) || !std::isfinite(realSeconds)) {
+        realSeconds = 0.0;
+    }
+    // 1. clocks
+    ++m_clock.frameCount;
+    m_clock.unscaledDeltaTime = realSeconds;
+    m_clock.deltaTime = realSeconds * m_clock.timeScale;
+    m_clock.realTime += realSeconds;
+    m_clock.gameTime += m_clock.deltaTime;
+    m_clock.fixedAccumulator += m_clock.deltaTime;
+
+    // 2. starts
+    m_world->RunPendingStarts();
+
+    // 3. fixed steps
+    int steps = 0;
+    const int limit = std::min(maxFixedSteps, kMaxFixedStepsPerFrame);
+    while (m_clock.timeScale > 0.0 && steps < limit && m_clock.fixedAccumulator + kStepEpsilon >= Clock::kFixedStep) {
+        m_clock.fixedAccumulator -= Clock::kFixedStep;
+        RunFixedStep();
+        ++steps;
+    }
+    // A long hitch is not caught up step by step: the game slows instead of spiralling.
+    if (maxFixedSteps >= kMaxFixedStepsPerFrame &&
+        m_clock.fixedAccumulator > kMaxFixedStepsPerFrame * Clock::kFixedStep) {
+        m_clock.fixedAccumulator = std::fmod(m_clock.fixedAccumulator, Clock::kFixedStep);
+    }
+
+    // 4. updates
+    m_world->RunPendingStarts();
+    m_world->ForEachActiveComponent([](Component& c) { c.Update(); });
+    // 5. delayed calls and routines
+    m_scheduler->Tick();
+    // 6. late updates
+    m_world->ForEachActiveComponent([](Component& c) { c.LateUpdate(); });
+    // 7. mix and render
+    m_audio.Flush();
+    if (m_renderHook) {
+        m_renderHook();
+    }
+    // 8. end of frame
+    m_world->FlushDestroyed();
+    if (m_pendingScene) {
+        const std::string next = *m_pendingScene;
+        m_pendingScene.reset();
+        LoadSceneNow(next);
+    }
+    return steps;
+}
+
+}  // namespace qs

@@ -1,0 +1,613 @@
+#include "platform/prefs/preference_store.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cstring>
+#include <exception>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace qs {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBusyTimeoutMs = 2000;
+constexpr const char* kTableName = "prefs";
+constexpr int64_t kTypeInt = 0;
+constexpr int64_t kTypeFloat = 1;
+constexpr int64_t kTypeString = 2;
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// The CHECK keeps every row decodable by LoadTable(), whatever writes to the file.
+constexpr const char* kCreateTableSql =
+    "CREATE TABLE prefs("
+    "key TEXT NOT NULL PRIMARY KEY, "
+    "type INTEGER NOT NULL, "
+    "ival INTEGER, "
+    "sval TEXT, "
+    "CHECK ((type = 0 AND ival BETWEEN -2147483648 AND 2147483647 AND sval IS NULL) OR "
+    "(type = 1 AND ival BETWEEN 0 AND 4294967295 AND sval IS NULL) OR "
+    "(type = 2 AND ival IS NULL AND sval IS NOT NULL))"
+    ") STRICT";
+
+struct ColumnShape {
+    const char* name;
+    const char* type;
+    int primaryKey;
+};
+constexpr ColumnShape kColumns[] = {
+    {"key", "TEXT", 1}, {"type", "INTEGER", 0}, {"ival", "INTEGER", 0}, {"sval", "TEXT", 0}};
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// SQLITE_OK in `code` means no problem.
+struct DbProblem {
+    int code = SQLITE_OK;
+    std::string message;
+    explicit operator bool() const { return code != SQLITE_OK; }
+};
+
+void SetError(std::string* error, std::string text) {
+    if (error != nullptr) {
+        *error = std::move(text);
+    }
+}
+
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+std::string ErrorText(sqlite3* db, int rc) {
+    std::string text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int primary = rc & 0xff;
+    const int systemError = db != nullptr ? sqlite3_system_errno(db) : 0;
+    if (systemError != 0 && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_FULL)) {
+        text += " (";
+        text += std::strerror(systemError);
+        text += ")";
+    }
+    return OneLine(std::move(text));
+}
+
+// Errors that say nothing about the file's contents: never a reason to move it aside.
+bool IsTransient(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
+           primary == SQLITE_INTERRUPT;
+}
+
+DbProblem Failure(sqlite3* db, int rc) { return {rc, ErrorText(db, rc)}; }
+DbProblem Corrupt(std::string message) { return {SQLITE_CORRUPT, std::move(message)}; }
+
+int Prepare(sqlite3* db, const char* sql, StmtPtr* out, unsigned flags = 0) {
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sql, -1, flags, &stmt, nullptr);
+    out->reset(stmt);
+    return rc;
+}
+
+int BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+    return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int size = sqlite3_column_bytes(stmt, column);
+    return text != nullptr ? std::string(text, static_cast<size_t>(size)) : std::string();
+}
+
+// Runs a statement that may return rows, ignoring them.
+DbProblem Run(sqlite3* db, const char* sql) {
+    StmtPtr stmt;
+    int rc = Prepare(db, sql, &stmt);
+    if (rc != SQLITE_OK) {
+        return Failure(db, rc);
+    }
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE ? DbProblem{} : Failure(db, rc);
+}
+
+DbProblem QuickCheck(sqlite3* db) {
+    StmtPtr stmt;
+    int rc = Prepare(db, "PRAGMA quick_check", &stmt);
+    if (rc != SQLITE_OK) {
+        return Failure(db, rc);
+    }
+    rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW) {
+        const std::string verdict = ColumnText(stmt.get(), 0);
+        return verdict == "ok" ? DbProblem{} : Corrupt("quick_check reports: " + OneLine(verdict));
+    }
+    return rc == SQLITE_DONE ? Corrupt("quick_check returned nothing") : Failure(db, rc);
+}
+
+// Sets *empty when the database has no schema objects at all (a brand-new or empty file).
+DbProblem CheckSchema(sqlite3* db, bool* empty) {
+    StmtPtr stmt;
+    int rc = Prepare(db, "SELECT count(*) FROM sqlite_schema", &stmt);
+    if (rc != SQLITE_OK) {
+        return Failure(db, rc);
+    }
+    rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) {
+        return Failure(db, rc);
+    }
+    *empty = sqlite3_column_int64(stmt.get(), 0) == 0;
+    if (*empty) {
+        return {};
+    }
+
+    rc = Prepare(db, "SELECT type FROM sqlite_schema WHERE name = ?1", &stmt);
+    if (rc != SQLITE_OK) {
+        return Failure(db, rc);
+    }
+    sqlite3_bind_text(stmt.get(), 1, kTableName, -1, SQLITE_STATIC);
+    rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_DONE) {
+        return Corrupt("it has no prefs table");
+    }
+    if (rc != SQLITE_ROW) {
+        return Failure(db, rc);
+    }
+    if (ColumnText(stmt.get(), 0) != "table") {
+        return Corrupt("its prefs entry is not a table");
+    }
+
+    rc = Prepare(db, "SELECT name, type, pk FROM pragma_table_info(?1) ORDER BY cid", &stmt);
+    if (rc != SQLITE_OK) {
+        return Failure(db, rc);
+    }
+    sqlite3_bind_text(stmt.get(), 1, kTableName, -1, SQLITE_STATIC);
+    size_t column = 0;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        if (column >= std::size(kColumns) || ColumnText(stmt.get(), 0) != kColumns[column].name ||
+            sqlite3_stricmp(ColumnText(stmt.get(), 1).c_str(), kColumns[column].type) != 0 ||
+            sqlite3_column_int(stmt.get(), 2) != kColumns[column].primaryKey) {
+            return Corrupt("its prefs table has different columns");
+        }
+        ++column;
+    }
+    if (rc != SQLITE_DONE) {
+        return Failure(db, rc);
+    }
+    if (column != std::size(kColumns)) {
+        return Corrupt("its prefs table has different columns");
+    }
+    return {};
+}
+
+bool DecodeRow(sqlite3_stmt* stmt, std::string* key, PrefValue* value) {
+    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) {
+        return false;
+    }
+    *key = ColumnText(stmt, 0);
+    const int64_t type = sqlite3_column_int64(stmt, 1);
+    const bool hasInt = sqlite3_column_type(stmt, 2) == SQLITE_INTEGER;
+    const int64_t number = sqlite3_column_int64(stmt, 2);
+    if (type == kTypeInt && hasInt && number >= INT32_MIN && number <= INT32_MAX) {
+        *value = static_cast<int32_t>(number);
+        return true;
+    }
+    if (type == kTypeFloat && hasInt && number >= 0 && number <= UINT32_MAX) {
+        *value = std::bit_cast<float>(static_cast<uint32_t>(number));
+        return true;
+    }
+    if (type == kTypeString && sqlite3_column_type(stmt, 3) == SQLITE_TEXT) {
+        *value = ColumnText(stmt, 3);
+        return true;
+    }
+    return false;
+}
+
+DbProblem LoadTable(sqlite3* db, PrefMap* out) {
+    StmtPtr stmt;
+    int rc = Prepare(db, "SELECT key, type, ival, sval FROM prefs", &stmt);
+    if (rc != SQLITE_OK) {
+        return Failure(db, rc);
+    }
+    std::string key;
+    PrefValue value;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        if (!DecodeRow(stmt.get(), &key, &value)) {
+            return Corrupt("it holds a preference row the game cannot read");
+        }
+        out->insert_or_assign(key, std::move(value));
+    }
+    return rc == SQLITE_DONE ? DbProblem{} : Failure(db, rc);
+}
+
+fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
+    fs::path result = path;
+    result += suffix;
+    return result;
+}
+
+bool PathExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+bool HasCompanions(const fs::path& file) {
+    for (const char* suffix : kCompanionSuffixes) {
+        if (PathExists(WithSuffix(file, suffix))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Renames `file` (if present) and then its companions to CorruptFileName(). The store file goes first:
+// if the process dies in between, the companions left behind are caught as orphans on the next open.
+bool MoveAside(const fs::path& file, fs::path* target, std::vector<fs::path>* moved, std::string* error) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    *target = CorruptFileName(file, local);
+
+    auto move = [&](const fs::path& from, const fs::path& to) {
+        std::error_code ec;
+        fs::rename(from, to, ec);
+        if (ec) {
+            *error = "cannot rename " + from.string() + " to " + to.string() + ": " + ec.message();
+            return false;
+        }
+        moved->push_back(to);
+        return true;
+    };
+    if (PathExists(file) && !move(file, *target)) {
+        return false;
+    }
+    for (const char* suffix : kCompanionSuffixes) {
+        const fs::path companion = WithSuffix(file, suffix);
+        if (PathExists(companion) && !move(companion, WithSuffix(*target, suffix))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string JoinPaths(const std::vector<fs::path>& paths, size_t first) {
+    std::string text;
+    for (size_t i = first; i < paths.size(); ++i) {
+        text += (i == first ? "" : ", ") + paths[i].string();
+    }
+    return text;
+}
+
+}  // namespace
+
+fs::path CorruptFileName(const fs::path& file, const std::tm& when) {
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &when);
+    const fs::path base = WithSuffix(file, std::string(".corrupt-") + stamp);
+    for (int n = 1;; ++n) {
+        const fs::path candidate = n == 1 ? base : WithSuffix(base, "-" + std::to_string(n));
+        bool taken = PathExists(candidate);
+        for (const char* suffix : kCompanionSuffixes) {
+            taken = taken || PathExists(WithSuffix(candidate, suffix));
+        }
+        if (!taken) {
+            return candidate;
+        }
+    }
+}
+
+PreferenceStore::PreferenceStore(fs::path file, LogSink log) : m_file(std::move(file)), m_log(std::move(log)) {}
+
+PreferenceStore::~PreferenceStore() { CloseDatabase(); }
+
+void PreferenceStore::CloseDatabase() {
+    for (sqlite3_stmt** stmt : {&m_begin, &m_commit, &m_rollback, &m_upsert, &m_delete}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (m_db != nullptr) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void PreferenceStore::Log(const std::string& line) const {
+    if (!m_log) {
+        return;
+    }
+    try {
+        m_log(line);
+    } catch (...) {
+        // A failing sink must not take the store down with it.
+    }
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore({}, {}));
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, LogSink log, std::string* error) {
+    try {
+        std::unique_ptr<PreferenceStore> store(new PreferenceStore(file, std::move(log)));
+        const std::string name = file.string();
+        fs::path target;
+        std::vector<fs::path> moved;
+        std::string moveError;
+
+        if (!PathExists(file) && HasCompanions(file)) {
+            if (!MoveAside(file, &target, &moved, &moveError)) {
+                SetError(error, "Preferences file " + name +
+                                    " is missing but its journal files were left behind, and they could not be "
+                                    "moved aside: " +
+                                    moveError);
+                return nullptr;
+            }
+            store->Log("Preferences file " + name +
+                       " was missing but its journal files were left behind; moved them to " +
+                       JoinPaths(moved, 0) + " and started on defaults");
+        }
+
+        std::string reason;
+        Attach result = store->AttachFile(&reason);
+        if (result == Attach::Unreadable) {
+            moved.clear();
+            if (!MoveAside(file, &target, &moved, &moveError)) {
+                SetError(error, "Preferences file " + name + " is unreadable (" + reason +
+                                    ") and could not be moved aside: " + moveError);
+                return nullptr;
+            }
+            std::string line = "Preferences file " + name + " was unreadable (" + reason + "); moved it to " +
+                               target.string();
+            if (moved.size() > 1) {
+                line += " (with " + JoinPaths(moved, 1) + ")";
+            }
+            store->Log(line + " and started on defaults");
+            result = store->AttachFile(&reason);
+            if (result == Attach::Unreadable) {
+                reason = "Cannot create preferences file " + name + ": " + reason;
+            }
+        }
+        if (result != Attach::Ok) {
+            SetError(error, reason);
+            return nullptr;
+        }
+        return store;
+    } catch (const std::exception& e) {
+        SetError(error, "Cannot open preferences file " + file.string() + ": " + e.what());
+        return nullptr;
+    }
+}
+
+PreferenceStore::Attach PreferenceStore::AttachFile(std::string* reason) {
+    const std::string name = m_file.string();
+    const bool existed = PathExists(m_file);
+    auto failed = [&](const std::string& why) {
+        *reason = (existed ? "Cannot open preferences file " : "Cannot create preferences file ") + name + ": " + why;
+        return Attach::Failed;
+    };
+
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK) {
+        const std::string why = ErrorText(raw, rc);
+        if (existed && !IsTransient(rc)) {
+            *reason = why;
+            return Attach::Unreadable;
+        }
+        return failed(why);
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // Until the file is known to be a store, closing must not checkpoint a WAL into it, so that a file
+    // moved aside keeps its original bytes.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    bool empty = false;
+    PrefMap loaded;
+    DbProblem problem = QuickCheck(db.get());
+    if (!problem) {
+        problem = CheckSchema(db.get(), &empty);
+    }
+    if (!problem && !empty) {
+        problem = LoadTable(db.get(), &loaded);
+    }
+    if (problem) {
+        if (!existed || IsTransient(problem.code)) {
+            return failed(problem.message);
+        }
+        *reason = problem.message;
+        return Attach::Unreadable;
+    }
+
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // Best effort: should WAL be unavailable, the rollback journal keeps saves whole just as well.
+    Run(db.get(), "PRAGMA journal_mode=WAL");
+    if (DbProblem p = Run(db.get(), "PRAGMA synchronous=NORMAL")) {
+        return failed(p.message);
+    }
+    if (empty) {
+        if (DbProblem p = Run(db.get(), kCreateTableSql)) {
+            return failed(p.message);
+        }
+    }
+
+    constexpr unsigned kKeep = SQLITE_PREPARE_PERSISTENT;
+    StmtPtr begin, commit, rollback, upsert, remove;
+    const int prepared[] = {
+        Prepare(db.get(), "BEGIN IMMEDIATE", &begin, kKeep),
+        Prepare(db.get(), "COMMIT", &commit, kKeep),
+        Prepare(db.get(), "ROLLBACK", &rollback, kKeep),
+        Prepare(db.get(),
+                "INSERT INTO prefs(key, type, ival, sval) VALUES (?1, ?2, ?3, ?4) ON CONFLICT(key) DO UPDATE "
+                "SET type = excluded.type, ival = excluded.ival, sval = excluded.sval",
+                &upsert, kKeep),
+        Prepare(db.get(), "DELETE FROM prefs WHERE key = ?1", &remove, kKeep),
+    };
+    for (const int code : prepared) {
+        if (code != SQLITE_OK) {
+            return failed(ErrorText(db.get(), code));
+        }
+    }
+
+    m_begin = begin.release();
+    m_commit = commit.release();
+    m_rollback = rollback.release();
+    m_upsert = upsert.release();
+    m_delete = remove.release();
+    m_db = db.release();
+    m_saved = loaded;
+    m_current = std::move(loaded);
+    return Attach::Ok;
+}
+
+int32_t PreferenceStore::GetInt(const std::string& key, int32_t def) const {
+    const auto it = m_current.find(key);
+    const auto* value = it != m_current.end() ? std::get_if<int32_t>(&it->second) : nullptr;
+    return value != nullptr ? *value : def;
+}
+
+float PreferenceStore::GetFloat(const std::string& key, float def) const {
+    const auto it = m_current.find(key);
+    const auto* value = it != m_current.end() ? std::get_if<float>(&it->second) : nullptr;
+    return value != nullptr ? *value : def;
+}
+
+std::string PreferenceStore::GetString(const std::string& key, const std::string& def) const {
+    const auto it = m_current.find(key);
+    const auto* value = it != m_current.end() ? std::get_if<std::string>(&it->second) : nullptr;
+    return value != nullptr ? *value : def;
+}
+
+void PreferenceStore::SetInt(const std::string& key, int32_t v) { Set(key, v); }
+void PreferenceStore::SetFloat(const std::string& key, float v) { Set(key, v); }
+void PreferenceStore::SetString(const std::string& key, const std::string& v) { Set(key, v); }
+
+void PreferenceStore::Set(const std::string& key, PrefValue value) {
+    m_deleted.erase(key);
+    m_current.insert_or_assign(key, value);
+    m_pending.insert_or_assign(key, std::move(value));
+}
+
+bool PreferenceStore::HasKey(const std::string& key) const { return m_current.count(key) != 0; }
+
+void PreferenceStore::DeleteKey(const std::string& key) {
+    m_pending.erase(key);
+    m_current.erase(key);
+    if (m_saved.count(key) != 0) {
+        m_deleted.insert(key);
+    }
+}
+
+bool PreferenceStore::WritePending(std::string* failure) {
+    auto step = [&](sqlite3_stmt* stmt) {
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE) {
+            *failure = ErrorText(m_db, rc);
+        }
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE;
+    };
+    if (!step(m_begin)) {
+        return false;
+    }
+    for (const auto& [key, value] : m_pending) {
+        BindText(m_upsert, 1, key);
+        if (const auto* i = std::get_if<int32_t>(&value)) {
+            sqlite3_bind_int64(m_upsert, 2, kTypeInt);
+            sqlite3_bind_int64(m_upsert, 3, *i);
+            sqlite3_bind_null(m_upsert, 4);
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            sqlite3_bind_int64(m_upsert, 2, kTypeFloat);
+            sqlite3_bind_int64(m_upsert, 3, std::bit_cast<uint32_t>(*f));
+            sqlite3_bind_null(m_upsert, 4);
+        } else {
+            sqlite3_bind_int64(m_upsert, 2, kTypeString);
+            sqlite3_bind_null(m_upsert, 3);
+            BindText(m_upsert, 4, std::get<std::string>(value));
+        }
+        if (!step(m_upsert)) {
+            return false;
+        }
+    }
+    for (const std::string& key : m_deleted) {
+        BindText(m_delete, 1, key);
+        if (!step(m_delete)) {
+            return false;
+        }
+    }
+    return step(m_commit);
+}
+
+bool PreferenceStore::Save() {
+    if (!HasPendingChanges()) {
+        return true;
+    }
+    std::string failure;
+    try {
+        if (m_db == nullptr || WritePending(&failure)) {
+            for (auto& [key, value] : m_pending) {
+                m_saved.insert_or_assign(key, std::move(value));
+            }
+            for (const std::string& key : m_deleted) {
+                m_saved.erase(key);
+            }
+            m_pending.clear();
+            m_deleted.clear();
+            return true;
+        }
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (m_db != nullptr && sqlite3_get_autocommit(m_db) == 0) {
+        sqlite3_step(m_rollback);
+        sqlite3_reset(m_rollback);
+    }
+    const size_t changes = m_pending.size() + m_deleted.size();
+    Log("Could not save preferences to " + m_file.string() + ": " + failure + "; kept " + std::to_string(changes) +
+        (changes == 1 ? " change" : " changes") + " pending");
+    return false;
+}
+
+PrefMap PreferenceStore::ReadSaved() const {
+    if (m_db == nullptr) {
+        return m_saved;
+    }
+    try {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(m_file.string().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        DbPtr db(raw);
+        PrefMap saved;
+        DbProblem problem;
+        if (rc != SQLITE_OK) {
+            problem = Failure(raw, rc);
+        } else {
+            sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+            problem = LoadTable(db.get(), &saved);
+        }
+        if (problem) {
+            Log("Could not read saved preferences from " + m_file.string() + ": " + problem.message);
+            return {};
+        }
+        return saved;
+    } catch (const std::exception& e) {
+        Log("Could not read saved preferences from " + m_file.string() + ": " + e.what());
+        return {};
+    }
+}
+
+}  // namespace qs

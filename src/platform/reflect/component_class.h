@@ -1,0 +1,204 @@
+#pragma once
+// ComponentClass: what the engine knows of a component type by name: how to make one, its field table,
+// the operations that buttons, delayed calls and the automation driver may run, and its static accessors
+// (an `Instance` of a single-instance manager).
+//
+// A component type C declares, once:
+//     static constexpr const char* kClassName = "GameManager";
+//     static void Describe(ClassBuilder<GameManager>& c) {
+//         c.Field("Currency", &GameManager::Currency);
+//         c.Op("UpdateCurrencyStatus", &GameManager::UpdateCurrencyStatus);
+//         c.Static("Instance", [] { return GameManager::Instance(); });
+//     }
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/reflect/type_info.h"
+
+namespace qs {
+
+struct OpResult {
+    bool ok = true;
+    std::string error;
+    std::optional<Json> value;  // the operation's return value, when it has one
+};
+
+struct OpInfo {
+    std::string name;
+    std::vector<std::string> argTypes;  // "int", "float", "bool", "string"
+    std::function<OpResult(Component&, const Json& args)> invoke;
+};
+
+struct StaticInfo {
+    std::string name;
+    std::function<Object*()> get;
+};
+
+struct ComponentClass {
+    std::string name;
+    TypeInfo fields;  // a Record TypeInfo of the component's fields
+    std::vector<OpInfo> ops;
+    std::vector<StaticInfo> statics;
+    std::function<std::unique_ptr<Component>()> make;
+
+    const OpInfo* FindOp(std::string_view opName) const {
+        for (const auto& op : ops) {
+            if (op.name == opName) {
+                return &op;
+            }
+        }
+        return nullptr;
+    }
+    const StaticInfo* FindStatic(std::string_view staticName) const {
+        for (const auto& s : statics) {
+            if (s.name == staticName) {
+                return &s;
+            }
+        }
+        return nullptr;
+    }
+};
+
+namespace detail {
+template <class A>
+bool ArgFromJson(const Json& j, A* out) {
+    using T = std::decay_t<A>;
+    if constexpr (std::is_same_v<T, int>) {
+        if (j.is_number_integer()) {
+            const auto v = j.get<int64_t>();
+            if (v >= INT32_MIN && v <= INT32_MAX) {
+                *out = static_cast<int>(v);
+                return true;
+            }
+        }
+        return false;
+    } else if constexpr (std::is_same_v<T, float>) {
+        if (!j.is_number()) {
+            return false;
+        }
+        *out = static_cast<float>(j.get<double>());
+        return true;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) {
+            return false;
+        }
+        *out = j.get<bool>();
+        return true;
+    } else {
+        static_assert(std::is_same_v<T, std::string>, "operations take int, float, bool or string arguments");
+        if (!j.is_string()) {
+            return false;
+        }
+        *out = j.get<std::string>();
+        return true;
+    }
+}
+
+template <class A>
+std::string ArgTypeName() {
+    using T = std::decay_t<A>;
+    if constexpr (std::is_same_v<T, int>) {
+        return "int";
+    } else if constexpr (std::is_same_v<T, float>) {
+        return "float";
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return "bool";
+    } else {
+        return "string";
+    }
+}
+
+template <class R>
+Json ResultToJson(const R& r) {
+    if constexpr (std::is_same_v<R, bool> || std::is_same_v<R, int> || std::is_same_v<R, std::string>) {
+        return Json(r);
+    } else if constexpr (std::is_same_v<R, float>) {
+        return FloatToJson(r);
+    } else {
+        static_assert(sizeof(R) == 0, "operations return void, int, float, bool or string");
+    }
+}
+}  // namespace detail
+
+template <class C>
+class ClassBuilder : public RecordBuilder<C> {
+public:
+    explicit ClassBuilder(ComponentClass& cls) : RecordBuilder<C>(cls.fields), m_class(cls) {}
+
+    template <class R, class... A>
+    ClassBuilder& Op(std::string opName, R (C::*fn)(A...)) {
+        OpInfo op;
+        op.name = opName;
+        op.argTypes = {detail::ArgTypeName<A>()...};
+        op.invoke = [fn, opName](Component& self, const Json& args) -> OpResult {
+            return Call<R, A...>(static_cast<C&>(self), fn, opName, args, std::index_sequence_for<A...>{});
+        };
+        m_class.ops.push_back(std::move(op));
+        return *this;
+    }
+
+    template <class F>
+    ClassBuilder& Static(std::string staticName, F get) {
+        m_class.statics.push_back(StaticInfo{std::move(staticName), [get]() -> Object* { return get(); }});
+        return *this;
+    }
+
+private:
+    template <class R, class... A, std::size_t... I>
+    static OpResult Call(C& self, R (C::*fn)(A...), const std::string& opName, const Json& args,
+                         std::index_sequence<I...>) {
+        const Json empty = Json::array();
+        const Json& list = args.is_null() ? empty : args;
+        if (!list.is_array() || list.size() != sizeof...(A)) {
+            return OpResult{false, opName + " takes " + std::to_string(sizeof...(A)) + " argument(s)", {}};
+        }
+        std::tuple<std::decay_t<A>...> values;
+        bool good = true;
+        std::string bad;
+        (
+            [&] {
+                if (good && !detail::ArgFromJson(list[I], &std::get<I>(values))) {
+                    good = false;
+                    bad = "argument " + std::to_string(I + 1) + " of " + opName + " must be " +
+                          detail::ArgTypeName<A>() + ", got " + list[I].dump();
+                }
+            }(),
+            ...);
+        if (!good) {
+            return OpResult{false, bad, {}};
+        }
+        if constexpr (std::is_void_v<R>) {
+            (self.*fn)(std::get<I>(values)...);
+            return OpResult{};
+        } else {
+            R r = (self.*fn)(std::get<I>(values)...);
+            return OpResult{true, "", detail::ResultToJson(r)};
+        }
+    }
+
+    ComponentClass& m_class;
+};
+
+// The class description of C, built on first use from C::Describe.
+template <class C>
+const ComponentClass& ClassOf() {
+    static const ComponentClass cls = [] {
+        ComponentClass c;
+        c.name = C::kClassName;
+        c.fields.kind = Kind::Record;
+        c.fields.name = C::kClassName;
+        c.make = [] { return std::unique_ptr<Component>(new C()); };
+        ClassBuilder<C> builder(c);
+        C::Describe(builder);
+        return c;
+    }();
+    return cls;
+}
+
+}  // namespace qs

@@ -1,0 +1,213 @@
+#pragma once
+// Field tables: how a component or record names its fields once, so that the scene loader can wire
+// them from scene files and the automation driver can read and set them by name.
+//
+// Sections: 1. Kinds and TypeInfo   2. TypeOf<T>   3. RecordBuilder   4. Json conversion
+//
+// A record type T opts in with
+//     static constexpr const char* kTypeName = "VehicleItem";
+//     static void Describe(RecordBuilder<T>& r) { r.Field("Id", &T::Id); ... }
+// Supported field types: int, float, bool, std::string, glm::vec3, Json (raw), records, shared_ptr to
+// records (reference semantics, may be empty), std::vector of any of these, Handle<GameObject> and
+// Handle<SomeComponent>.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/object.h"
+
+namespace qs {
+
+using Json = nlohmann::ordered_json;
+
+class GameObject;
+class Component;
+
+// ---------------------------------------------------------------- 1. Kinds and TypeInfo
+enum class Kind { Int, Float, Bool, String, Vec3, Json, Record, RecordPtr, List, ObjectRef, ComponentRef };
+
+struct TypeInfo;
+
+struct FieldInfo {
+    std::string name;
+    const TypeInfo* type = nullptr;
+    std::function<void*(void*)> address;  // owner address -> field address
+};
+
+struct TypeInfo {
+    Kind kind = Kind::Int;
+    std::string name;                 // "int", "VehicleItem", "List<VehicleItem>", "Ref<AudioSource>"
+    std::vector<FieldInfo> fields;    // Record: its fields
+    const TypeInfo* element = nullptr;  // List: element type; RecordPtr: the record type
+    // List
+    std::function<std::size_t(const void*)> size;
+    std::function<void*(void*, std::size_t)> at;
+    std::function<void(void*, std::size_t)> resize;
+    // RecordPtr: the record behind the pointer (nullptr when empty), and allocation of a fresh one
+    std::function<void*(void*)> deref;
+    std::function<void(void*)> makeNew;
+    std::function<void(void*)> reset;
+    // ObjectRef / ComponentRef
+    std::string targetClass;  // ComponentRef: the component class expected ("" for any component)
+    std::function<Object*(const void*)> getRef;
+    std::function<bool(void*, Object*)> setRef;  // false when the object is of the wrong kind
+
+    const FieldInfo* FindField(std::string_view fieldName) const {
+        for (const auto& f : fields) {
+            if (f.name == fieldName) {
+                return &f;
+            }
+        }
+        return nullptr;
+    }
+    bool IsPlain() const {
+        return kind == Kind::Int || kind == Kind::Float || kind == Kind::Bool || kind == Kind::String ||
+               kind == Kind::Vec3;
+    }
+};
+
+// A typed address: what a path through fields, indices and references arrives at.
+struct FieldRef {
+    const TypeInfo* type = nullptr;
+    void* address = nullptr;
+};
+
+template <class T>
+const TypeInfo& TypeOf();
+
+template <class T>
+class RecordBuilder {
+public:
+    explicit RecordBuilder(TypeInfo& type) : m_type(type) {}
+    template <class M>
+    RecordBuilder& Field(std::string fieldName, M T::*member) {
+        m_type.fields.push_back(FieldInfo{std::move(fieldName), &TypeOf<M>(), [member](void* owner) -> void* {
+                                              return &(static_cast<T*>(owner)->*member);
+                                          }});
+        return *this;
+    }
+
+protected:
+    TypeInfo& m_type;
+};
+
+// ---------------------------------------------------------------- 2. TypeOf<T>
+namespace detail {
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+template <class T>
+struct IsHandle : std::false_type {};
+template <class T>
+struct IsHandle<Handle<T>> : std::true_type {};
+
+template <class T>
+std::string ComponentClassName() {
+    if constexpr (std::is_same_v<T, Component>) {
+        return "";
+    } else {
+        return T::kClassName;
+    }
+}
+}  // namespace detail
+
+template <class T>
+const TypeInfo& TypeOf() {
+    static const TypeInfo info = [] {
+        TypeInfo t;
+        if constexpr (std::is_same_v<T, int>) {
+            t.kind = Kind::Int;
+            t.name = "int";
+        } else if constexpr (std::is_same_v<T, float>) {
+            t.kind = Kind::Float;
+            t.name = "float";
+        } else if constexpr (std::is_same_v<T, bool>) {
+            t.kind = Kind::Bool;
+            t.name = "bool";
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            t.kind = Kind::String;
+            t.name = "string";
+        } else if constexpr (std::is_same_v<T, glm::vec3>) {
+            t.kind = Kind::Vec3;
+            t.name = "vec3";
+        } else if constexpr (std::is_same_v<T, Json>) {
+            t.kind = Kind::Json;
+            t.name = "json";
+        } else if constexpr (detail::IsVector<T>::value) {
+            using E = typename T::value_type;
+            t.kind = Kind::List;
+            t.element = &TypeOf<E>();
+            t.name = "List<" + t.element->name + ">";
+            t.size = [](const void* p) { return static_cast<const T*>(p)->size(); };
+            t.at = [](void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
+            t.resize = [](void* p, std::size_t n) { static_cast<T*>(p)->resize(n); };
+        } else if constexpr (detail::IsSharedPtr<T>::value) {
+            using E = typename T::element_type;
+            t.kind = Kind::RecordPtr;
+            t.element = &TypeOf<E>();
+            t.name = t.element->name;
+            t.deref = [](void* p) -> void* { return static_cast<T*>(p)->get(); };
+            t.makeNew = [](void* p) { *static_cast<T*>(p) = std::make_shared<E>(); };
+            t.reset = [](void* p) { static_cast<T*>(p)->reset(); };
+        } else if constexpr (detail::IsHandle<T>::value) {
+            using E = std::remove_pointer_t<decltype(std::declval<T>().Get())>;
+            if constexpr (std::is_same_v<E, GameObject>) {
+                t.kind = Kind::ObjectRef;
+                t.name = "GameObject";
+            } else {
+                t.kind = Kind::ComponentRef;
+                t.targetClass = detail::ComponentClassName<E>();
+                t.name = t.targetClass.empty() ? "Component" : t.targetClass;
+            }
+            t.getRef = [](const void* p) -> Object* { return static_cast<const T*>(p)->Get(); };
+            t.setRef = [](void* p, Object* o) {
+                if (o == nullptr) {
+                    *static_cast<T*>(p) = T();
+                    return true;
+                }
+                auto* typed = dynamic_cast<E*>(o);
+                if (typed == nullptr) {
+                    return false;
+                }
+                *static_cast<T*>(p) = T(typed);
+                return true;
+            };
+        } else {
+            t.kind = Kind::Record;
+            t.name = T::kTypeName;
+            RecordBuilder<T> builder(t);
+            T::Describe(builder);
+        }
+        return t;
+    }();
+    return info;
+}
+
+// ---------------------------------------------------------------- 4. Json conversion
+// A float as the shortest decimal that reads back as the same float (0.3f gives 0.3, not 0.30000001192...).
+Json FloatToJson(float value);
+
+// Describes an object for answers about references (the driver's object view); supplied by the scene layer.
+using ObjectDescriber = std::function<Json(Object*)>;
+
+// The value at `ref` as Json: plain values as themselves, records as objects of their fields, lists as
+// arrays, references through `describeRef` (null when empty).
+Json ReadJson(const FieldRef& ref, const ObjectDescriber& describeRef);
+
+// Writes a plain value (int, float, bool, string, vec3 as [x,y,z]). Returns false with *error on a type mismatch.
+bool WritePlainJson(const FieldRef& ref, const Json& value, std::string* error);
+
+}  // namespace qs

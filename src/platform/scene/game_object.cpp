@@ -1,0 +1,164 @@
+#include "platform/scene/game_object.h"
+
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/scene/world.h"
+
+namespace qs {
+
+GameObject::GameObject(World& world, std::string objectName) : name(std::move(objectName)), m_world(world) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o != nullptr; o = o->m_parent) {
+        if (!o->m_activeSelf) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool value) {
+    if (m_activeSelf == value) {
+        return;
+    }
+    m_activeSelf = value;
+    m_world.OnActiveChanged(*this);
+}
+
+glm::vec3 GameObject::Position() const {
+    if (m_parent == nullptr) {
+        return localPosition;
+    }
+    return m_parent->Position() + m_parent->Rotation() * (m_parent->localScale * localPosition);
+}
+
+glm::quat GameObject::Rotation() const {
+    if (m_parent == nullptr) {
+        return localRotation;
+    }
+    return m_parent->Rotation() * localRotation;
+}
+
+void GameObject::SetPosition(const glm::vec3& worldPosition) {
+    if (m_parent == nullptr) {
+        localPosition = worldPosition;
+        return;
+    }
+    const glm::vec3 rel = glm::inverse(m_parent->Rotation()) * (worldPosition - m_parent->Position());
+    localPosition = rel / m_parent->localScale;
+}
+
+void GameObject::SetRotation(const glm::quat& worldRotation) {
+    if (m_parent == nullptr) {
+        localRotation = worldRotation;
+        return;
+    }
+    localRotation = glm::inverse(m_parent->Rotation()) * worldRotation;
+}
+
+glm::vec3 GameObject::Forward() const { return Rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
+
+float GameObject::Yaw() const {
+    const glm::vec3 f = Forward();
+    float deg = glm::degrees(std::atan2(f.x, f.z));
+    if (deg < 0.0f) {
+        deg += 360.0f;
+    }
+    return deg;
+}
+
+GameObject* GameObject::root() {
+    GameObject* o = this;
+    while (o->m_parent != nullptr) {
+        o = o->m_parent;
+    }
+    return o;
+}
+
+void GameObject::SetParent(GameObject* newParent) {
+    if (newParent == m_parent || newParent == this) {
+        return;
+    }
+    for (GameObject* p = newParent; p != nullptr; p = p->m_parent) {
+        if (p == this) {
+            return;  // would make a cycle
+        }
+    }
+    const bool wasActive = activeInHierarchy();
+    if (m_parent != nullptr) {
+        std::erase(m_parent->m_children, this);
+    }
+    m_parent = newParent;
+    if (newParent != nullptr) {
+        newParent->m_children.push_back(this);
+        m_persistent = false;
+    }
+    if (wasActive != activeInHierarchy()) {
+        m_world.OnActiveChanged(*this);
+    }
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+    const GameObject* at = this;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (const GameObject* c : at->m_children) {
+            if (c->name == part && !c->m_destroyQueued) {
+                next = c;
+                break;
+            }
+        }
+        if (next == nullptr) {
+            return nullptr;
+        }
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(at);
+}
+
+std::string GameObject::Path() const {
+    std::string path;
+    for (const GameObject* o = this; o != nullptr; o = o->m_parent) {
+        path.insert(0, "/" + o->name);
+    }
+    return path;
+}
+
+Component* GameObject::GetComponent(std::string_view className, int index) const {
+    for (const auto& c : m_components) {
+        if (!c->m_destroyQueued && c->GetClass().name == className) {
+            if (index-- == 0) {
+                return c.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->m_gameObject = this;
+    m_components.push_back(std::move(component));
+    m_world.RegisterComponent(*c);
+    if (!m_loading) {
+        m_world.OnComponentEnabledChanged(*c);
+    }
+    return c;
+}
+
+bool GameObject::IsPersistent() const {
+    const GameObject* o = this;
+    while (o->m_parent != nullptr) {
+        o = o->m_parent;
+    }
+    return o->m_persistent;
+}
+
+}  // namespace qs

@@ -1,0 +1,107 @@
+#pragma once
+// GameObject: a node of the scene tree with a name, a tag, an active flag, a transform and components.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+
+namespace qs {
+
+class World;
+
+class GameObject : public Object {
+public:
+    GameObject(World& world, std::string objectName);
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+
+    // Active flags
+    bool activeSelf() const { return m_activeSelf; }
+    bool activeInHierarchy() const;
+    // Switching an object runs OnEnable/OnDisable (and first Awake) down its subtree, at once.
+    void SetActive(bool value);
+    // For loaders: the flag before the object has woken; runs no hooks.
+    void InitActive(bool value) { m_activeSelf = value; }
+
+    // Transform. Local values are relative to the parent; world values combine the chain of parents.
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+    glm::vec3 Position() const;
+    glm::quat Rotation() const;
+    void SetPosition(const glm::vec3& worldPosition);
+    void SetRotation(const glm::quat& worldRotation);
+    // Heading about the vertical axis in degrees, 0 facing +z, growing clockwise seen from above (toward +x).
+    float Yaw() const;
+    glm::vec3 Forward() const;
+
+    // Hierarchy
+    GameObject* parent() const { return m_parent; }
+    const std::vector<GameObject*>& children() const { return m_children; }
+    GameObject* root();
+    // Reparents at once, keeping the local transform. nullptr makes it a root of its scene.
+    void SetParent(GameObject* newParent);
+    // Child lookup by name, or by a "A/B/C" path of names below this object; inactive children included.
+    GameObject* FindChild(std::string_view path) const;
+    // "/Root/Child/..." from the scene root.
+    std::string Path() const;
+
+    // Components
+    const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    Component* GetComponent(std::string_view className, int index = 0) const;
+    template <class C>
+    C* GetComponent() const {
+        for (const auto& c : m_components) {
+            if (auto* typed = dynamic_cast<C*>(c.get()); typed != nullptr && !c->m_destroyQueued) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+    template <class C>
+    C* GetComponentInChildren(bool includeInactive = false) const {
+        if (auto* c = GetComponent<C>(); c != nullptr && (includeInactive || activeInHierarchy())) {
+            return c;
+        }
+        for (auto* child : m_children) {
+            if (auto* c = child->GetComponentInChildren<C>(includeInactive)) {
+                return c;
+            }
+        }
+        return nullptr;
+    }
+    // Adds a component; it wakes at once if the object is active (as a component added at run time does).
+    Component* AddComponent(std::unique_ptr<Component> component);
+    template <class C>
+    C* AddComponent() {
+        return static_cast<C*>(AddComponent(std::unique_ptr<Component>(new C())));
+    }
+
+    World& world() const { return m_world; }
+    // Whether this object lives at the persistent root (survives scene loads).
+    bool IsPersistent() const;
+    bool IsDestroyQueued() const { return m_destroyQueued; }
+
+private:
+    friend class World;
+    friend class Component;
+    World& m_world;
+    GameObject* m_parent = nullptr;
+    std::vector<GameObject*> m_children;
+    std::vector<std::unique_ptr<Component>> m_components;
+    bool m_activeSelf = true;
+    bool m_persistent = false;  // meaningful on roots
+    bool m_destroyQueued = false;
+    bool m_loading = false;     // created by a scene load that has not woken yet
+};
+
+}  // namespace qs

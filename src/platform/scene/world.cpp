@@ -1,0 +1,309 @@
+#include "platform/scene/world.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/engine.h"
+
+namespace qs {
+
+World::World(Engine& engine) : m_engine(engine) {}
+
+World::~World() {
+    // Deletes children before parents is not needed: ownership is flat, and no hook runs here.
+    m_objects.clear();
+}
+
+GameObject* World::CreateObject(std::string objectName, GameObject* parent, bool loading) {
+    m_objects.push_back(std::make_unique<GameObject>(*this, std::move(objectName)));
+    GameObject* o = m_objects.back().get();
+    o->m_loading = loading;
+    if (parent != nullptr) {
+        o->SetParent(parent);
+    }
+    return o;
+}
+
+void World::RegisterComponent(Component& component) { m_components.emplace_back(&component); }
+
+void World::Destroy(GameObject* object) {
+    if (object == nullptr || object->m_destroyQueued) {
+        return;
+    }
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (GameObject* o : subtree) {
+        o->m_destroyQueued = true;
+    }
+    m_destroyObjects.emplace_back(object);
+}
+
+void World::Destroy(Component* component) {
+    if (component == nullptr || component->m_destroyQueued) {
+        return;
+    }
+    component->m_destroyQueued = true;
+    m_destroyComponents.emplace_back(component);
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (object != nullptr) {
+        object->root()->m_persistent = true;
+    }
+}
+
+std::vector<GameObject*> World::SceneRoots() const {
+    std::vector<GameObject*> roots;
+    for (const auto& o : m_objects) {
+        if (o->m_parent == nullptr && !o->m_persistent) {
+            roots.push_back(o.get());
+        }
+    }
+    return roots;
+}
+
+std::vector<GameObject*> World::PersistentRoots() const {
+    std::vector<GameObject*> roots;
+    for (const auto& o : m_objects) {
+        if (o->m_parent == nullptr && o->m_persistent) {
+            roots.push_back(o.get());
+        }
+    }
+    return roots;
+}
+
+GameObject* World::FindByPath(std::string_view path) const {
+    if (path.empty() || path.front() != '/') {
+        return nullptr;
+    }
+    path.remove_prefix(1);
+    const auto slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    for (const auto& roots : {SceneRoots(), PersistentRoots()}) {
+        for (GameObject* r : roots) {
+            if (r->name == first && !r->m_destroyQueued) {
+                if (GameObject* found = r->FindChild(rest)) {
+                    return found;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+void World::CollectSubtree(GameObject* object, std::vector<GameObject*>& out) const {
+    out.push_back(object);
+    for (GameObject* c : object->m_children) {
+        CollectSubtree(c, out);
+    }
+}
+
+void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+    std::vector<GameObject*> all;
+    for (const auto& roots : {SceneRoots(), PersistentRoots()}) {
+        for (GameObject* r : roots) {
+            CollectSubtree(r, all);
+        }
+    }
+    for (GameObject* o : all) {
+        fn(*o);
+    }
+}
+
+std::vector<GameObject*> World::FindByName(std::string_view objectName) const {
+    std::vector<GameObject*> found;
+    ForEachObject([&](GameObject& o) {
+        if (o.name == objectName && !o.m_destroyQueued) {
+            found.push_back(&o);
+        }
+    });
+    return found;
+}
+
+std::vector<GameObject*> World::FindByTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    ForEachObject([&](GameObject& o) {
+        if (o.tag == tag && !o.m_destroyQueued) {
+            found.push_back(&o);
+        }
+    });
+    return found;
+}
+
+Component* World::FindComponent(std::string_view className, bool includeInactive) const {
+    Component* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (found == nullptr && !o.m_destroyQueued && (includeInactive || o.activeInHierarchy())) {
+            found = o.GetComponent(className);
+        }
+    });
+    return found;
+}
+
+void World::RefreshComponent(Component& c, bool /*wake*/) {
+    GameObject& o = *c.m_gameObject;
+    if (o.m_loading) {
+        return;
+    }
+    Handle<Component> alive(&c);
+    const bool active = o.activeInHierarchy() && !o.m_destroyQueued;
+    if (active && !c.m_woken) {
+        c.m_woken = true;
+        c.Awake();
+        if (!alive) {
+            return;
+        }
+    }
+    const bool shouldEnable = o.activeInHierarchy() && c.m_enabled && !c.m_destroyQueued && !o.m_destroyQueued;
+    if (shouldEnable && !c.m_enabledState) {
+        c.m_enabledState = true;
+        c.OnEnable();
+    } else if (!shouldEnable && c.m_enabledState) {
+        c.m_enabledState = false;
+        c.OnDisable();
+        // A routine does not outlive its object being switched off (a component merely disabled keeps them).
+        if (!o.activeInHierarchy()) {
+            m_engine.scheduler().StopAll(c);
+        }
+    }
+}
+
+void World::Refresh(GameObject& object, bool wake) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(&object, subtree);
+    std::vector<Handle<Component>> comps;
+    for (GameObject* o : subtree) {
+        for (const auto& c : o->m_components) {
+            comps.emplace_back(c.get());
+        }
+    }
+    for (auto& h : comps) {
+        if (Component* c = h.Get()) {
+            RefreshComponent(*c, wake);
+        }
+    }
+}
+
+void World::OnActiveChanged(GameObject& object) { Refresh(object, true); }
+
+void World::OnComponentEnabledChanged(Component& component) { RefreshComponent(component, true); }
+
+void World::WakeLoaded(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> all;
+    for (GameObject* r : roots) {
+        CollectSubtree(r, all);
+    }
+    for (GameObject* o : all) {
+        o->m_loading = false;
+    }
+    // Handles: a component's Awake may destroy or switch off other objects of the scene.
+    std::vector<Handle<Component>> comps;
+    for (GameObject* o : all) {
+        for (const auto& c : o->m_components) {
+            comps.emplace_back(c.get());
+        }
+    }
+    for (auto& h : comps) {
+        if (Component* c = h.Get()) {
+            RefreshComponent(*c, true);
+        }
+    }
+}
+
+void World::RunPendingStarts() {
+    for (std::size_t i = 0; i < m_components.size(); ++i) {
+        Component* c = m_components[i].Get();
+        if (c != nullptr && c->m_enabledState && !c->m_started && !c->m_destroyQueued &&
+            !c->m_gameObject->m_destroyQueued) {
+            c->m_started = true;
+            c->Start();
+        }
+    }
+}
+
+void World::ForEachActiveComponent(const std::function<void(Component&)>& fn) {
+    const std::size_t count = m_components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = m_components[i].Get();
+        if (c != nullptr && c->m_enabledState && c->m_started && !c->m_destroyQueued &&
+            !c->m_gameObject->m_destroyQueued) {
+            fn(*c);
+        }
+    }
+}
+
+void World::DestroyNow(GameObject* object) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (GameObject* o : subtree) {
+        o->m_destroyQueued = true;
+    }
+    // Hooks first, children after parents as they were made; then the objects go together.
+    for (GameObject* o : subtree) {
+        for (std::size_t i = 0; i < o->m_components.size(); ++i) {
+            Component& c = *o->m_components[i];
+            if (c.m_enabledState) {
+                c.m_enabledState = false;
+                c.OnDisable();
+            }
+            if (c.m_woken) {
+                c.m_woken = false;
+                c.OnDestroy();
+            }
+        }
+    }
+    if (object->m_parent != nullptr) {
+        std::erase(object->m_parent->m_children, object);
+        object->m_parent = nullptr;
+    }
+    std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());
+    std::erase_if(m_objects, [&](const std::unique_ptr<GameObject>& o) { return doomed.count(o.get()) != 0; });
+    m_componentsDirty = true;
+}
+
+void World::FlushDestroyed() {
+    // Destroying may queue more destruction (an OnDestroy that destroys another object): loop until calm.
+    while (!m_destroyObjects.empty() || !m_destroyComponents.empty()) {
+        auto comps = std::move(m_destroyComponents);
+        m_destroyComponents.clear();
+        for (auto& h : comps) {
+            Component* c = h.Get();
+            if (c == nullptr) {
+                continue;
+            }
+            if (c->m_enabledState) {
+                c->m_enabledState = false;
+                c->OnDisable();
+            }
+            if (c->m_woken) {
+                c->m_woken = false;
+                c->OnDestroy();
+            }
+            auto& list = c->m_gameObject->m_components;
+            std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            m_componentsDirty = true;
+        }
+        auto objs = std::move(m_destroyObjects);
+        m_destroyObjects.clear();
+        for (auto& h : objs) {
+            if (GameObject* o = h.Get()) {
+                DestroyNow(o);
+            }
+        }
+    }
+    if (m_componentsDirty) {
+        std::erase_if(m_components, [](const Handle<Component>& h) { return !h; });
+        m_componentsDirty = false;
+    }
+    m_engine.scheduler().Sweep();
+}
+
+void World::UnloadSceneObjects() {
+    for (GameObject* r : SceneRoots()) {
+        DestroyNow(r);
+    }
+    FlushDestroyed();
+}
+
+}  // namespace qs

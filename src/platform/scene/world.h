@@ -1,0 +1,88 @@
+#pragma once
+// World: every live scene object, those of the current scene and those kept across scene loads at the
+// persistent root. It drives the lifecycle hooks and carries out deferred destruction.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/game_object.h"
+
+namespace qs {
+
+class Engine;
+
+class World {
+public:
+    explicit World(Engine& engine);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Engine& engine() const { return m_engine; }
+
+    // Makes an object (a root of the current scene when parent is null). Components added to it wake at
+    // once, unless it is `loading`: a scene load wakes its whole scene together (WakeLoaded).
+    GameObject* CreateObject(std::string objectName, GameObject* parent = nullptr, bool loading = false);
+
+    // Destruction happens at the end of the frame; until then the object keeps working but gets no more
+    // Start, Update or fixed steps.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // Keeps a root object (and its subtree) across scene loads.
+    void DontDestroyOnLoad(GameObject* object);
+
+    // Roots of the current scene, then the persistent roots, in creation order.
+    std::vector<GameObject*> SceneRoots() const;
+    std::vector<GameObject*> PersistentRoots() const;
+    // "/Root/Child" in the current scene, then among the persistent roots.
+    GameObject* FindByPath(std::string_view path) const;
+    // Every object of the current scene and persistent root, depth first; inactive ones included.
+    void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+    std::vector<GameObject*> FindByName(std::string_view objectName) const;
+    std::vector<GameObject*> FindByTag(std::string_view tag) const;
+    // The first live component of a class, active ones only unless asked.
+    Component* FindComponent(std::string_view className, bool includeInactive = false) const;
+    template <class C>
+    C* FindObjectOfType(bool includeInactive = false) const {
+        C* found = nullptr;
+        ForEachObject([&](GameObject& o) {
+            if (found == nullptr && !o.IsDestroyQueued() && (includeInactive || o.activeInHierarchy())) {
+                found = o.GetComponent<C>();
+            }
+        });
+        return found;
+    }
+
+    // Lifecycle, driven by the engine each frame.
+    void RunPendingStarts();
+    void ForEachActiveComponent(const std::function<void(Component&)>& fn);
+    void FlushDestroyed();
+    // Destroys every non-persistent object at once (scene unload).
+    void UnloadSceneObjects();
+    // Wakes (Awake, OnEnable) every object that a scene load created, in scene order.
+    void WakeLoaded(const std::vector<GameObject*>& roots);
+
+    // Called by GameObject and Component when flags change.
+    void OnActiveChanged(GameObject& object);
+    void OnComponentEnabledChanged(Component& component);
+    void RegisterComponent(Component& component);
+
+private:
+    friend class GameObject;
+    void Refresh(GameObject& object, bool wake);
+    void RefreshComponent(Component& component, bool wake);
+    void DestroyNow(GameObject* object);
+    void CollectSubtree(GameObject* object, std::vector<GameObject*>& out) const;
+
+    Engine& m_engine;
+    std::vector<std::unique_ptr<GameObject>> m_objects;  // owns every object
+    std::vector<Handle<Component>> m_components;         // in creation order, for the per-frame passes
+    std::vector<Handle<GameObject>> m_destroyObjects;
+    std::vector<Handle<Component>> m_destroyComponents;
+    bool m_componentsDirty = false;
+};
+
+}  // namespace qs

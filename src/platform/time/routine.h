@@ -1,0 +1,114 @@
+#pragma once
+// Routines: cooperative timed routines written as C++20 coroutines. A routine is owned by the
+// component that starts it, runs at once up to its first wait, and is resumed by the scheduler once a
+// frame when what it waits for has come:
+//     co_await WaitForSeconds(2);          // game time: stops while the time scale is 0
+//     co_await WaitForRealSeconds(1);      // real time: runs on through pauses
+//     co_await WaitUntil([&] { return done; });   // polled once a frame
+//     co_await NextFrame();
+//     co_await OtherRoutine();             // runs a sub-routine to its end
+// Waits are measured against the engine's clocks, which headless runs simulate.
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace qs {
+
+enum class WaitKind { None, GameSeconds, RealSeconds, Condition, NextFrame, Child };
+
+struct WaitState {
+    WaitKind kind = WaitKind::None;
+    double seconds = 0.0;     // GameSeconds / RealSeconds: how long (the scheduler fixes the due time)
+    double due = 0.0;         // filled in by the scheduler
+    bool dueSet = false;
+    std::function<bool()> condition;
+};
+
+class Routine {
+public:
+    struct promise_type {
+        WaitState wait;
+        std::coroutine_handle<promise_type> child;   // a sub-routine being awaited
+        std::coroutine_handle<promise_type> parent;  // who awaits this one
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : m_handle(h) {}
+    Routine(Routine&& other) noexcept : m_handle(std::exchange(other.m_handle, {})) {}
+    Routine& operator=(Routine&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            m_handle = std::exchange(other.m_handle, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { Reset(); }
+
+    // Hands the coroutine over to the scheduler.
+    Handle Release() { return std::exchange(m_handle, {}); }
+    bool Valid() const { return static_cast<bool>(m_handle); }
+
+    // Awaiting a routine runs it as a sub-routine of the awaiting one.
+    bool await_ready() const noexcept { return !m_handle || m_handle.done(); }
+    void await_suspend(Handle awaiting) noexcept {
+        awaiting.promise().wait = WaitState{WaitKind::Child, 0, 0, false, {}};
+        awaiting.promise().child = m_handle;
+        m_handle.promise().parent = awaiting;
+    }
+    void await_resume() noexcept {}
+
+private:
+    void Reset() {
+        if (m_handle) {
+            m_handle.destroy();
+            m_handle = {};
+        }
+    }
+    // Owns the coroutine until the scheduler takes it; a sub-routine stays owned by the awaiting routine's frame.
+    Handle m_handle;
+};
+
+namespace detail {
+struct WaitAwaiter {
+    WaitState state;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept { h.promise().wait = std::move(state); }
+    void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+inline detail::WaitAwaiter WaitForSeconds(double seconds) {
+    return detail::WaitAwaiter{WaitState{WaitKind::GameSeconds, seconds, 0, false, {}}};
+}
+inline detail::WaitAwaiter WaitForRealSeconds(double seconds) {
+    return detail::WaitAwaiter{WaitState{WaitKind::RealSeconds, seconds, 0, false, {}}};
+}
+inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
+    return detail::WaitAwaiter{WaitState{WaitKind::Condition, 0, 0, false, std::move(condition)}};
+}
+inline detail::WaitAwaiter NextFrame() { return detail::WaitAwaiter{WaitState{WaitKind::NextFrame, 0, 0, false, {}}}; }
+
+// Names a running routine so that it can be stopped; reads as finished once it has ended or been stopped.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    explicit RoutineHandle(std::weak_ptr<char> token) : m_token(std::move(token)) {}
+    bool Running() const { return !m_token.expired(); }
+    const std::weak_ptr<char>& Token() const { return m_token; }
+
+private:
+    std::weak_ptr<char> m_token;
+};
+
+}  // namespace qs

@@ -1,0 +1,97 @@
+#include "platform/ui/widgets.h"
+
+#include <algorithm>
+
+#include "platform/log.h"
+
+namespace qs {
+
+void UiAction::Describe(RecordBuilder<UiAction>& r) {
+    r.Field("target", &UiAction::target);
+    r.Field("component", &UiAction::component);
+    r.Field("op", &UiAction::op);
+    r.Field("args", &UiAction::args);
+}
+
+void Text::Describe(ClassBuilder<Text>& c) {
+    c.Field("text", &Text::text);
+    c.Field("fontSize", &Text::fontSize);
+    c.Field("color", &Text::color);
+    c.Field("alpha", &Text::alpha);
+}
+
+void Image::Describe(ClassBuilder<Image>& c) {
+    c.Field("sprite", &Image::sprite);
+    c.Field("color", &Image::color);
+    c.Field("alpha", &Image::alpha);
+    c.Field("fillAmount", &Image::fillAmount);
+    c.Field("filled", &Image::filled);
+}
+
+void Button::Describe(ClassBuilder<Button>& c) {
+    c.Field("interactable", &Button::interactable);
+    c.Field("onClick", &Button::onClick);
+}
+
+void Slider::Describe(ClassBuilder<Slider>& c) {
+    c.Field("value", &Slider::value);
+    c.Field("minValue", &Slider::minValue);
+    c.Field("maxValue", &Slider::maxValue);
+    c.Field("interactable", &Slider::interactable);
+    c.Op("SetValue", &Slider::SetValue);
+}
+
+void Slider::SetValue(float v) { value = std::clamp(v, minValue, maxValue); }
+
+bool IsVisible(const GameObject& object) {
+    if (!object.activeInHierarchy()) {
+        return false;
+    }
+    if (const auto* t = object.GetComponent<Text>(); t != nullptr && t->alpha <= 0.0f) {
+        return false;
+    }
+    if (const auto* i = object.GetComponent<Image>(); i != nullptr && i->alpha <= 0.0f) {
+        return false;
+    }
+    return true;
+}
+
+bool Button::Runs(const std::string& className, const std::string& op, const Json& args) const {
+    const Json want = args.is_null() ? Json::array() : args;
+    return std::any_of(onClick.begin(), onClick.end(), [&](const UiAction& a) {
+        return a.component == className && a.op == op && a.args == want;
+    });
+}
+
+bool Button::Click(std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) {
+            *error = why;
+        }
+        return false;
+    };
+    if (!IsActiveAndEnabled() || !IsVisible(gameObject())) {
+        return fail("the button " + gameObject().Path() + " is not shown");
+    }
+    if (!interactable) {
+        return fail("the button " + gameObject().Path() + " is not interactable");
+    }
+    // Copy: an action may change this button's list or destroy it.
+    const std::vector<UiAction> actions = onClick;
+    for (const UiAction& a : actions) {
+        GameObject* target = a.target.Get();
+        Component* c = target ? target->GetComponent(a.component) : nullptr;
+        const OpInfo* op = c ? c->GetClass().FindOp(a.op) : nullptr;
+        if (op == nullptr) {
+            DebugLog("Button " + gameObject().Path() + ": no " + a.component + "." + a.op + " to run");
+            continue;
+        }
+        const OpResult r = op->invoke(*c, a.args);
+        if (!r.ok) {
+            DebugLog("Button " + gameObject().Path() + ": " + r.error);
+        }
+    }
+    return true;
+}
+
+}  // namespace qs

@@ -1,0 +1,78 @@
+#pragma once
+// The retained widget model: texts, images with a fill amount, buttons and sliders. The desktop face
+// draws these every frame; headless runs and the driver read and press them directly.
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+
+namespace qs {
+
+// One entry of a button's click list: run operation `op` of the `component` class on `target`.
+struct UiAction {
+    static constexpr const char* kTypeName = "UiAction";
+    static void Describe(RecordBuilder<UiAction>& r);
+
+    Handle<GameObject> target;  // the object carrying the component
+    std::string component;      // its class name, e.g. "GameManager"
+    std::string op;             // the operation, e.g. "UpdateSoundSettings"
+    Json args = Json::array();  // plain arguments, e.g. [0]
+};
+
+class Text : public ComponentOf<Text> {
+public:
+    static constexpr const char* kClassName = "Text";
+    static void Describe(ClassBuilder<Text>& c);
+
+    std::string text;      // what it shows
+    float fontSize = 24;   // pixels at 1280x720
+    glm::vec3 color{1.0f}; // rgb 0 to 1
+    float alpha = 1.0f;    // 0 transparent to 1 opaque
+};
+
+class Image : public ComponentOf<Image> {
+public:
+    static constexpr const char* kClassName = "Image";
+    static void Describe(ClassBuilder<Image>& c);
+
+    std::string sprite;      // picture under assets/textures/, empty for a plain panel
+    glm::vec3 color{1.0f};   // rgb 0 to 1
+    float alpha = 1.0f;      // 0 transparent to 1 opaque
+    float fillAmount = 1.0f; // 0 to 1, the shown share of a fill bar
+    bool filled = false;     // true for a fill bar (fillAmount applies)
+};
+
+class Button : public ComponentOf<Button> {
+public:
+    static constexpr const char* kClassName = "Button";
+    static void Describe(ClassBuilder<Button>& c);
+
+    bool interactable = true;
+    std::vector<UiAction> onClick;  // run in order on a click
+
+    // A click as the player makes it: only while the button is shown and interactable.
+    // Returns false (and runs nothing) otherwise; `error` says why.
+    bool Click(std::string* error = nullptr);
+    // Whether a click would run `op` of `className` with exactly these arguments.
+    bool Runs(const std::string& className, const std::string& op, const Json& args) const;
+};
+
+class Slider : public ComponentOf<Slider> {
+public:
+    static constexpr const char* kClassName = "Slider";
+    static void Describe(ClassBuilder<Slider>& c);
+
+    float value = 0.0f;
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    bool interactable = true;
+    void SetValue(float v);
+};
+
+// Whether a widget object is on screen: active in the hierarchy and not faded out (its own alpha and
+// every ancestor's image alpha above zero are not tracked; alpha 0 on its own text or image hides it).
+bool IsVisible(const GameObject& object);
+
+}  // namespace qs
