@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string_view>
@@ -245,6 +247,34 @@ bool PathExists(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
+// True for an empty regular file (SQLite's empty database) and for one starting with the SQLite header;
+// anything else that exists cannot be a store.
+bool LooksLikeDatabase(const fs::path& file) {
+    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: the file's first 16 bytes
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        return false;
+    }
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr) {
+        return false;
+    }
+    char head[sizeof kMagic] = {};
+    const size_t got = std::fread(head, 1, sizeof head, in);
+    std::fclose(in);
+    return got == 0 || (got == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0);
+}
+
+std::vector<fs::path> ExistingCompanions(const fs::path& file) {
+    std::vector<fs::path> found;
+    for (const char* suffix : kCompanionSuffixes) {
+        if (fs::path companion = WithSuffix(file, suffix); PathExists(companion)) {
+            found.push_back(std::move(companion));
+        }
+    }
+    return found;
+}
+
 bool HasCompanions(const fs::path& file) {
     for (const char* suffix : kCompanionSuffixes) {
         if (PathExists(WithSuffix(file, suffix))) {
@@ -362,8 +392,18 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, Log
         }
 
         std::string reason;
+        const std::vector<fs::path> companionsBefore = ExistingCompanions(file);
         Attach result = store->AttachFile(&reason);
         if (result == Attach::Unreadable) {
+            // Journal files SQLite made while reading the unreadable file are its own empty by-products,
+            // not the player's data: remove them so only what was there before is moved aside.
+            for (const fs::path& companion : ExistingCompanions(file)) {
+                if (std::find(companionsBefore.begin(), companionsBefore.end(), companion) ==
+                    companionsBefore.end()) {
+                    std::error_code ec;
+                    fs::remove(companion, ec);
+                }
+            }
             moved.clear();
             if (!MoveAside(file, &target, &moved, &moveError)) {
                 SetError(error, "Preferences file " + name + " is unreadable (" + reason +
@@ -399,6 +439,13 @@ PreferenceStore::Attach PreferenceStore::AttachFile(std::string* reason) {
         *reason = (existed ? "Cannot open preferences file " : "Cannot create preferences file ") + name + ": " + why;
         return Attach::Failed;
     };
+
+    // A file that does not even start like a database is judged without handing it to SQLite, which
+    // would otherwise rebuild a "-shm" lying next to it.
+    if (existed && !LooksLikeDatabase(m_file)) {
+        *reason = "it is not an SQLite database";
+        return Attach::Unreadable;
+    }
 
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -32,7 +32,7 @@ Json ReadJson(const FieldRef& ref, const ObjectDescriber& describeRef) {
             const auto& v = *static_cast<const glm::vec3*>(ref.address);
             return Json::array({FloatToJson(v.x), FloatToJson(v.y), FloatToJson(v.z)});
         }
-        case Kind::Json:
+        case Kind::Raw:
             return *static_cast<const Json*>(ref.address);
         case Kind::Record: {
             Json out = Json::object();
@@ -138,7 +138,7 @@ bool WritePlainJson(const FieldRef& ref, const Json& value, std::string* error) 
             *static_cast<glm::vec3*>(ref.address) = v;
             return true;
         }
-        case Kind::Json:
+        case Kind::Raw:
             *static_cast<Json*>(ref.address) = value;
             return true;
         default:

@@ -32,7 +32,7 @@ class GameObject;
 class Component;
 
 // ---------------------------------------------------------------- 1. Kinds and TypeInfo
-enum class Kind { Int, Float, Bool, String, Vec3, Json, Record, RecordPtr, List, ObjectRef, ComponentRef };
+enum class Kind { Int, Float, Bool, String, Vec3, Raw, Record, RecordPtr, List, ObjectRef, ComponentRef };
 
 struct TypeInfo;
 
@@ -144,7 +144,7 @@ const TypeInfo& TypeOf() {
             t.kind = Kind::Vec3;
             t.name = "vec3";
         } else if constexpr (std::is_same_v<T, Json>) {
-            t.kind = Kind::Json;
+            t.kind = Kind::Raw;
             t.name = "json";
         } else if constexpr (detail::IsVector<T>::value) {
             using E = typename T::value_type;

@@ -551,28 +551,58 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableFileTest, ::testing::ValuesIn(kUnreada
                          [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST_F(StoreFileTest, UnreadableFileTakesItsCompanionsAlong) {
-    const std::string mainBytes = NoiseBytes(4096, 1);
-    const std::string walBytes = NoiseBytes(1000, 2);
-    const std::string shmBytes = NoiseBytes(500, 3);
-    WriteBytes(StoreFile(), mainBytes);
-    WriteBytes(WithSuffix(StoreFile(), "-wal"), walBytes);
-    WriteBytes(WithSuffix(StoreFile(), "-shm"), shmBytes);
+    // SQLite rebuilds a "-shm" (its scratch index of the WAL) whenever it reads a file that starts like a
+    // database, so only for a file that does not is the "-shm" guaranteed byte for byte.
+    struct Case {
+        const char* name;
+        std::string mainBytes;
+        bool shmKept;
+    };
+    const Case cases[] = {
+        {"Garbage", NoiseBytes(4096, 1), true},
+        {"SqliteHeaderThenGarbage", std::string("SQLite format 3\0", 16) + NoiseBytes(8176, 4), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_log.clear();
+        const std::string walBytes = NoiseBytes(1000, 2);
+        const std::string shmBytes = NoiseBytes(500, 3);
+        WriteBytes(StoreFile(), c.mainBytes);
+        WriteBytes(WithSuffix(StoreFile(), "-wal"), walBytes);
+        WriteBytes(WithSuffix(StoreFile(), "-shm"), shmBytes);
+
+        auto store = OpenStore();
+        ASSERT_NE(store, nullptr);
+        ASSERT_EQ(m_log.size(), 1u);
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(m_log[0], match, std::regex("moved it to (\\S+corrupt-[0-9T-]+) ")))
+            << m_log[0];
+        const fs::path moved = match[1].str();
+        EXPECT_EQ(ReadBytes(moved), c.mainBytes);
+        EXPECT_EQ(ReadBytes(WithSuffix(moved, "-wal")), walBytes);
+        EXPECT_TRUE(fs::exists(WithSuffix(moved, "-shm")));
+        if (c.shmKept) {
+            EXPECT_EQ(ReadBytes(WithSuffix(moved, "-shm")), shmBytes);
+        }
+        EXPECT_THAT(m_log[0], HasSubstr(WithSuffix(moved, "-wal").string()));
+        EXPECT_THAT(m_log[0], HasSubstr(WithSuffix(moved, "-shm").string()));
+        EXPECT_THAT(store->All(), IsEmpty());
+    }
+}
+
+TEST_F(StoreFileTest, DirectoryInTheWayIsMovedAsideWithItsContents) {
+    fs::create_directory(StoreFile());
+    WriteBytes(StoreFile() / "keepsake.txt", "do not lose me");
 
     auto store = OpenStore();
     ASSERT_NE(store, nullptr);
     ASSERT_EQ(m_log.size(), 1u);
-    const std::smatch match = [&] {
-        std::smatch m;
-        std::regex_search(m_log[0], m, std::regex("moved it to (\\S+corrupt-[0-9T-]+)"));
-        return m;
-    }();
-    ASSERT_EQ(match.size(), 2u) << m_log[0];
-    const fs::path moved = match[1].str();
-    EXPECT_EQ(ReadBytes(moved), mainBytes);
-    EXPECT_EQ(ReadBytes(WithSuffix(moved, "-wal")), walBytes);
-    EXPECT_EQ(ReadBytes(WithSuffix(moved, "-shm")), shmBytes);
-    EXPECT_THAT(m_log[0], HasSubstr(WithSuffix(moved, "-wal").string()));
-    EXPECT_THAT(store->All(), IsEmpty());
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(m_log[0], match, std::regex("moved it to (\\S+corrupt-[0-9T-]+) "))) << m_log[0];
+    EXPECT_EQ(ReadBytes(fs::path(match[1].str()) / "keepsake.txt"), "do not lose me");
+    EXPECT_TRUE(fs::is_regular_file(StoreFile()));
+    store->SetInt("a", 1);
+    EXPECT_TRUE(store->Save());
 }
 
 TEST_F(StoreFileTest, LeftoverWalWithoutItsStoreIsMovedAsideNotReplayed) {
