@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/prefs/preference_store.h"
 
 namespace qs::test {
 

@@ -35,7 +35,20 @@ public:
         std::coroutine_handle<promise_type> parent;  // who awaits this one
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        // A finished sub-routine hands control straight back to the routine awaiting it.
+        struct FinalAwaiter {
+            bool await_ready() const noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> done) noexcept {
+                if (auto parent = done.promise().parent) {
+                    parent.promise().child = {};
+                    parent.promise().wait = WaitState{};
+                    return parent;
+                }
+                return std::noop_coroutine();
+            }
+            void await_resume() const noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
@@ -61,10 +74,11 @@ public:
 
     // Awaiting a routine runs it as a sub-routine of the awaiting one.
     bool await_ready() const noexcept { return !m_handle || m_handle.done(); }
-    void await_suspend(Handle awaiting) noexcept {
+    std::coroutine_handle<> await_suspend(Handle awaiting) noexcept {
         awaiting.promise().wait = WaitState{WaitKind::Child, 0, 0, false, {}};
         awaiting.promise().child = m_handle;
         m_handle.promise().parent = awaiting;
+        return m_handle;  // the sub-routine starts at once, up to its first wait
     }
     void await_resume() noexcept {}
 

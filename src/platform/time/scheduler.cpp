@@ -103,7 +103,7 @@ bool Scheduler::WaitOver(WaitState& w) const {
         case WaitKind::NextFrame:
             return true;
         case WaitKind::Child:
-            return false;
+            return true;  // only reached once the sub-routine is done
     }
     return true;
 }
@@ -117,19 +117,8 @@ bool Scheduler::Advance(Entry& e) {
         return false;
     }
     e.running = true;
-    for (;;) {
-        h.promise().wait = WaitState{};
-        h.resume();
-        if (e.stopped || !h.done()) {
-            break;
-        }
-        Routine::Handle parent = h.promise().parent;
-        if (!parent) {
-            break;
-        }
-        parent.promise().child = {};
-        h = parent;
-    }
+    h.promise().wait = WaitState{};
+    h.resume();  // a sub-routine that ends resumes its parent from its final suspend
     e.running = false;
     FixDue(e.root);
     return e.root.done();
