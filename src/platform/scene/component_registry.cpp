@@ -1,6 +1,7 @@
 #include "platform/scene/component_registry.h"
 
 #include "platform/audio/audio.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/widgets.h"
 
 namespace qs {
@@ -11,6 +12,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     registry.Register<Image>();
     registry.Register<Button>();
     registry.Register<Slider>();
+    registry.Register<TweenRunner>();
 }
 
 }  // namespace qs
