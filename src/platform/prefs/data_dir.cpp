@@ -97,7 +97,9 @@ DataDirLock& DataDirLock::operator=(DataDirLock&& other) noexcept {
     return *this;
 }
 
-DataDirLock::~DataDirLock() { Release(); }
+DataDirLock::~DataDirLock() {
+    Release();
+}
 
 void DataDirLock::Release() {
     if (m_fd >= 0) {
@@ -128,8 +130,8 @@ bool DataDirLock::Acquire(const fs::path& dir, std::string* error) {
             const int err = errno;
             ::close(fd);
             if (err == EWOULDBLOCK) {
-                SetError(error, "Another Quayside process is already using the data directory " + dir.string() +
-                                    " (lock file " + lockFile.string() + ")");
+                SetError(error, "Another Quayside process is already using the data directory " +
+                                    dir.string() + " (lock file " + lockFile.string() + ")");
             } else {
                 SetError(error, "Cannot lock the data directory " + dir.string() + " (lock file " +
                                     lockFile.string() + "): " + std::strerror(err));

@@ -7,14 +7,16 @@
 
 namespace qs {
 
-inline constexpr const char kPreferencesFileName[] = "prefs.sqlite";  // the PreferenceStore file in the data dir
+inline constexpr const char kPreferencesFileName[] =
+    "prefs.sqlite";  // the PreferenceStore file in the data dir
 inline constexpr const char kLockFileName[] = "quayside.lock";
 
 // The user's data directory: `override` if given, else $XDG_DATA_HOME/quayside, else
 // $HOME/.local/share/quayside. XDG_DATA_HOME is ignored when empty or relative, as the XDG base directory
 // rules say. Creates the directory and its parents and returns it as an absolute path. Returns an empty
 // path and sets *error (clear message naming the path) on failure; an empty `override` is an error.
-std::filesystem::path ResolveDataDir(const std::optional<std::filesystem::path>& override, std::string* error);
+std::filesystem::path ResolveDataDir(const std::optional<std::filesystem::path>& override,
+                                     std::string* error);
 
 // An exclusive, non-blocking flock on "<dir>/quayside.lock", held for the life of the object, so that two
 // game processes never share one store. The lock belongs to the open file: a second DataDirLock on the

@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -80,7 +80,8 @@ std::string ErrorText(sqlite3* db, int rc) {
     std::string text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const int primary = rc & 0xff;
     const int systemError = db != nullptr ? sqlite3_system_errno(db) : 0;
-    if (systemError != 0 && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_FULL)) {
+    if (systemError != 0 &&
+        (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_FULL)) {
         text += " (";
         text += std::strerror(systemError);
         text += ")";
@@ -95,8 +96,12 @@ bool IsTransient(int rc) {
            primary == SQLITE_INTERRUPT;
 }
 
-DbProblem Failure(sqlite3* db, int rc) { return {rc, ErrorText(db, rc)}; }
-DbProblem Corrupt(std::string message) { return {SQLITE_CORRUPT, std::move(message)}; }
+DbProblem Failure(sqlite3* db, int rc) {
+    return {rc, ErrorText(db, rc)};
+}
+DbProblem Corrupt(std::string message) {
+    return {SQLITE_CORRUPT, std::move(message)};
+}
 
 int Prepare(sqlite3* db, const char* sql, StmtPtr* out, unsigned flags = 0) {
     sqlite3_stmt* stmt = nullptr;
@@ -340,9 +345,12 @@ fs::path CorruptFileName(const fs::path& file, const std::tm& when) {
     }
 }
 
-PreferenceStore::PreferenceStore(fs::path file, LogSink log) : m_file(std::move(file)), m_log(std::move(log)) {}
+PreferenceStore::PreferenceStore(fs::path file, LogSink log)
+    : m_file(std::move(file)), m_log(std::move(log)) {}
 
-PreferenceStore::~PreferenceStore() { CloseDatabase(); }
+PreferenceStore::~PreferenceStore() {
+    CloseDatabase();
+}
 
 void PreferenceStore::CloseDatabase() {
     for (sqlite3_stmt** stmt : {&m_begin, &m_commit, &m_rollback, &m_upsert, &m_delete}) {
@@ -370,7 +378,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
     return std::unique_ptr<PreferenceStore>(new PreferenceStore({}, {}));
 }
 
-std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, LogSink log, std::string* error) {
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, LogSink log,
+                                                       std::string* error) {
     try {
         std::unique_ptr<PreferenceStore> store(new PreferenceStore(file, std::move(log)));
         const std::string name = file.string();
@@ -380,10 +389,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, Log
 
         if (!PathExists(file) && HasCompanions(file)) {
             if (!MoveAside(file, &target, &moved, &moveError)) {
-                SetError(error, "Preferences file " + name +
-                                    " is missing but its journal files were left behind, and they could not be "
-                                    "moved aside: " +
-                                    moveError);
+                SetError(error,
+                         "Preferences file " + name +
+                             " is missing but its journal files were left behind, and they could not be "
+                             "moved aside: " +
+                             moveError);
                 return nullptr;
             }
             store->Log("Preferences file " + name +
@@ -436,7 +446,8 @@ PreferenceStore::Attach PreferenceStore::AttachFile(std::string* reason) {
     const std::string name = m_file.string();
     const bool existed = PathExists(m_file);
     auto failed = [&](const std::string& why) {
-        *reason = (existed ? "Cannot open preferences file " : "Cannot create preferences file ") + name + ": " + why;
+        *reason = (existed ? "Cannot open preferences file " : "Cannot create preferences file ") + name +
+                  ": " + why;
         return Attach::Failed;
     };
 
@@ -540,9 +551,15 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
     return value != nullptr ? *value : def;
 }
 
-void PreferenceStore::SetInt(const std::string& key, int32_t v) { Set(key, v); }
-void PreferenceStore::SetFloat(const std::string& key, float v) { Set(key, v); }
-void PreferenceStore::SetString(const std::string& key, const std::string& v) { Set(key, v); }
+void PreferenceStore::SetInt(const std::string& key, int32_t v) {
+    Set(key, v);
+}
+void PreferenceStore::SetFloat(const std::string& key, float v) {
+    Set(key, v);
+}
+void PreferenceStore::SetString(const std::string& key, const std::string& v) {
+    Set(key, v);
+}
 
 void PreferenceStore::Set(const std::string& key, PrefValue value) {
     m_deleted.erase(key);
@@ -550,7 +567,9 @@ void PreferenceStore::Set(const std::string& key, PrefValue value) {
     m_pending.insert_or_assign(key, std::move(value));
 }
 
-bool PreferenceStore::HasKey(const std::string& key) const { return m_current.count(key) != 0; }
+bool PreferenceStore::HasKey(const std::string& key) const {
+    return m_current.count(key) != 0;
+}
 
 void PreferenceStore::DeleteKey(const std::string& key) {
     m_pending.erase(key);
@@ -625,8 +644,8 @@ bool PreferenceStore::Save() {
         sqlite3_reset(m_rollback);
     }
     const size_t changes = m_pending.size() + m_deleted.size();
-    Log("Could not save preferences to " + m_file.string() + ": " + failure + "; kept " + std::to_string(changes) +
-        (changes == 1 ? " change" : " changes") + " pending");
+    Log("Could not save preferences to " + m_file.string() + ": " + failure + "; kept " +
+        std::to_string(changes) + (changes == 1 ? " change" : " changes") + " pending");
     return false;
 }
 

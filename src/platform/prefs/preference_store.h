@@ -26,10 +26,14 @@
 //   Open() moves an unreadable file aside, never deletes it, and starts on defaults. The new name is
 //   "<file>.corrupt-<YYYYmmddTHHMMSS>" in local time, with "-2", "-3"... appended if taken. The "-wal",
 //   "-shm" and "-journal" companions are moved to "<new name>-wal" and so on, which keeps them paired
-//   with the moved file the way SQLite looks for them. A WAL or shared-memory file left behind without its
-//   store file is moved aside the same way before a fresh store is created, so it cannot leak old pages
-//   into the new file. A file that exists but is empty, or a database with no tables at all, is simply
-//   initialised: it holds nothing to lose (this is what a kill during the very first start leaves).
+//   with the moved file the way SQLite looks for them. The store file and its "-wal" keep their bytes
+//   (the check never checkpoints); a "-shm" is SQLite's scratch index of the WAL and may have been rebuilt
+//   by the check, and companions the check itself created are removed rather than moved. A file that
+//   does not start with the SQLite header is judged without SQLite ever opening it. A WAL or
+//   shared-memory file left behind without its store file is moved aside the same way before a fresh
+//   store is created, so it cannot leak old pages into the new file. A file that exists but is empty,
+//   or a database with no tables at all, is simply initialised: it holds nothing to lose (this is what a
+//   kill during the very first start leaves).
 //
 // Not thread-safe: use one store from one thread.
 
@@ -87,12 +91,12 @@ public:
     bool Save();
     bool HasPendingChanges() const { return !m_pending.empty() || !m_deleted.empty(); }
 
-    PrefMap Pending() const { return m_pending; }                        // written, not yet saved
+    PrefMap Pending() const { return m_pending; }                       // written, not yet saved
     std::set<std::string> PendingDeletes() const { return m_deleted; }  // deleted, not yet saved
     // What a fresh open of the file reads now, through a separate read-only connection (for an in-memory
     // store, the saved snapshot). Logs one line and returns an empty map if the file cannot be read.
     PrefMap ReadSaved() const;
-    PrefMap All() const { return m_current; }  // current view: saved + pending
+    PrefMap All() const { return m_current; }                     // current view: saved + pending
     const std::filesystem::path& File() const { return m_file; }  // empty for an in-memory store
 
 private:

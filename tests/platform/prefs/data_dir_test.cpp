@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -77,7 +78,9 @@ private:
     fs::path m_old;
 };
 
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
 
 // ---------------------------------------------------------------- ResolveDataDir
 
@@ -88,6 +91,10 @@ struct EnvCase {
     const char* home;
     const char* expected;  // nullptr: no data directory can be found
 };
+
+void PrintTo(const EnvCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ResolveFromEnvironmentTest : public ::testing::TestWithParam<EnvCase> {
 protected:
@@ -129,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvCase{"XdgWithTrailingSlash", "{tmp}/xdg/", "{tmp}/home", "{tmp}/xdg/quayside"},
                       EnvCase{"XdgUnset", nullptr, "{tmp}/home", "{tmp}/home/.local/share/quayside"},
                       EnvCase{"XdgEmpty", "", "{tmp}/home", "{tmp}/home/.local/share/quayside"},
-                      EnvCase{"XdgRelative", "relative/xdg", "{tmp}/home", "{tmp}/home/.local/share/quayside"},
+                      EnvCase{"XdgRelative", "relative/xdg", "{tmp}/home",
+                              "{tmp}/home/.local/share/quayside"},
                       EnvCase{"NothingSet", nullptr, nullptr, nullptr},
                       EnvCase{"HomeEmpty", nullptr, "", nullptr}),
     [](const auto& testParam) { return std::string(testParam.param.name); });
@@ -274,6 +282,9 @@ TEST(DataDirLockTest, MissingDirectoryFailsNamingTheLockFile) {
 
 // How the child holding the lock goes away.
 enum class ChildEnd { Exits, IsKilled };
+void PrintTo(ChildEnd end, std::ostream* os) {
+    *os << (end == ChildEnd::Exits ? "Exits" : "IsKilled");
+}
 
 class DataDirLockAcrossProcessesTest : public ::testing::TestWithParam<ChildEnd> {};
 
@@ -327,8 +338,9 @@ TEST_P(DataDirLockAcrossProcessesTest, AnotherProcessHoldingTheLockBlocksUntilIt
 }
 
 INSTANTIATE_TEST_SUITE_P(ChildEnds, DataDirLockAcrossProcessesTest,
-                         ::testing::Values(ChildEnd::Exits, ChildEnd::IsKilled),
-                         [](const auto& testParam) { return testParam.param == ChildEnd::Exits ? "Exits" : "IsKilled"; });
+                         ::testing::Values(ChildEnd::Exits, ChildEnd::IsKilled), [](const auto& testParam) {
+                             return testParam.param == ChildEnd::Exits ? "Exits" : "IsKilled";
+                         });
 
 }  // namespace
 }  // namespace qs

@@ -6,14 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <regex>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -63,6 +66,35 @@ fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
     return result;
 }
 
+// The path a log line names right after `marker`, up to the next space or comma.
+fs::path PathAfter(const std::string& line, const std::string& marker) {
+    const size_t start = line.find(marker);
+    if (start == std::string::npos) {
+        return {};
+    }
+    const size_t begin = start + marker.size();
+    const size_t end = line.find_first_of(" ,", begin);
+    return line.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// Whether `name` is "prefs.sqlite.corrupt-YYYYmmddTHHMMSS", possibly followed by "-<number>".
+bool IsCorruptName(const std::string& name) {
+    auto digits = [](std::string_view text) {
+        return !text.empty() &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::string prefix = std::string(kPreferencesFileName) + ".corrupt-";
+    if (name.rfind(prefix, 0) != 0) {
+        return false;
+    }
+    const std::string_view stamp = std::string_view(name).substr(prefix.size());
+    if (stamp.size() < 15 || !digits(stamp.substr(0, 8)) || stamp[8] != 'T' || !digits(stamp.substr(9, 6))) {
+        return false;
+    }
+    const std::string_view rest = stamp.substr(15);
+    return rest.empty() || (rest[0] == '-' && digits(rest.substr(1)));
+}
+
 // Deterministic noise, so a failing case can be reproduced byte for byte.
 std::string NoiseBytes(size_t size, uint32_t seed) {
     std::string bytes(size, '\0');
@@ -86,7 +118,8 @@ bool SameValue(const PrefValue& a, const PrefValue& b) {
 
 ::testing::AssertionResult SameMaps(const PrefMap& actual, const PrefMap& expected) {
     if (actual.size() != expected.size()) {
-        return ::testing::AssertionFailure() << "holds " << actual.size() << " keys, expected " << expected.size();
+        return ::testing::AssertionFailure()
+               << "holds " << actual.size() << " keys, expected " << expected.size();
     }
     for (const auto& [key, value] : expected) {
         const auto it = actual.find(key);
@@ -118,8 +151,8 @@ protected:
 
     std::unique_ptr<PreferenceStore> OpenStore() {
         std::string error;
-        auto store = PreferenceStore::Open(StoreFile(), [this](const std::string& line) { m_log.push_back(line); },
-                                           &error);
+        auto store = PreferenceStore::Open(
+            StoreFile(), [this](const std::string& line) { m_log.push_back(line); }, &error);
         EXPECT_NE(store, nullptr) << error;
         return store;
     }
@@ -131,6 +164,9 @@ protected:
 // ---------------------------------------------------------------- Semantics shared by both kinds of store
 
 enum class Backing { InMemory, File };
+void PrintTo(Backing backing, std::ostream* os) {
+    *os << (backing == Backing::InMemory ? "InMemory" : "File");
+}
 
 class StoreSemanticsTest : public StoreFileTest, public ::testing::WithParamInterface<Backing> {
 protected:
@@ -271,7 +307,9 @@ TEST_P(StoreSemanticsTest, WritesAndDeletesOfOneKeyCancelOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backings, StoreSemanticsTest, ::testing::Values(Backing::InMemory, Backing::File),
-                         [](const auto& testParam) { return testParam.param == Backing::InMemory ? "InMemory" : "File"; });
+                         [](const auto& testParam) {
+                             return testParam.param == Backing::InMemory ? "InMemory" : "File";
+                         });
 
 // ---------------------------------------------------------------- Durability on file
 
@@ -368,11 +406,28 @@ TEST_F(StoreFileTest, SaveWithNothingPendingDoesNotTouchTheFile) {
     EXPECT_THAT(m_log, IsEmpty());
 }
 
+TEST_F(StoreFileTest, ReadSavedOfAVanishedFileLogsAndGivesNothing) {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    store->SetInt("a", 1);
+    ASSERT_TRUE(store->Save());
+    fs::remove(StoreFile());
+
+    EXPECT_THAT(store->ReadSaved(), IsEmpty());
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_THAT(m_log[0], HasSubstr("Could not read saved preferences from " + StoreFile().string()));
+    EXPECT_EQ(store->GetInt("a"), 1);  // the in-memory view is unaffected
+}
+
 // The refusing trigger stands in for a failing disk: it fails the save part-way through its transaction.
 struct SaveFailureCase {
     const char* name;
     const char* trigger;
 };
+
+void PrintTo(const SaveFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SaveFailureTest : public StoreFileTest, public ::testing::WithParamInterface<SaveFailureCase> {};
 
@@ -410,11 +465,13 @@ TEST_P(SaveFailureTest, KeepsEveryChangePendingAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, SaveFailureTest,
-    ::testing::Values(SaveFailureCase{"LastWriteRefused", "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN "
-                                                          "NEW.key = 'c' BEGIN SELECT RAISE(ABORT, 'refused by "
-                                                          "the disk'); END"},
-                      SaveFailureCase{"DeleteRefused", "CREATE TRIGGER refuse BEFORE DELETE ON prefs BEGIN SELECT "
-                                                       "RAISE(ABORT, 'refused by the disk'); END"}),
+    ::testing::Values(SaveFailureCase{"LastWriteRefused",
+                                      "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN "
+                                      "NEW.key = 'c' BEGIN SELECT RAISE(ABORT, 'refused by "
+                                      "the disk'); END"},
+                      SaveFailureCase{"DeleteRefused",
+                                      "CREATE TRIGGER refuse BEFORE DELETE ON prefs BEGIN SELECT "
+                                      "RAISE(ABORT, 'refused by the disk'); END"}),
     [](const auto& testParam) { return std::string(testParam.param.name); });
 
 // ---------------------------------------------------------------- Unusable locations
@@ -429,7 +486,8 @@ TEST_F(StoreFileTest, UncreatableStoreReportsAClearError) {
         SCOPED_TRACE(file.string());
         std::vector<std::string> log;
         std::string error;
-        auto store = PreferenceStore::Open(file, [&log](const std::string& line) { log.push_back(line); }, &error);
+        auto store = PreferenceStore::Open(
+            file, [&log](const std::string& line) { log.push_back(line); }, &error);
         EXPECT_EQ(store, nullptr);
         EXPECT_THAT(error, HasSubstr("Cannot create preferences file " + file.string()));
         EXPECT_THAT(log, IsEmpty());
@@ -447,7 +505,9 @@ struct UnreadableCase {
     void (*make)(const fs::path& file);
 };
 
-void MakeDatabase(const fs::path& file, const char* sql) { ExecOnFile(file, sql); }
+void MakeDatabase(const fs::path& file, const char* sql) {
+    ExecOnFile(file, sql);
+}
 
 // A real store, big enough to span many pages, closed cleanly so all of it is in the one file.
 void MakeBigStore(const fs::path& file) {
@@ -462,34 +522,81 @@ void MakeBigStore(const fs::path& file) {
     ASSERT_GT(fs::file_size(file), 16u * 4096u);
 }
 
+// Overwrites the first page of the key index with noise: every row still reads, but the next save would
+// trip over the index, so only `PRAGMA quick_check` can tell.
+void MakeStoreWithDamagedIndex(const fs::path& file) {
+    MakeBigStore(file);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "SELECT (SELECT rootpage FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'prefs'), "
+        "(SELECT page_size FROM pragma_page_size)",
+        -1, &stmt, nullptr);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    const int64_t rootPage = sqlite3_column_int64(stmt, 0);
+    const int64_t pageSize = sqlite3_column_int64(stmt, 1);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    ASSERT_GT(rootPage, 1);
+
+    std::string bytes = ReadBytes(file);
+    bytes.replace(static_cast<size_t>((rootPage - 1) * pageSize), static_cast<size_t>(pageSize),
+                  NoiseBytes(static_cast<size_t>(pageSize), 5));
+    WriteBytes(file, bytes);
+}
+
 const UnreadableCase kUnreadableCases[] = {
     {"GarbageBytes", [](const fs::path& file) { WriteBytes(file, NoiseBytes(8192, 7)); }},
     {"PlainText", [](const fs::path& file) { WriteBytes(file, "volume=0.8\nfullscreen=1\n"); }},
     {"SqliteHeaderThenGarbage",
-     [](const fs::path& file) { WriteBytes(file, std::string("SQLite format 3\0", 16) + NoiseBytes(4080, 11)); }},
+     [](const fs::path& file) {
+         WriteBytes(file, std::string("SQLite format 3\0", 16) + NoiseBytes(4080, 11));
+     }},
     {"DatabaseWithoutPrefsTable",
      [](const fs::path& file) {
-         MakeDatabase(file, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1)");
+         MakeDatabase(file,
+                      "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1)");
      }},
     {"PrefsTableWithOtherColumns",
      [](const fs::path& file) {
-         MakeDatabase(file, "CREATE TABLE prefs(name TEXT, value TEXT); INSERT INTO prefs VALUES('volume', '1')");
+         MakeDatabase(file,
+                      "CREATE TABLE prefs(name TEXT, value TEXT); INSERT INTO prefs VALUES('volume', '1')");
      }},
     {"PrefsIsAView",
      [](const fs::path& file) {
-         MakeDatabase(file, "CREATE TABLE t(key TEXT, type INTEGER, ival INTEGER, sval TEXT); "
-                            "CREATE VIEW prefs AS SELECT * FROM t");
+         MakeDatabase(file,
+                      "CREATE TABLE t(key TEXT, type INTEGER, ival INTEGER, sval TEXT); "
+                      "CREATE VIEW prefs AS SELECT * FROM t");
      }},
     {"PrefsRowOfUnknownType",
      [](const fs::path& file) {
-         MakeDatabase(file, "CREATE TABLE prefs(key TEXT NOT NULL PRIMARY KEY, type INTEGER NOT NULL, "
-                            "ival INTEGER, sval TEXT); INSERT INTO prefs VALUES('volume', 9, 1, NULL)");
+         MakeDatabase(file,
+                      "CREATE TABLE prefs(key TEXT NOT NULL PRIMARY KEY, type INTEGER NOT NULL, "
+                      "ival INTEGER, sval TEXT); INSERT INTO prefs VALUES('volume', 9, 1, NULL)");
      }},
     {"PrefsIntOutOfRange",
      [](const fs::path& file) {
-         MakeDatabase(file, "CREATE TABLE prefs(key TEXT NOT NULL PRIMARY KEY, type INTEGER NOT NULL, "
-                            "ival INTEGER, sval TEXT); INSERT INTO prefs VALUES('volume', 0, 4294967296, NULL)");
+         MakeDatabase(file,
+                      "CREATE TABLE prefs(key TEXT NOT NULL PRIMARY KEY, type INTEGER NOT NULL, "
+                      "ival INTEGER, sval TEXT); INSERT INTO prefs VALUES('volume', 0, 4294967296, NULL)");
      }},
+    {"OtherDatabaseWithUncheckpointedWal",
+     [](const fs::path& file) {
+         // Closing a reader of this pair must not fold the WAL into the file it moves aside.
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+         const int rc = sqlite3_exec(db,
+                                     "PRAGMA journal_mode=WAL; CREATE TABLE scores(name TEXT); "
+                                     "INSERT INTO scores VALUES('a')",
+                                     nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+         ASSERT_EQ(rc, SQLITE_OK);
+         ASSERT_GT(fs::file_size(WithSuffix(file, "-wal")), 0u);
+     }},
+    {"StoreWithDamagedIndex", MakeStoreWithDamagedIndex},
     {"StoreCutInHalf",
      [](const fs::path& file) {
          MakeBigStore(file);
@@ -502,13 +609,19 @@ const UnreadableCase kUnreadableCases[] = {
      }},
 };
 
+void PrintTo(const UnreadableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UnreadableFileTest : public StoreFileTest, public ::testing::WithParamInterface<UnreadableCase> {
 protected:
     // The files in the data dir whose names mark them as moved aside.
     std::vector<fs::path> MovedAside() const {
         std::vector<fs::path> moved;
         for (const auto& entry : fs::directory_iterator(m_dir.Path())) {
-            if (entry.path().filename().string().find(".corrupt-") != std::string::npos) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".corrupt-") != std::string::npos && !name.ends_with("-wal") &&
+                !name.ends_with("-shm")) {
                 moved.push_back(entry.path());
             }
         }
@@ -521,6 +634,9 @@ TEST_P(UnreadableFileTest, IsMovedAsideIntactAndTheStoreStartsOnDefaults) {
     GetParam().make(StoreFile());
     ASSERT_TRUE(fs::exists(StoreFile()));
     const std::string original = ReadBytes(StoreFile());
+    const fs::path wal = WithSuffix(StoreFile(), "-wal");
+    const std::optional<std::string> originalWal =
+        fs::exists(wal) ? std::optional<std::string>(ReadBytes(wal)) : std::nullopt;
 
     auto store = OpenStore();
     ASSERT_NE(store, nullptr);
@@ -528,13 +644,16 @@ TEST_P(UnreadableFileTest, IsMovedAsideIntactAndTheStoreStartsOnDefaults) {
 
     const std::vector<fs::path> moved = MovedAside();
     ASSERT_EQ(moved.size(), 1u);
-    EXPECT_TRUE(std::regex_match(moved[0].filename().string(),
-                                 std::regex(R"(prefs\.sqlite\.corrupt-\d{8}T\d{6}(-\d+)?)")))
-        << moved[0];
+    EXPECT_TRUE(IsCorruptName(moved[0].filename().string())) << moved[0];
     EXPECT_EQ(ReadBytes(moved[0]), original);
+    EXPECT_EQ(fs::exists(WithSuffix(moved[0], "-wal")), originalWal.has_value());
+    if (originalWal) {
+        EXPECT_EQ(ReadBytes(WithSuffix(moved[0], "-wal")), *originalWal);
+    }
     ASSERT_EQ(m_log.size(), 1u);
     EXPECT_THAT(m_log[0], HasSubstr("Preferences file " + StoreFile().string() + " was unreadable"));
-    EXPECT_THAT(m_log[0], HasSubstr("moved it to " + moved[0].string() + " and started on defaults"));
+    EXPECT_THAT(m_log[0], HasSubstr("moved it to " + moved[0].string() + " "));
+    EXPECT_THAT(m_log[0], ::testing::EndsWith(" and started on defaults"));
 
     // The fresh store is a working one.
     store->SetInt("fresh", 1);
@@ -574,10 +693,8 @@ TEST_F(StoreFileTest, UnreadableFileTakesItsCompanionsAlong) {
         auto store = OpenStore();
         ASSERT_NE(store, nullptr);
         ASSERT_EQ(m_log.size(), 1u);
-        std::smatch match;
-        ASSERT_TRUE(std::regex_search(m_log[0], match, std::regex("moved it to (\\S+corrupt-[0-9T-]+) ")))
-            << m_log[0];
-        const fs::path moved = match[1].str();
+        const fs::path moved = PathAfter(m_log[0], "moved it to ");
+        ASSERT_TRUE(IsCorruptName(moved.filename().string())) << m_log[0];
         EXPECT_EQ(ReadBytes(moved), c.mainBytes);
         EXPECT_EQ(ReadBytes(WithSuffix(moved, "-wal")), walBytes);
         EXPECT_TRUE(fs::exists(WithSuffix(moved, "-shm")));
@@ -597,9 +714,9 @@ TEST_F(StoreFileTest, DirectoryInTheWayIsMovedAsideWithItsContents) {
     auto store = OpenStore();
     ASSERT_NE(store, nullptr);
     ASSERT_EQ(m_log.size(), 1u);
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(m_log[0], match, std::regex("moved it to (\\S+corrupt-[0-9T-]+) "))) << m_log[0];
-    EXPECT_EQ(ReadBytes(fs::path(match[1].str()) / "keepsake.txt"), "do not lose me");
+    const fs::path moved = PathAfter(m_log[0], "moved it to ");
+    ASSERT_TRUE(IsCorruptName(moved.filename().string())) << m_log[0];
+    EXPECT_EQ(ReadBytes(moved / "keepsake.txt"), "do not lose me");
     EXPECT_TRUE(fs::is_regular_file(StoreFile()));
     store->SetInt("a", 1);
     EXPECT_TRUE(store->Save());
@@ -627,9 +744,12 @@ TEST_F(StoreFileTest, LeftoverWalWithoutItsStoreIsMovedAsideNotReplayed) {
     EXPECT_FALSE(store->HasKey("ghost"));
     ASSERT_EQ(m_log.size(), 1u);
     EXPECT_THAT(m_log[0], HasSubstr("was missing but its journal files were left behind"));
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(m_log[0], match, std::regex("(\\S+corrupt-[0-9T-]+-wal)"))) << m_log[0];
-    EXPECT_EQ(ReadBytes(match[1].str()), walBytes);
+    const fs::path movedWal = PathAfter(m_log[0], "moved them to ");
+    ASSERT_TRUE(movedWal.string().ends_with("-wal")) << m_log[0];
+    EXPECT_TRUE(
+        IsCorruptName(movedWal.filename().string().substr(0, movedWal.filename().string().size() - 4)))
+        << m_log[0];
+    EXPECT_EQ(ReadBytes(movedWal), walBytes);
     EXPECT_TRUE(SameMaps(store->ReadSaved(), {}));
 }
 
@@ -711,7 +831,8 @@ TEST_F(StoreFileTest, KillNineDuringSavesLeavesAWholeSave) {
         int ticks = 0;
         char buffer[64];
         while (ticks < savesBeforeKill) {
-            const ssize_t got = read(fds[0], buffer, std::min<size_t>(sizeof buffer, savesBeforeKill - ticks));
+            const ssize_t got =
+                read(fds[0], buffer, std::min<size_t>(sizeof buffer, savesBeforeKill - ticks));
             if (got <= 0) {
                 break;
             }
