@@ -1,5 +1,9 @@
 #include "game-state/game_manager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "front-end/sound_manager.h"
 #include "game-state/data_provider.h"
 #include "game-state/game_utils.h"
@@ -10,7 +14,15 @@ namespace qs {
 
 namespace {
 Handle<GameManager> s_instance;
+
+// a + b held to the range of the stored 32-bit integer: a balance or a launch count read from the store
+// can sit at either end, and stepping past it must not wrap.
+int AddWithinStoredRange(int a, int b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
+}  // namespace
 
 void GameManager::Describe(ClassBuilder<GameManager>& c) {
     c.Field("ShipsDataList", &GameManager::ShipsDataList);
@@ -82,7 +94,9 @@ void GameManager::Awake() {
     }
 }
 
-PreferenceStore& GameManager::Prefs() const { return engine().prefs(); }
+PreferenceStore& GameManager::Prefs() const {
+    return engine().prefs();
+}
 
 void GameManager::Start() {
     if (s_instance.Get() != this) {
@@ -110,7 +124,8 @@ void GameManager::SetData() {
     ShipsDataList = DataProvider::GetVehiclesDataList();
     ParkingLevelsDataList = DataProvider::GetParkingLevelsDataList();
     PreferenceStore& prefs = Prefs();
-    prefs.SetInt(GameUtils::GAME_START_COUNT, prefs.GetInt(GameUtils::GAME_START_COUNT, 0) + 1);
+    prefs.SetInt(GameUtils::GAME_START_COUNT,
+                 AddWithinStoredRange(prefs.GetInt(GameUtils::GAME_START_COUNT, 0), 1));
     GameStartCount = prefs.GetInt(GameUtils::GAME_START_COUNT, 0);
     engine().app().SetScreenNeverSleeps(true);
 }
@@ -189,7 +204,7 @@ void GameManager::SetSettingsData() {
 }
 
 void GameManager::UpdateCurrencyStatus(int value) {
-    Currency += value;
+    Currency = AddWithinStoredRange(Currency, value);
     Prefs().SetInt(GameUtils::TAG_CURRENCY, Currency);
     Prefs().Save();
     IsCurrencyUpdated = true;
@@ -245,8 +260,12 @@ void GameManager::UpdateMusicSettings(int value) {
     Prefs().Save();
 }
 
-void GameManager::TutorialSkipped() { Prefs().SetInt(GameUtils::TAG_TUTORIAL_SKIPPED, 1); }
+void GameManager::TutorialSkipped() {
+    Prefs().SetInt(GameUtils::TAG_TUTORIAL_SKIPPED, 1);
+}
 
-int GameManager::GetTutorialStatus() { return Prefs().GetInt(GameUtils::TAG_TUTORIAL_SKIPPED, 0); }
+int GameManager::GetTutorialStatus() {
+    return Prefs().GetInt(GameUtils::TAG_TUTORIAL_SKIPPED, 0);
+}
 
 }  // namespace qs

@@ -8,7 +8,9 @@
 namespace qs {
 
 namespace {
-Engine* g_current = nullptr;
+// Engines alive, most recent last; the most recent is the one game code runs in. A stack, not a single
+// "previous" link, because tests may destroy engines in any order.
+std::vector<Engine*> g_engines;
 constexpr double kStepEpsilon = 1e-9;
 }  // namespace
 
@@ -20,8 +22,7 @@ Engine::Engine(EngineOptions options, std::unique_ptr<PreferenceStore> prefs, Se
       m_world(std::make_unique<World>(*this)) {
     m_log.SetEcho(m_options.echoLog);
     RegisterPlatformComponents(m_registry);
-    m_previous = g_current;
-    g_current = this;
+    g_engines.push_back(this);
 }
 
 Engine::~Engine() {
@@ -33,12 +34,10 @@ Engine::~Engine() {
     m_world->FlushDestroyed();
     m_world.reset();
     m_scheduler.reset();
-    if (g_current == this) {
-        g_current = m_previous;
-    }
+    std::erase(g_engines, this);
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() { return g_engines.empty() ? nullptr : g_engines.back(); }
 
 bool Engine::LoadSceneNow(const std::string& sceneName, std::string* error) {
     std::string why;

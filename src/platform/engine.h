@@ -92,7 +92,6 @@ private:
     std::optional<std::string> m_pendingScene;
     std::vector<std::function<void()>> m_fixedStepHooks;
     std::function<void()> m_renderHook;
-    Engine* m_previous = nullptr;
 };
 
 }  // namespace qs
