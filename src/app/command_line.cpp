@@ -16,6 +16,7 @@ std::string UsageText() {
            "  --set KEY=VALUE      override a setting (e.g. store_id=com.example.game)\n"
            "  --run-seconds S      end a headless run after S seconds\n"
            "  --quiet              do not copy the debug log to stderr\n"
+           "  --ads fill|nofill    whether the test ad network finds ads (default: fill)\n"
            "  --help               show this help and exit\n"
            "  --version            show the version and exit\n";
 }
@@ -31,6 +32,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
         }
         if (i + 1 >= args.size()) {
             *error = "option '" + flag + "' needs a value";
+            return false;
+        }
+        // "--data-dir --driver" is a forgotten value, not a directory named "--driver" (that one can
+        // still be given as --data-dir=--driver).
+        if (args[i + 1].starts_with("--")) {
+            *error = "option '" + flag + "' needs a value, got the option '" + args[i + 1] + "'";
             return false;
         }
         *value = args[++i];
@@ -68,6 +75,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
                 return false;
             }
             cl.runSeconds = s;
+        } else if (flag == "--ads") {
+            if (!needValue(i, flag, &value)) {
+                return false;
+            }
+            if (value != "fill" && value != "nofill") {
+                *error = "option '--ads' needs 'fill' or 'nofill', got '" + value + "'";
+                return false;
+            }
+            cl.adsFill = value == "fill";
         } else if (flag == "--set") {
             if (!needValue(i, flag, &value)) {
                 return false;

@@ -12,15 +12,18 @@ namespace qs {
 struct CommandLine {
     bool help = false;
     bool version = false;
-    bool driver = false;                                  // --driver: the automation protocol on stdin/stdout
-    std::optional<std::filesystem::path> dataDir;         // --data-dir DIR
-    std::optional<std::filesystem::path> assetsDir;       // --assets DIR
-    std::optional<double> runSeconds;                     // --run-seconds S: a headless run ends after S seconds
+    bool driver = false;                             // --driver: the automation protocol on stdin/stdout
+    std::optional<std::filesystem::path> dataDir;    // --data-dir DIR
+    std::optional<std::filesystem::path> assetsDir;  // --assets DIR
+    std::optional<double> runSeconds;                // --run-seconds S: a headless run ends after S seconds
     std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE, in order
-    bool quiet = false;                                   // --quiet: no debug lines on stderr
+    bool quiet = false;                                         // --quiet: no debug lines on stderr
+    bool adsFill = true;                                        // --ads fill|nofill: whether test ads load
 };
 
-// Parses argv. On a bad flag returns false with a message for the user in *error.
+// Parses argv (without the program name). A flag's value follows it ("--data-dir DIR") or is joined to
+// it with '=' ("--data-dir=DIR"); a following argument that starts with "--" is never taken as a value.
+// On a bad flag returns false with a message for the user in *error.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error);
 
 // The text of --help.

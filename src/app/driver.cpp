@@ -12,8 +12,8 @@ namespace qs {
 
 namespace {
 
-constexpr double kMaxStepSeconds = 24 * 3600.0;     // one command may move the clocks a day at most
-constexpr long kMaxPhysicsSteps = 24 * 3600 * 50;   // the same in fixed steps
+constexpr double kMaxStepSeconds = 24 * 3600.0;    // one command may move the clocks a day at most
+constexpr long kMaxPhysicsSteps = 24 * 3600 * 50;  // the same in fixed steps
 constexpr std::size_t kMaxLineBytes = 1 << 20;
 
 Json PrefMapToJson(const PrefMap& map) {
@@ -32,7 +32,8 @@ Json PrefMapToJson(const PrefMap& map) {
 
 bool SplitClassMember(const std::string& text, std::string* cls, std::string* member) {
     const auto dot = text.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 >= text.size() || text.find('.', dot + 1) != std::string::npos) {
+    if (dot == std::string::npos || dot == 0 || dot + 1 >= text.size() ||
+        text.find('.', dot + 1) != std::string::npos) {
         return false;
     }
     *cls = text.substr(0, dot);
@@ -40,11 +41,15 @@ bool SplitClassMember(const std::string& text, std::string* cls, std::string* me
     return true;
 }
 
-std::string ArgsText(const Json& args) { return args.is_null() ? "[]" : args.dump(); }
+std::string ArgsText(const Json& args) {
+    return args.is_null() ? "[]" : args.dump();
+}
 
 }  // namespace
 
-Json DriverError(const std::string& message) { return Json{{"ok", false}, {"error", message}}; }
+Json DriverError(const std::string& message) {
+    return Json{{"ok", false}, {"error", message}};
+}
 
 Driver::Driver(GameApp& app) : m_app(app), m_engine(app.engine()) {
     m_commands["step"] = [this](const Json& r) { return Step(r); };
@@ -94,6 +99,9 @@ int Driver::Run(std::istream& in, std::ostream& out) {
         const Json answer = HandleLine(line);
         out << answer.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
         out.flush();
+        if (!out) {
+            break;  // nobody reads the answers any more: end the run as end of input does
+        }
     }
     m_app.Shutdown();
     return 0;
@@ -135,7 +143,8 @@ Json Driver::Step(const Json& r) {
     }
     const Json& n = r["physics_steps"];
     if (!n.is_number_integer() || n.get<long>() < 0 || n.get<long>() > kMaxPhysicsSteps) {
-        return DriverError("\"physics_steps\" must be a whole number from 0 to " + std::to_string(kMaxPhysicsSteps));
+        return DriverError("\"physics_steps\" must be a whole number from 0 to " +
+                           std::to_string(kMaxPhysicsSteps));
     }
     long remaining = n.get<long>();
     if (remaining > 0 && m_engine.clock().timeScale <= 0.0) {
@@ -146,13 +155,14 @@ Json Driver::Step(const Json& r) {
     while (remaining > 0 && guard-- > 0 && !m_engine.app().QuitRequested()) {
         if (m_engine.clock().timeScale <= 0.0) {
             return DriverError("the time scale became 0 with " + std::to_string(remaining) +
-                               " physics steps still to run (now at " + std::to_string(m_engine.clock().physicsSteps) +
-                               ")");
+                               " physics steps still to run (now at " +
+                               std::to_string(m_engine.clock().physicsSteps) + ")");
         }
         remaining -= m_engine.Frame(kFrameSeconds, static_cast<int>(std::min<long>(remaining, 1 << 20)));
     }
     if (remaining > 0 && !m_engine.app().QuitRequested()) {
-        return DriverError("the time scale is too small to run " + std::to_string(n.get<long>()) + " physics steps");
+        return DriverError("the time scale is too small to run " + std::to_string(n.get<long>()) +
+                           " physics steps");
     }
     return StepAnswer();
 }
@@ -309,7 +319,9 @@ Json Driver::Find(const Json& r) {
 
 Json Driver::Prefs(const Json&) {
     PreferenceStore& prefs = m_engine.prefs();
-    return Json{{"ok", true}, {"saved", PrefMapToJson(prefs.ReadSaved())}, {"pending", PrefMapToJson(prefs.Pending())}};
+    return Json{{"ok", true},
+                {"saved", PrefMapToJson(prefs.ReadSaved())},
+                {"pending", PrefMapToJson(prefs.Pending())}};
 }
 
 Json Driver::LogLines(const Json&) {

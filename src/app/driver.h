@@ -22,7 +22,8 @@ public:
 
     // Answers one input line.
     Json HandleLine(const std::string& line);
-    // Reads lines until quit or end of input; returns the process exit code.
+    // Reads lines until quit, end of input or an answer that cannot be written (the reader has gone),
+    // then saves the game as quitting does; returns the process exit code.
     int Run(std::istream& in, std::ostream& out);
     bool Finished() const { return m_finished; }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ads/ad_network.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/scene_loader.h"
 
@@ -22,6 +23,15 @@ std::filesystem::path FindAssetsDir(const CommandLine& cl, const std::filesystem
         return beside;
     }
     return QS_SOURCE_ASSETS;
+}
+
+std::filesystem::path RunningProgramPath(const std::filesystem::path& argv0) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && self.is_absolute()) {
+        return self;
+    }
+    return argv0;
 }
 
 bool LoadSettingsFile(const std::filesystem::path& file, Settings* settings, std::string* error) {
@@ -87,6 +97,7 @@ bool GameApp::Start(const CommandLine& cl, const std::filesystem::path& programP
     for (const auto& line : *early) {
         m_engine->log().Write(line);
     }
+    AdNetwork::For(*m_engine).SetFill(cl.adsFill ? AdFill::Fill : AdFill::NoFill);
     RegisterGameComponents(m_engine->registry());
     std::string why;
     if (!m_engine->LoadSceneNow(kFirstScene, &why)) {

@@ -22,6 +22,10 @@ void RegisterGameComponents(ComponentRegistry& registry);
 // else the source tree the program was built from.
 std::filesystem::path FindAssetsDir(const CommandLine& cl, const std::filesystem::path& programPath);
 
+// The file of the running program: what the system says it runs (/proc/self/exe), else argv[0]. argv[0]
+// alone is not enough: started through PATH it is a bare name that says nothing of where the program is.
+std::filesystem::path RunningProgramPath(const std::filesystem::path& argv0);
+
 // Reads assets/settings.json (a flat object of strings) into settings; false with *error on bad content.
 bool LoadSettingsFile(const std::filesystem::path& file, Settings* settings, std::string* error);
 

@@ -1,12 +1,28 @@
+#include "ads/ads_manager.h"
 #include "app/game_app.h"
 #include "front-end/sound_manager.h"
 #include "game-state/game_manager.h"
+#include "gameplay/gameplay.h"
+#include "gameplay/job_data.h"
+#include "gameplay/level_data.h"
+#include "gameplay/level_manager.h"
+#include "gameplay/play_ui.h"
+#include "gameplay/port_levels.h"
+#include "gameplay/vehicle_selector.h"
 
 namespace qs {
 
 void RegisterGameComponents(ComponentRegistry& registry) {
+    registry.Register<AdsManager>();
     registry.Register<GameManager>();
     registry.Register<SoundManager>();
+    registry.Register<Gameplay>();
+    registry.Register<JobData>();
+    registry.Register<LevelData>();
+    registry.Register<LevelManager>();
+    registry.Register<PlayUI>();
+    registry.Register<PortLevels>();
+    registry.Register<VehicleSelector>();
 }
 
 }  // namespace qs

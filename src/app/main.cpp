@@ -10,16 +10,20 @@
 #include "app/command_line.h"
 #include "app/driver.h"
 #include "app/game_app.h"
+#include "platform/ads/ad_network.h"
 
 namespace {
 
 std::atomic<bool> g_stop{false};
 
-void OnSignal(int) { g_stop = true; }
+void OnSignal(int) {
+    g_stop = true;
+}
 
 // The game in real time without a window: frames at 60 Hz until quit, a signal or --run-seconds.
 int RunHeadless(qs::GameApp& app, const qs::CommandLine& cl) {
-    std::fprintf(stderr, "Quayside %s: no window yet, running the game headless (Ctrl+C to stop)\n", QS_VERSION);
+    std::fprintf(stderr, "Quayside %s: no window yet, running the game headless (Ctrl+C to stop)\n",
+                 QS_VERSION);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     using Clock = std::chrono::steady_clock;
@@ -60,13 +64,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     qs::GameApp app;
-    if (!app.Start(cl, argc > 0 ? argv[0] : "quayside", &error)) {
+    if (!app.Start(cl, qs::RunningProgramPath(argc > 0 ? argv[0] : "quayside"), &error)) {
         std::fprintf(stderr, "quayside: %s\n", error.c_str());
         return 1;
     }
     if (cl.driver) {
+        // A reader that goes away must not kill the run before the game is saved: a failed write ends it.
+        std::signal(SIGPIPE, SIG_IGN);
         std::ios::sync_with_stdio(false);
         qs::Driver driver(app);
+        driver.SetAdEventSource([&app] { return qs::AdNetwork::For(app.engine()).TakeEvents(); });
         return driver.Run(std::cin, std::cout);
     }
     return RunHeadless(app, cl);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <tuple>
 
 #include "platform/engine.h"
 #include "platform/ui/widgets.h"
@@ -28,7 +29,8 @@ bool Tokenize(const std::string& ref, std::vector<Step>* steps, std::string* err
                 ++i;
             }
             if (i == start) {
-                *error = "bad reference '" + ref + "': expected a name at position " + std::to_string(start + 1);
+                *error =
+                    "bad reference '" + ref + "': expected a name at position " + std::to_string(start + 1);
                 return false;
             }
             steps->push_back(Step{false, ref.substr(start, i - start), 0});
@@ -39,8 +41,9 @@ bool Tokenize(const std::string& ref, std::vector<Step>* steps, std::string* err
         } else if (ref[i] == '[') {
             const std::size_t close = ref.find(']', i);
             const std::string digits = close == std::string::npos ? "" : ref.substr(i + 1, close - i - 1);
-            if (digits.empty() || digits.size() > 9 ||
-                !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+            if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+                    return std::isdigit(static_cast<unsigned char>(c));
+                })) {
                 *error = "bad reference '" + ref + "': an index must be [N] with N a whole number from 0";
                 return false;
             }
@@ -121,7 +124,8 @@ bool ResolveRef(World& world, const std::string& ref, ResolvedRef* out, std::str
         const Step& s = steps[i];
         const std::string where = "'" + ref + "'";
         if (cur.empty) {
-            *error = "in " + where + ": the reference before step " + std::to_string(i + 1) + " names nothing";
+            *error =
+                "in " + where + ": the reference before step " + std::to_string(i + 1) + " names nothing";
             return false;
         }
         // Step off an object or component onto its fields.
@@ -150,11 +154,15 @@ bool ResolveRef(World& world, const std::string& ref, ResolvedRef* out, std::str
         } else {
             const TypeInfo* t = cur.field.type;
             void* addr = cur.field.address;
+            if (t->kind == Kind::Variant) {
+                std::tie(t, addr) = t->active(addr);
+            }
             if (t->kind == Kind::RecordPtr) {
                 addr = t->deref(addr);
                 t = t->element;
                 if (addr == nullptr) {
-                    *error = "in " + where + ": the record before step " + std::to_string(i + 1) + " is empty";
+                    *error =
+                        "in " + where + ": the record before step " + std::to_string(i + 1) + " is empty";
                     return false;
                 }
             }
@@ -165,11 +173,12 @@ bool ResolveRef(World& world, const std::string& ref, ResolvedRef* out, std::str
                 }
                 const std::size_t size = t->size(addr);
                 if (s.index < 0 || static_cast<std::size_t>(s.index) >= size) {
-                    *error = "in " + where + ": index " + std::to_string(s.index) + " is out of range (size " +
-                             std::to_string(size) + ")";
+                    *error = "in " + where + ": index " + std::to_string(s.index) +
+                             " is out of range (size " + std::to_string(size) + ")";
                     return false;
                 }
-                cur = Cursor{FieldRef{t->element, t->at(addr, static_cast<std::size_t>(s.index))}, nullptr, false};
+                cur = Cursor{FieldRef{t->element, t->at(addr, static_cast<std::size_t>(s.index))}, nullptr,
+                             false};
             } else {
                 if (t->kind != Kind::Record) {
                     *error = "in " + where + ": " + t->name + " has no field " + s.name;

@@ -22,6 +22,7 @@
 
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
+#include "platform/input/virtual_input.h"
 #include "platform/log.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
@@ -57,6 +58,7 @@ public:
     PreferenceStore& prefs() { return *m_prefs; }
     AudioSystem& audio() { return m_audio; }
     AppServices& app() { return m_app; }
+    VirtualInput& input() { return m_input; }
     ComponentRegistry& registry() { return m_registry; }
     const EngineOptions& options() const { return m_options; }
 
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<PreferenceStore> m_prefs;
     AudioSystem m_audio;
     AppServices m_app;
+    VirtualInput m_input;
     ComponentRegistry m_registry;
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<World> m_world;

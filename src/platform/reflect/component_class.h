@@ -11,7 +11,10 @@
 //         c.Static("Instance", [] { return GameManager::Instance(); });
 //     }
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +73,9 @@ template <class A>
 bool ArgFromJson(const Json& j, A* out) {
     using T = std::decay_t<A>;
     if constexpr (std::is_same_v<T, int>) {
+        if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) {
+            return false;
+        }
         if (j.is_number_integer()) {
             const auto v = j.get<int64_t>();
             if (v >= INT32_MIN && v <= INT32_MAX) {
@@ -82,7 +88,11 @@ bool ArgFromJson(const Json& j, A* out) {
         if (!j.is_number()) {
             return false;
         }
-        *out = static_cast<float>(j.get<double>());
+        const double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+            return false;
+        }
+        *out = static_cast<float>(d);
         return true;
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!j.is_boolean()) {
@@ -133,6 +143,22 @@ public:
 
     template <class R, class... A>
     ClassBuilder& Op(std::string opName, R (C::*fn)(A...)) {
+        return AddOp<R, A...>(std::move(opName), fn);
+    }
+    template <class R, class... A>
+    ClassBuilder& Op(std::string opName, R (C::*fn)(A...) const) {
+        return AddOp<R, A...>(std::move(opName), fn);
+    }
+
+    template <class F>
+    ClassBuilder& Static(std::string staticName, F get) {
+        m_class.statics.push_back(StaticInfo{std::move(staticName), [get]() -> Object* { return get(); }});
+        return *this;
+    }
+
+private:
+    template <class R, class... A, class F>
+    ClassBuilder& AddOp(std::string opName, F fn) {
         OpInfo op;
         op.name = opName;
         op.argTypes = {detail::ArgTypeName<A>()...};
@@ -143,16 +169,8 @@ public:
         return *this;
     }
 
-    template <class F>
-    ClassBuilder& Static(std::string staticName, F get) {
-        m_class.statics.push_back(StaticInfo{std::move(staticName), [get]() -> Object* { return get(); }});
-        return *this;
-    }
-
-private:
-    template <class R, class... A, std::size_t... I>
-    static OpResult Call(C& self, R (C::*fn)(A...), const std::string& opName, const Json& args,
-                         std::index_sequence<I...>) {
+    template <class R, class... A, class F, std::size_t... I>
+    static OpResult Call(C& self, F fn, const std::string& opName, const Json& args, std::index_sequence<I...>) {
         const Json empty = Json::array();
         const Json& list = args.is_null() ? empty : args;
         if (!list.is_array() || list.size() != sizeof...(A)) {

@@ -41,6 +41,10 @@ Json ReadJson(const FieldRef& ref, const ObjectDescriber& describeRef) {
             }
             return out;
         }
+        case Kind::Variant: {
+            const auto [type, address] = t.active(ref.address);
+            return ReadJson(FieldRef{type, address}, describeRef);
+        }
         case Kind::RecordPtr: {
             void* target = t.deref(ref.address);
             if (target == nullptr) {
@@ -92,6 +96,9 @@ bool WritePlainJson(const FieldRef& ref, const Json& value, std::string* error) 
     };
     switch (t.kind) {
         case Kind::Int: {
+            if (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) {
+                return fail("a 32-bit integer");
+            }
             if (value.is_number_integer()) {
                 const auto v = value.get<int64_t>();
                 if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {

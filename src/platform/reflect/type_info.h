@@ -8,8 +8,8 @@
 //     static constexpr const char* kTypeName = "VehicleItem";
 //     static void Describe(RecordBuilder<T>& r) { r.Field("Id", &T::Id); ... }
 // Supported field types: int, float, bool, std::string, glm::vec3, Json (raw), records, shared_ptr to
-// records (reference semantics, may be empty), std::vector of any of these, Handle<GameObject> and
-// Handle<SomeComponent>.
+// records (reference semantics, may be empty), std::vector of any of these, std::variant of them (read
+// as the alternative in force), Handle<GameObject> and Handle<SomeComponent>.
 
 #include <cstddef>
 #include <functional>
@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -32,7 +34,7 @@ class GameObject;
 class Component;
 
 // ---------------------------------------------------------------- 1. Kinds and TypeInfo
-enum class Kind { Int, Float, Bool, String, Vec3, Raw, Record, RecordPtr, List, ObjectRef, ComponentRef };
+enum class Kind { Int, Float, Bool, String, Vec3, Raw, Record, RecordPtr, List, ObjectRef, ComponentRef, Variant };
 
 struct TypeInfo;
 
@@ -55,6 +57,8 @@ struct TypeInfo {
     std::function<void*(void*)> deref;
     std::function<void(void*)> makeNew;
     std::function<void(void*)> reset;
+    // Variant: the alternative in force (its type and address)
+    std::function<std::pair<const TypeInfo*, void*>(void*)> active;
     // ObjectRef / ComponentRef
     std::string targetClass;  // ComponentRef: the component class expected ("" for any component)
     std::function<Object*(const void*)> getRef;
@@ -110,6 +114,10 @@ struct IsSharedPtr : std::false_type {};
 template <class T>
 struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 template <class T>
+struct IsVariant : std::false_type {};
+template <class... Ts>
+struct IsVariant<std::variant<Ts...>> : std::true_type {};
+template <class T>
 struct IsHandle : std::false_type {};
 template <class T>
 struct IsHandle<Handle<T>> : std::true_type {};
@@ -154,6 +162,16 @@ const TypeInfo& TypeOf() {
             t.size = [](const void* p) { return static_cast<const T*>(p)->size(); };
             t.at = [](void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
             t.resize = [](void* p, std::size_t n) { static_cast<T*>(p)->resize(n); };
+        } else if constexpr (detail::IsVariant<T>::value) {
+            t.kind = Kind::Variant;
+            t.name = "Variant";
+            t.active = [](void* p) -> std::pair<const TypeInfo*, void*> {
+                return std::visit(
+                    [](auto& alternative) -> std::pair<const TypeInfo*, void*> {
+                        return {&TypeOf<std::decay_t<decltype(alternative)>>(), &alternative};
+                    },
+                    *static_cast<T*>(p));
+            };
         } else if constexpr (detail::IsSharedPtr<T>::value) {
             using E = typename T::element_type;
             t.kind = Kind::RecordPtr;

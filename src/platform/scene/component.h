@@ -59,6 +59,8 @@ public:
     virtual void OnTriggerStay(GameObject& /*other*/) {}
     virtual void OnTriggerExit(GameObject& /*other*/) {}
     virtual void OnCollisionEnter(const Contact& /*contact*/) {}
+    // Every fixed step in which a solid contact goes on, the step it began included.
+    virtual void OnCollisionStay(const Contact& /*contact*/) {}
 
     // Runs fn once after `seconds` of game time. Owned by this component: dropped if it is destroyed first.
     void Invoke(std::function<void()> fn, double seconds);

@@ -1,18 +1,35 @@
 #include "platform/scene/component_registry.h"
 
+#include "platform/ads/ad_overlay.h"
 #include "platform/audio/audio.h"
+#include "platform/camera/camera.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/renderers.h"
+#include "platform/ship/ship_physics.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/widgets.h"
 
 namespace qs {
 
 void RegisterPlatformComponents(ComponentRegistry& registry) {
+    registry.Register<AdOverlay>();
     registry.Register<AudioSource>();
     registry.Register<Text>();
     registry.Register<Image>();
     registry.Register<Button>();
     registry.Register<Slider>();
+    registry.Register<Rigidbody>();
+    registry.Register<BoxCollider>();
+    registry.Register<SphereCollider>();
+    registry.Register<CapsuleCollider>();
+    registry.Register<RectTransform>();
     registry.Register<TweenRunner>();
+    registry.Register<ShipPhysics>();
+    registry.Register<Camera>();
+    registry.Register<OrbitCamera>();
+    registry.Register<MeshRenderer>();
+    registry.Register<LineRenderer>();
 }
 
 }  // namespace qs

@@ -41,6 +41,12 @@ void Slider::Describe(ClassBuilder<Slider>& c) {
     c.Op("SetValue", &Slider::SetValue);
 }
 
+void RectTransform::Describe(ClassBuilder<RectTransform>& c) {
+    c.Field("anchor", &RectTransform::anchor);
+    c.Field("pivot", &RectTransform::pivot);
+    c.Field("size", &RectTransform::size);
+}
+
 void Slider::SetValue(float v) { value = std::clamp(v, minValue, maxValue); }
 
 bool IsVisible(const GameObject& object) {

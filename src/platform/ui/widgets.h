@@ -71,6 +71,20 @@ public:
     void SetValue(float v);
 };
 
+// Where a widget sits on the screen. The screen is laid out at 1280 x 720 reference pixels and scaled to
+// the window. A widget's rectangle is `size` pixels, placed so that its `pivot` point (0 to 1 within the
+// rectangle) sits at `anchor` (0 to 1 of the parent rectangle, or of the screen for a root) plus the
+// object's local position in pixels (x right, y up). A parent's rectangle scrolls its children with it.
+class RectTransform : public ComponentOf<RectTransform> {
+public:
+    static constexpr const char* kClassName = "RectTransform";
+    static void Describe(ClassBuilder<RectTransform>& c);
+
+    glm::vec3 anchor{0.5f, 0.5f, 0.0f};  // x, y in 0 to 1 of the parent's rectangle
+    glm::vec3 pivot{0.5f, 0.5f, 0.0f};   // x, y in 0 to 1 of this rectangle
+    glm::vec3 size{100.0f, 40.0f, 0.0f}; // width, height in reference pixels
+};
+
 // Whether a widget object is on screen: active in the hierarchy and not faded out (its own alpha and
 // every ancestor's image alpha above zero are not tracked; alpha 0 on its own text or image hides it).
 bool IsVisible(const GameObject& object);

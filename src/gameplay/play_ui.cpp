@@ -1,0 +1,128 @@
+#include "gameplay/play_ui.h"
+
+#include "platform/engine.h"
+
+namespace qs {
+
+namespace {
+Handle<PlayUI> s_instance;
+
+void SetActive(const Handle<GameObject>& object, bool value) {
+    if (GameObject* o = object.Get()) {
+        o->SetActive(value);
+    }
+}
+}  // namespace
+
+void PlayUI::Describe(ClassBuilder<PlayUI>& c) {
+    c.Field("CargoJobSelectionPanel", &PlayUI::CargoJobSelectionPanel);
+    c.Field("PassengersJobSelectionPanel", &PlayUI::PassengersJobSelectionPanel);
+    c.Field("PlayPanel", &PlayUI::PlayPanel);
+    c.Field("PausePanel", &PlayUI::PausePanel);
+    c.Field("JobFailPanel", &PlayUI::JobFailPanel);
+    c.Field("JobCompletePanel", &PlayUI::JobCompletePanel);
+    c.Field("JobTimeUpPanel", &PlayUI::JobTimeUpPanel);
+    c.Field("ParkingLevelFailPanel", &PlayUI::ParkingLevelFailPanel);
+    c.Field("ParkingLevelCompletePanel", &PlayUI::ParkingLevelCompletePanel);
+    c.Field("NoAdAvailablePanel", &PlayUI::NoAdAvailablePanel);
+    c.Field("TutorialPanel", &PlayUI::TutorialPanel);
+    c.Field("AutoParkingPanel", &PlayUI::AutoParkingPanel);
+    c.Field("CargoJobsRect", &PlayUI::CargoJobsRect);
+    c.Field("PassengerJobsRect", &PlayUI::PassengerJobsRect);
+    c.Field("FuelRefillPanel", &PlayUI::FuelRefillPanel);
+    c.Field("ShallowWaterWarningNotification", &PlayUI::ShallowWaterWarningNotification);
+    c.Field("SosNotification", &PlayUI::SosNotification);
+    c.Field("CargoJobNotification", &PlayUI::CargoJobNotification);
+    c.Field("PassengerJobNotification", &PlayUI::PassengerJobNotification);
+    c.Field("SosPanel", &PlayUI::SosPanel);
+    c.Field("MiniMapImage", &PlayUI::MiniMapImage);
+    c.Field("MiniMapObject", &PlayUI::MiniMapObject);
+    c.Field("TimeObject", &PlayUI::TimeObject);
+    c.Field("FuelFillBar", &PlayUI::FuelFillBar);
+    c.Field("DamageFillBar", &PlayUI::DamageFillBar);
+    c.Field("TimeLeft", &PlayUI::TimeLeft);
+    c.Field("AutoDockWithCoins", &PlayUI::AutoDockWithCoins);
+    c.Field("RescueWithCoinsButton", &PlayUI::RescueWithCoinsButton);
+    c.Field("FuelRefillWithCoinsButton", &PlayUI::FuelRefillWithCoinsButton);
+    c.Field("CloseButtonOnFuelPanel", &PlayUI::CloseButtonOnFuelPanel);
+    c.Field("Steering", &PlayUI::Steering);
+    c.Field("Arrows", &PlayUI::Arrows);
+    c.Field("RudderSlider", &PlayUI::RudderSlider);
+    c.Field("HandAnimated", &PlayUI::HandAnimated);
+    c.Field("CockpitImage", &PlayUI::CockpitImage);
+    c.Field("HeadlightButtonGlow", &PlayUI::HeadlightButtonGlow);
+    c.Field("CameraNumberText", &PlayUI::CameraNumberText);
+    c.Field("CoinsRewardTextOnJobComplete", &PlayUI::CoinsRewardTextOnJobComplete);
+    c.Field("CoinsRewardTextOnParkingLevelComplete", &PlayUI::CoinsRewardTextOnParkingLevelComplete);
+    c.Field("CargoJobTextDatas", &PlayUI::CargoJobTextDatas);
+    c.Field("PassengerJobTextDatas", &PlayUI::PassengerJobTextDatas);
+    c.Field("SelectedCargoJob", &PlayUI::SelectedCargoJob);
+    c.Field("SelectedPassengerJob", &PlayUI::SelectedPassengerJob);
+    c.Field("NextCargoJob", &PlayUI::NextCargoJob);
+    c.Field("NextPassengerJob", &PlayUI::NextPassengerJob);
+    c.Field("FuelAmount", &PlayUI::FuelAmount);
+    c.Field("HealthAmount", &PlayUI::HealthAmount);
+    c.Field("Min", &PlayUI::Min);
+    c.Field("Sec", &PlayUI::Sec);
+    c.Field("time", &PlayUI::time);
+    c.Field("IsHeadlightsOn", &PlayUI::IsHeadlightsOn);
+    c.Field("IsVideoAdCallForParking", &PlayUI::IsVideoAdCallForParking);
+    c.Field("IsVideoAdCallForFuel", &PlayUI::IsVideoAdCallForFuel);
+    c.Field("IsVideoAdCallForRescue", &PlayUI::IsVideoAdCallForRescue);
+    c.Field("IsVideoAdCallForDoubleReward", &PlayUI::IsVideoAdCallForDoubleReward);
+    c.Field("NextLevelIndex", &PlayUI::NextLevelIndex);
+    c.Op("ShowCargoJobsPanel", &PlayUI::ShowCargoJobsPanel);
+    c.Op("ShowPassengerJobsPanel", &PlayUI::ShowPassengerJobsPanel);
+    c.Op("SelectCargoJob", &PlayUI::SelectCargoJob);
+    c.Op("SelectPassengerJob", &PlayUI::SelectPassengerJob);
+    c.Op("OnJobSelectionCloseClick", &PlayUI::OnJobSelectionCloseClick);
+    c.Op("ShowJobTime", &PlayUI::ShowJobTime);
+    c.Op("HideJobTime", &PlayUI::HideJobTime);
+    c.Op("CloseTimeUpPanel", &PlayUI::CloseTimeUpPanel);
+    c.Op("ShowLevelComplete", &PlayUI::ShowLevelComplete);
+    c.Op("OnDoubleRewardButtonClick", &PlayUI::OnDoubleRewardButtonClick);
+    c.Op("GoforDoubleReward", &PlayUI::GoforDoubleReward);
+    c.Op("OnJobCompleteCloseClick", &PlayUI::OnJobCompleteCloseClick);
+    c.Op("OnJobPanelFailCloseClick", &PlayUI::OnJobPanelFailCloseClick);
+    c.Op("WaitForAd", &PlayUI::WaitForAd);
+    c.Op("ShowShallowWaterWarning", &PlayUI::ShowShallowWaterWarning);
+    c.Op("HideShallowWaterWarning", &PlayUI::HideShallowWaterWarning);
+    c.Op("NoAdAvailable", &PlayUI::NoAdAvailable);
+    c.Op("DeactiveNoAdPanel", &PlayUI::DeactiveNoAdPanel);
+    c.Op("StartFuelConsumption", &PlayUI::StartFuelConsumption);
+    c.Op("ShowFuelRefillPanel", &PlayUI::ShowFuelRefillPanel);
+    c.Op("ApplyDamage", &PlayUI::ApplyDamage);
+    c.Op("ShowParkingOptions", &PlayUI::ShowParkingOptions);
+    c.Op("HideParkingOptions", &PlayUI::HideParkingOptions);
+    c.Op("ParkingLevelComplete", &PlayUI::ParkingLevelComplete);
+    c.Op("ParkingLevelFail", &PlayUI::ParkingLevelFail);
+    c.Op("GoforAutoParkingAfterAd", &PlayUI::GoforAutoParkingAfterAd);
+    c.Op("GoforFuelRefillAfterAd", &PlayUI::GoforFuelRefillAfterAd);
+    c.Op("GoforRescueAfterAd", &PlayUI::GoforRescueAfterAd);
+    c.Static("Instance", [] { return PlayUI::Instance(); });
+}
+
+PlayUI* PlayUI::Instance() { return s_instance.Get(); }
+
+void PlayUI::Awake() {
+    s_instance = this;
+    if (GameObject* rect = CargoJobsRect.Get()) {
+        m_cargoRectRest = rect->localPosition;
+    }
+    if (GameObject* rect = PassengerJobsRect.Get()) {
+        m_passengerRectRest = rect->localPosition;
+    }
+}
+
+void PlayUI::ShowShallowWaterWarning() { SetActive(ShallowWaterWarningNotification, true); }
+
+void PlayUI::HideShallowWaterWarning() { SetActive(ShallowWaterWarningNotification, false); }
+
+void PlayUI::NoAdAvailable() {
+    SetActive(NoAdAvailablePanel, true);
+    Invoke([this] { DeactiveNoAdPanel(); }, 3.0);
+}
+
+void PlayUI::DeactiveNoAdPanel() { SetActive(NoAdAvailablePanel, false); }
+
+}  // namespace qs

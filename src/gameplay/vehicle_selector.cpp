@@ -1,0 +1,27 @@
+#include "gameplay/vehicle_selector.h"
+
+#include "game-state/game_manager.h"
+
+namespace qs {
+
+void VehicleSelector::Describe(ClassBuilder<VehicleSelector>& c) {
+    c.Field("vehicles", &VehicleSelector::vehicles);
+    c.Field("currentVehicle", &VehicleSelector::currentVehicle);
+    c.Field("activeVehicle", &VehicleSelector::activeVehicle);
+}
+
+void VehicleSelector::Start() {
+    GameManager* gm = GameManager::Instance();
+    if (gm == nullptr || !gm->SelectedShip) {
+        return;
+    }
+    const int index = gm->SelectedShip->Id - 1;
+    if (index < 0 || index >= static_cast<int>(vehicles.size()) || !vehicles[static_cast<std::size_t>(index)]) {
+        return;
+    }
+    currentVehicle = index;
+    activeVehicle = vehicles[static_cast<std::size_t>(index)];
+    activeVehicle->SetActive(true);
+}
+
+}  // namespace qs

@@ -1,0 +1,41 @@
+#pragma once
+// Cameras: a Camera component marks a viewpoint (the desktop face renders from the active one that was
+// switched on last); an OrbitCamera circles a target object at a distance, turned by dragging.
+
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+
+namespace qs {
+
+class Camera : public ComponentOf<Camera> {
+public:
+    static constexpr const char* kClassName = "Camera";
+    static void Describe(ClassBuilder<Camera>& c);
+    // The camera that renders: the most recently enabled one still active.
+    static Camera* Main();
+
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.3f;      // metres
+    float farClip = 5000.0f;    // metres
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+class OrbitCamera : public ComponentOf<OrbitCamera> {
+public:
+    static constexpr const char* kClassName = "OrbitCamera";
+    static void Describe(ClassBuilder<OrbitCamera>& c);
+
+    Handle<GameObject> target;   // what it circles
+    float distance = 40.0f;      // metres from the target
+    float yaw = 0.0f;            // degrees about the target, 0 behind it
+    float pitch = 20.0f;         // degrees above the horizon, 5 to 85
+    float height = 2.0f;         // metres above the target's origin that it looks at
+
+    // A drag of the view: degrees to turn about and up.
+    void Orbit(float deltaYaw, float deltaPitch);
+    void LateUpdate() override;
+};
+
+}  // namespace qs

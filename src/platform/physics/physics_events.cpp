@@ -1,0 +1,219 @@
+// Trigger and contact pairs from Bullet's contact manifolds, and the callbacks they make.
+//
+// After each step every manifold of Bullet's dispatcher is read point by point; a point names the two
+// collision objects and, for a body's compound, the child (our collider) it lies on. A trigger pair counts
+// when a point shows the shapes overlapping (distance below 0: a bounding-box overlap alone makes a
+// manifold with no such point). A solid pair starts touching when a point overlaps or took an impulse, and
+// stays known while its manifold keeps any point, so a resting body does not "enter" again and again.
+
+#include <algorithm>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/physics_internal.h"
+#include "platform/scene/game_object.h"
+
+namespace qs {
+
+using detail::ColliderRecord;
+
+namespace {
+
+using Event = PhysicsWorld::Impl::Event;
+
+void SortByOrder(std::vector<Event>& events) {
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        if (a.firstOrder != b.firstOrder) {
+            return a.firstOrder < b.firstOrder;
+        }
+        if (a.secondOrder != b.secondOrder) {
+            return a.secondOrder < b.secondOrder;
+        }
+        return a.key < b.key;
+    });
+}
+
+// Of two colliders in a trigger pair, the one the pair is filed under: the trigger, or the older trigger.
+bool ComesFirst(const ColliderRecord& a, const ColliderRecord& b) {
+    if (a.IsTrigger() != b.IsTrigger()) {
+        return a.IsTrigger();
+    }
+    return a.order != b.order ? a.order < b.order : a.id < b.id;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::CollectAndDeliver() {
+    std::map<PairKey, Pair> overlapping;
+    std::map<PairKey, ContactSum> contacts;
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& point = m->getContactPoint(p);
+            ColliderRecord* a = Resolve(m->getBody0(), point.m_index0);
+            ColliderRecord* b = Resolve(m->getBody1(), point.m_index1);
+            if (a == nullptr || b == nullptr || a == b || !a->Live() || !b->Live() ||
+                (a->body != nullptr && a->body == b->body)) {
+                continue;
+            }
+            if (a->IsTrigger() || b->IsTrigger()) {
+                if (point.getDistance() < 0.0f) {
+                    if (!ComesFirst(*a, *b)) {
+                        std::swap(a, b);
+                    }
+                    overlapping.emplace(PairKey{a->id, b->id}, Pair{a, b});
+                }
+                continue;
+            }
+            // The impulse Bullet applied along the normal pushes body0 (a) away from body1 (b).
+            const bool aFirst = a->id < b->id;
+            const PairKey key = aFirst ? PairKey{a->id, b->id} : PairKey{b->id, a->id};
+            ContactSum& sum = contacts[key];
+            sum.pair = aFirst ? Pair{a, b} : Pair{b, a};
+            const glm::vec3 onA = detail::ToGlm(point.m_normalWorldOnB) * point.getAppliedImpulse();
+            sum.impulse += aFirst ? onA : -onA;
+            sum.pointSum += 0.5f * (detail::ToGlm(point.getPositionWorldOnA()) + detail::ToGlm(point.getPositionWorldOnB()));
+            ++sum.points;
+            sum.touching = sum.touching || point.getDistance() < 0.0f || point.getAppliedImpulse() > 0.0f;
+        }
+    }
+
+    std::vector<Event> exits;
+    std::vector<Event> enters;
+    std::vector<Event> stays;
+    for (const auto& [key, pair] : triggerPairs) {
+        if (overlapping.count(key) == 0) {
+            exits.push_back(MakeEvent(Event::Kind::TriggerExit, key, pair));
+        }
+    }
+    for (const auto& [key, pair] : overlapping) {
+        const bool known = triggerPairs.count(key) != 0;
+        (known ? stays : enters).push_back(MakeEvent(known ? Event::Kind::TriggerStay : Event::Kind::TriggerEnter, key, pair));
+    }
+    triggerPairs = std::move(overlapping);
+
+    std::map<PairKey, Pair> tracked;
+    std::vector<Event> touches;
+    for (const auto& [key, sum] : contacts) {
+        const bool known = contactPairs.count(key) != 0;
+        if (known || sum.touching) {
+            tracked.emplace(key, sum.pair);
+        }
+        if (!known && sum.touching) {
+            Event e = MakeEvent(Event::Kind::CollisionEnter, key, sum.pair);
+            e.impulse = sum.impulse;
+            e.point = sum.pointSum / static_cast<float>(sum.points);
+            touches.push_back(e);
+        }
+    }
+    contactPairs = std::move(tracked);
+
+    std::vector<Event> all;
+    for (auto* list : {&exits, &enters, &stays, &touches}) {
+        SortByOrder(*list);
+        all.insert(all.end(), list->begin(), list->end());
+    }
+    Deliver(all);
+}
+
+std::vector<PhysicsWorld::Impl::Event> PhysicsWorld::Impl::EndPairsOf(const ColliderRecord& record) {
+    std::vector<Event> exits;
+    for (auto it = triggerPairs.begin(); it != triggerPairs.end();) {
+        if (it->first.first == record.id || it->first.second == record.id) {
+            exits.push_back(MakeEvent(Event::Kind::TriggerExit, it->first, it->second));
+            it = triggerPairs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::erase_if(contactPairs,
+                  [&](const auto& entry) { return entry.first.first == record.id || entry.first.second == record.id; });
+    SortByOrder(exits);
+    return exits;
+}
+
+PhysicsWorld::Impl::Event PhysicsWorld::Impl::MakeEvent(Event::Kind kind, const PairKey& key, const Pair& pair) const {
+    Event e;
+    e.kind = kind;
+    e.key = key;
+    e.firstOrder = pair.first->order;
+    e.secondOrder = pair.second->order;
+    const auto side = [](const ColliderRecord& c, Handle<GameObject>& carrier, Handle<GameObject>& bodyObject) {
+        GameObject* object = c.owner != nullptr ? &c.owner->gameObject() : nullptr;
+        carrier = object;
+        if (c.body != nullptr && c.body->owner != nullptr && &c.body->owner->gameObject() != object) {
+            bodyObject = &c.body->owner->gameObject();
+        }
+    };
+    side(*pair.first, e.firstObject, e.firstBodyObject);
+    side(*pair.second, e.secondObject, e.secondBodyObject);
+    return e;
+}
+
+void PhysicsWorld::Impl::Deliver(const std::vector<Event>& events) {
+    // Whether the callback is still due: an enter, stay or contact whose pair ended in an earlier callback
+    // of this list (one side switched off) is dropped; its exit has been delivered already.
+    const auto due = [this](const Event& e) {
+        switch (e.kind) {
+            case Event::Kind::TriggerEnter:
+            case Event::Kind::TriggerStay:
+                return triggerPairs.count(e.key) != 0;
+            case Event::Kind::CollisionEnter:
+                return contactPairs.count(e.key) != 0;
+            case Event::Kind::TriggerExit:
+                return true;
+        }
+        return false;
+    };
+    for (const Event& e : events) {
+        for (int side = 0; side < 2; ++side) {
+            const Handle<GameObject>& otherHandle = side == 0 ? e.secondObject : e.firstObject;
+            const Handle<GameObject> recipients[] = {side == 0 ? e.firstObject : e.secondObject,
+                                                     side == 0 ? e.firstBodyObject : e.secondBodyObject};
+            for (const Handle<GameObject>& recipient : recipients) {
+                GameObject* object = recipient.Get();
+                if (object == nullptr) {
+                    continue;
+                }
+                // Components as they are now: a callback may add or destroy some.
+                std::vector<Handle<Component>> components;
+                components.reserve(object->components().size());
+                for (const auto& c : object->components()) {
+                    components.emplace_back(c.get());
+                }
+                for (const Handle<Component>& handle : components) {
+                    Component* c = handle.Get();
+                    GameObject* other = otherHandle.Get();
+                    if (!due(e) || other == nullptr || recipient.Get() == nullptr) {
+                        break;
+                    }
+                    if (c == nullptr || !c->IsEnabledState() || !c->IsActiveAndEnabled() || object->IsDestroyQueued()) {
+                        continue;
+                    }
+                    switch (e.kind) {
+                        case Event::Kind::TriggerEnter:
+                            c->OnTriggerEnter(*other);
+                            break;
+                        case Event::Kind::TriggerStay:
+                            c->OnTriggerStay(*other);
+                            break;
+                        case Event::Kind::TriggerExit:
+                            c->OnTriggerExit(*other);
+                            break;
+                        case Event::Kind::CollisionEnter: {
+                            Contact contact;
+                            contact.other = other;
+                            contact.impulse = side == 0 ? e.impulse : -e.impulse;
+                            contact.point = e.point;
+                            c->OnCollisionEnter(contact);
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace qs

@@ -1,0 +1,397 @@
+// The sync before each step (game code's changes into Bullet) and the write-back after it.
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/physics_internal.h"
+#include "platform/scene/game_object.h"
+#include "platform/time/clock.h"
+
+namespace qs {
+
+using detail::BodyRecord;
+using detail::ColliderRecord;
+using detail::Pose;
+using Place = ColliderRecord::Place;
+
+namespace {
+
+constexpr float kMaxMass = 1.0e9f;  // kg
+
+// Identifies the chain of parents above an object, to notice reparenting.
+uint64_t ChainKey(const GameObject& object) {
+    uint64_t key = 1469598103934665603ull;
+    for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
+        key = (key ^ static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(o))) * 1099511628211ull;
+    }
+    return key == 0 ? 1 : key;
+}
+
+// The nearest Rigidbody on the object or above it, destroyed-but-not-yet-gone ones included (they leave
+// through their OnDisable).
+Rigidbody* FindRigidbody(const GameObject& object) {
+    for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
+        for (const auto& c : o->components()) {
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) {
+                return rb;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int Depth(const GameObject& object) {
+    int depth = 0;
+    for (const GameObject* o = object.parent(); o != nullptr; o = o->parent()) {
+        ++depth;
+    }
+    return depth;
+}
+
+// Our damping d (per second: each step divides the speed by 1 + d * step) as Bullet's (the fraction of
+// speed lost per second, applied as (1 - b)^step).
+btScalar BulletDamping(float perSecond) {
+    const double step = Clock::kFixedStep;
+    return static_cast<btScalar>(1.0 - std::pow(1.0 + perSecond * step, -1.0 / step));
+}
+
+float SaneDamping(float value) { return std::isfinite(value) && value > 0.0f ? std::min(value, 1.0e6f) : 0.0f; }
+
+void ApplyGravity(btRigidBody& body, bool useGravity, const glm::vec3& gravity) {
+    if (useGravity) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(detail::ToBt(gravity));
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::Sync() {
+    if (needsCleanup) {
+        Cleanup();
+    }
+    for (auto& b : bodies) {
+        SyncBodySettings(*b);
+    }
+    for (auto& c : colliders) {
+        SyncCollider(*c);
+    }
+    simulatedBodies = 0;
+    for (auto& b : bodies) {
+        if (b->rebuild) {
+            RebuildBody(*b);
+        }
+        SyncBodyPose(*b);
+        ++simulatedBodies;
+    }
+    simulatedColliders = static_cast<int>(
+        std::count_if(colliders.begin(), colliders.end(), [](const auto& c) { return c->place != Place::None; }));
+    retiredShapes.clear();
+}
+
+void PhysicsWorld::Impl::Cleanup() {
+    needsCleanup = false;
+    for (auto& c : colliders) {
+        if (c->dead) {
+            Detach(*c);
+            if (c->shape) {
+                retiredShapes.push_back(std::move(c->shape));
+            }
+        }
+    }
+    std::erase_if(colliders, [](const auto& c) { return c->dead; });
+    for (auto& b : bodies) {
+        if (!b->dead) {
+            continue;
+        }
+        std::vector<ColliderRecord*> parts = b->solids;
+        parts.insert(parts.end(), b->triggers.begin(), b->triggers.end());
+        for (ColliderRecord* c : parts) {
+            Detach(*c);
+            c->chainKey = 0;
+        }
+        if (b->inWorld) {
+            world->removeRigidBody(b->body.get());
+            b->inWorld = false;
+        }
+    }
+    std::erase_if(bodies, [](const auto& b) { return b->dead; });
+}
+
+void PhysicsWorld::Impl::SyncBodySettings(BodyRecord& b) {
+    Rigidbody& rb = *b.owner;
+    const float mass = std::isfinite(rb.mass) ? std::clamp(rb.mass, Rigidbody::kMinMass, kMaxMass) : 1.0f;
+    if (mass != b.mass || rb.isKinematic != b.kinematic) {
+        b.mass = mass;
+        b.kinematic = rb.isKinematic;
+        b.rebuild = true;
+    }
+    const glm::vec3 com = detail::IsFinite(rb.centerOfMass) ? rb.centerOfMass : glm::vec3(0.0f);
+    if (com != b.centerOfMass) {
+        b.centerOfMass = com;
+        b.rebuild = true;  // the body's origin moves; its colliders' poses in its frame change too
+    }
+    if (rb.useGravity != b.gravity) {
+        b.gravity = rb.useGravity;
+        ApplyGravity(*b.body, b.gravity, gravity);
+    }
+    const float linear = SaneDamping(rb.linearDamping);
+    const float angular = SaneDamping(rb.angularDamping);
+    if (linear != b.linearDamping || angular != b.angularDamping) {
+        b.linearDamping = linear;
+        b.angularDamping = angular;
+        b.body->setDamping(BulletDamping(linear), BulletDamping(angular));
+    }
+    if (detail::LockedAxes(rb.freezePosition) != b.freezePosition ||
+        detail::LockedAxes(rb.freezeRotation) != b.freezeRotation) {
+        ApplyFreeze(b);
+    }
+}
+
+void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
+    const Collider& collider = *c.owner;
+    const GameObject& object = collider.gameObject();
+
+    // Which body it belongs to: looked up again when its parents or the set of bodies changed.
+    const uint64_t key = ChainKey(object);
+    if (key != c.chainKey || c.bodyVersion != bodyVersion) {
+        c.chainKey = key;
+        c.bodyVersion = bodyVersion;
+        c.wantBody = nullptr;
+        c.wantParked = false;
+        if (Rigidbody* rb = FindRigidbody(object)) {
+            if (rb->m_record != nullptr && !rb->m_record->dead) {
+                c.wantBody = rb->m_record;
+            } else {
+                c.wantParked = true;  // its body is switched off: so is it
+            }
+        }
+    }
+    Place want = Place::None;
+    if (c.wantBody != nullptr) {
+        want = collider.isTrigger ? Place::BodyTrigger : Place::BodySolid;
+    } else if (!c.wantParked) {
+        want = collider.isTrigger ? Place::StaticTrigger : Place::Static;
+    }
+
+    // Its shape and pose now.
+    const glm::vec3 scale = detail::LossyScale(object);
+    const ColliderShape shape = collider.ScaledShape(scale);
+    const glm::vec3 centre = detail::IsFinite(collider.center) ? collider.center : glm::vec3(0.0f);
+    Pose local;
+    Pose worldPose;
+    if (c.wantBody != nullptr) {
+        const Pose in = detail::PoseIn(object, c.wantBody->owner->gameObject());
+        local = Pose{in.position + in.rotation * (scale * centre) - c.wantBody->centerOfMass, in.rotation};
+        worldPose = detail::ToPose(c.wantBody->body->getWorldTransform()) * local;
+    } else {
+        worldPose = detail::WorldPose(object);
+        worldPose.position += worldPose.rotation * (scale * centre);
+    }
+    const bool finite = detail::IsFinite(local.position) && detail::IsFinite(worldPose.position);
+
+    const bool reshape = !c.hasShape || !(shape == c.builtShape);
+    bool fresh = false;
+    if (want != c.place || c.wantBody != c.body || reshape) {
+        Detach(c);
+        if (reshape) {
+            if (c.shape) {
+                retiredShapes.push_back(std::move(c.shape));
+            }
+            c.shape = detail::MakeShape(shape);
+            c.builtShape = shape;
+            c.hasShape = true;
+        }
+        if (finite) {
+            c.local = local;
+            c.world = worldPose;
+        }
+        Attach(c, want, c.wantBody);
+        fresh = true;
+    }
+    if (!finite || fresh) {
+        return;  // a non-finite transform from game code is not taken: the collider stays where it was
+    }
+    switch (c.place) {
+        case Place::BodySolid:
+            if (!(local == c.local)) {
+                c.local = local;
+                c.body->rebuild = true;
+            }
+            break;
+        case Place::BodyTrigger:
+            c.local = local;  // its world pose follows the body in SyncBodyPose
+            break;
+        case Place::Static:
+        case Place::StaticTrigger:
+            if (!(worldPose == c.world)) {
+                c.world = worldPose;
+                c.object->setWorldTransform(detail::ToBt(worldPose));
+                world->updateSingleAabb(c.object.get());
+            }
+            break;
+        case Place::None:
+            break;
+    }
+}
+
+void PhysicsWorld::Impl::Attach(ColliderRecord& c, Place place, BodyRecord* body) {
+    c.place = place;
+    c.body = (place == Place::BodySolid || place == Place::BodyTrigger) ? body : nullptr;
+    c.childIndex = -1;
+    if (place == Place::None) {
+        return;
+    }
+    if (place == Place::BodySolid) {
+        body->solids.push_back(&c);
+        body->rebuild = true;
+        return;
+    }
+    c.object = std::make_unique<btCollisionObject>();
+    c.object->setCollisionShape(c.shape.get());
+    c.object->setUserIndex(static_cast<int>(detail::Owner::Collider));
+    c.object->setUserPointer(&c);
+    int group = detail::kGroupStatic;
+    switch (place) {
+        case Place::Static:
+            c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            c.object->setWorldTransform(detail::ToBt(c.world));
+            break;
+        case Place::StaticTrigger:
+            group = detail::kGroupTrigger;
+            c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            c.object->setWorldTransform(detail::ToBt(c.world));
+            break;
+        default:
+            group = detail::kGroupBodyTrigger;
+            c.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            c.object->setWorldTransform(detail::ToBt(detail::ToPose(body->body->getWorldTransform()) * c.local));
+            body->triggers.push_back(&c);
+            break;
+    }
+    world->addCollisionObject(c.object.get(), group, detail::MaskOf(group));
+    // Static parts sleep (the sync moves them when their objects move); a body's triggers move with it.
+    c.object->forceActivationState(place == Place::BodyTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::Impl::Detach(ColliderRecord& c) {
+    if (c.object) {
+        world->removeCollisionObject(c.object.get());
+        c.object.reset();
+    }
+    if (c.body != nullptr) {
+        if (std::erase(c.body->solids, &c) > 0) {
+            c.body->rebuild = true;
+        }
+        std::erase(c.body->triggers, &c);
+    }
+    c.place = Place::None;
+    c.body = nullptr;
+    c.childIndex = -1;
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
+    btRigidBody& body = *b.body;
+    if (b.inWorld) {
+        world->removeRigidBody(&body);
+        b.inWorld = false;
+    }
+    btCompoundShape& compound = *b.compound;
+    while (compound.getNumChildShapes() > 0) {
+        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    }
+    for (std::size_t i = 0; i < b.solids.size(); ++i) {
+        compound.addChildShape(detail::ToBt(b.solids[i]->local), b.solids[i]->shape.get());
+        b.solids[i]->childIndex = static_cast<int>(i);
+    }
+    const Pose objectPose = detail::WorldPose(b.owner->gameObject());
+    if (detail::IsFinite(objectPose.position)) {
+        b.written = objectPose;
+    }
+    const btTransform start = detail::ToBt(b.written * Pose{b.centerOfMass, glm::quat(1, 0, 0, 0)});
+    body.setWorldTransform(start);
+    body.setInterpolationWorldTransform(start);
+    int flags = body.getCollisionFlags();
+    if (b.kinematic) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        body.setMassProps(0.0f, btVector3(0, 0, 0));
+    } else {
+        flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        body.setMassProps(b.mass, detail::ToBt(detail::BodyInertia(b, b.mass)));
+    }
+    body.setCollisionFlags(flags);
+    body.updateInertiaTensor();
+    const int group = b.kinematic ? detail::kGroupKinematic : detail::kGroupDynamic;
+    world->addRigidBody(&body, group, detail::MaskOf(group));
+    body.forceActivationState(DISABLE_DEACTIVATION);
+    ApplyGravity(body, b.gravity, gravity);
+    b.inWorld = true;
+    b.rebuild = false;
+}
+
+void PhysicsWorld::Impl::SyncBodyPose(BodyRecord& b) {
+    const GameObject& object = b.owner->gameObject();
+    btRigidBody& body = *b.body;
+    b.depth = Depth(object);
+    const Pose objectPose = detail::WorldPose(object);
+    const Pose com{b.centerOfMass, glm::quat(1, 0, 0, 0)};
+    if (detail::IsFinite(objectPose.position)) {
+        if (b.kinematic) {
+            // Bullet gives a kinematic body the velocity of this move, so it pushes what it meets.
+            body.setWorldTransform(detail::ToBt(objectPose * com));
+        } else if (!(objectPose == b.written)) {
+            // Game code moved the object: the body goes there and keeps its velocity.
+            const btTransform moved = detail::ToBt(objectPose * com);
+            body.setWorldTransform(moved);
+            body.setInterpolationWorldTransform(moved);
+            b.written = objectPose;
+            world->updateSingleAabb(&body);
+        }
+    }
+    const Pose bodyPose = detail::ToPose(body.getWorldTransform());
+    for (ColliderRecord* t : b.triggers) {
+        t->object->setWorldTransform(detail::ToBt(bodyPose * t->local));
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    std::vector<BodyRecord*> moving;
+    bool nested = false;
+    for (auto& b : bodies) {
+        if (!b->dead && b->owner != nullptr && b->inWorld && !b->kinematic) {
+            moving.push_back(b.get());
+            nested = nested || b->depth > 0;
+        }
+    }
+    // Parents first, so a body below another body ends up exactly where it is.
+    if (nested) {
+        std::stable_sort(moving.begin(), moving.end(),
+                         [](const BodyRecord* a, const BodyRecord* c) { return a->depth < c->depth; });
+    }
+    for (BodyRecord* b : moving) {
+        btRigidBody& body = *b->body;
+        const Pose bodyPose = detail::ToPose(body.getWorldTransform());
+        const Pose com{b->centerOfMass, glm::quat(1, 0, 0, 0)};
+        if (!detail::IsFinite(bodyPose.position) || !detail::IsFinite(detail::ToGlm(body.getLinearVelocity())) ||
+            !detail::IsFinite(detail::ToGlm(body.getAngularVelocity()))) {
+            // Never hand a broken state to the scene: back to the last good pose, at rest.
+            body.setWorldTransform(detail::ToBt(b->written * com));
+            body.setInterpolationWorldTransform(body.getWorldTransform());
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+            continue;
+        }
+        GameObject& object = b->owner->gameObject();
+        object.SetPosition(bodyPose.position - bodyPose.rotation * b->centerOfMass);
+        object.SetRotation(bodyPose.rotation);
+        b->written = detail::WorldPose(object);
+    }
+}
+
+}  // namespace qs

@@ -1,0 +1,181 @@
+#include "platform/physics/rigidbody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/engine.h"
+#include "platform/physics/physics_internal.h"
+#include "platform/scene/game_object.h"
+
+namespace qs {
+
+void Rigidbody::Describe(ClassBuilder<Rigidbody>& c) {
+    c.Field("mass", &Rigidbody::mass);
+    c.Field("isKinematic", &Rigidbody::isKinematic);
+    c.Field("useGravity", &Rigidbody::useGravity);
+    c.Field("linearDamping", &Rigidbody::linearDamping);
+    c.Field("angularDamping", &Rigidbody::angularDamping);
+    c.Field("freezePosition", &Rigidbody::freezePosition);
+    c.Field("freezeRotation", &Rigidbody::freezeRotation);
+    c.Field("centerOfMass", &Rigidbody::centerOfMass);
+}
+
+Rigidbody::~Rigidbody() {
+    // Deleted without OnDisable (its object went without hooks): leave quietly.
+    if (m_record != nullptr) {
+        detail::BodyRecord* record = m_record;
+        m_record = nullptr;
+        m_world->impl().RemoveBody(record, false);
+    }
+}
+
+void Rigidbody::OnEnable() {
+    m_world = &PhysicsOf(engine());
+    m_record = m_world->impl().AddBody(*this);
+}
+
+void Rigidbody::OnDisable() {
+    if (m_record == nullptr) {
+        return;
+    }
+    m_velocity = Velocity();
+    m_angularVelocity = AngularVelocity();
+    m_force = glm::vec3(0.0f);
+    m_torque = glm::vec3(0.0f);
+    detail::BodyRecord* record = m_record;
+    m_record = nullptr;
+    m_world->impl().RemoveBody(record, true);
+}
+
+void Rigidbody::OnDestroy() {
+    // Colliders below look for their body again (they may now be static).
+    if (PhysicsWorld* world = FindPhysics(engine())) {
+        ++world->impl().bodyVersion;
+    }
+}
+
+glm::vec3 Rigidbody::Velocity() const {
+    return m_record != nullptr ? detail::ToGlm(m_record->body->getLinearVelocity()) : m_velocity;
+}
+
+void Rigidbody::SetVelocity(const glm::vec3& velocity) {
+    if (!detail::IsFinite(velocity)) {
+        return;
+    }
+    const glm::vec3 free = glm::vec3(1.0f) - detail::LockedAxes(freezePosition);
+    if (m_record != nullptr) {
+        m_record->body->setLinearVelocity(detail::ToBt(velocity * free));
+    } else {
+        m_velocity = velocity * free;
+    }
+}
+
+glm::vec3 Rigidbody::AngularVelocity() const {
+    return m_record != nullptr ? detail::ToGlm(m_record->body->getAngularVelocity()) : m_angularVelocity;
+}
+
+void Rigidbody::SetAngularVelocity(const glm::vec3& angularVelocity) {
+    if (!detail::IsFinite(angularVelocity)) {
+        return;
+    }
+    const glm::vec3 free = glm::vec3(1.0f) - detail::LockedAxes(freezeRotation);
+    if (m_record != nullptr) {
+        m_record->body->setAngularVelocity(detail::ToBt(angularVelocity * free));
+    } else {
+        m_angularVelocity = angularVelocity * free;
+    }
+}
+
+glm::vec3 Rigidbody::PointVelocity(const glm::vec3& worldPoint) const {
+    if (!detail::IsFinite(worldPoint)) {
+        return Velocity();
+    }
+    return Velocity() + glm::cross(AngularVelocity(), worldPoint - WorldCenterOfMass());
+}
+
+glm::vec3 Rigidbody::Position() const {
+    if (m_record == nullptr) {
+        return gameObject().Position();
+    }
+    const detail::Pose pose = detail::ToPose(m_record->body->getWorldTransform());
+    return pose.position - pose.rotation * m_record->centerOfMass;
+}
+
+glm::quat Rigidbody::Rotation() const {
+    if (m_record == nullptr) {
+        return gameObject().Rotation();
+    }
+    return detail::ToPose(m_record->body->getWorldTransform()).rotation;
+}
+
+glm::vec3 Rigidbody::WorldCenterOfMass() const {
+    if (m_record == nullptr) {
+        const glm::vec3 com = detail::IsFinite(centerOfMass) ? centerOfMass : glm::vec3(0.0f);
+        return gameObject().Position() + gameObject().Rotation() * com;
+    }
+    return detail::ToGlm(m_record->body->getWorldTransform().getOrigin());
+}
+
+void Rigidbody::AddForce(const glm::vec3& force) {
+    if (m_record != nullptr && detail::IsFinite(force)) {
+        m_force += force;
+    }
+}
+
+void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint) {
+    if (m_record == nullptr || !detail::IsFinite(force) || !detail::IsFinite(worldPoint)) {
+        return;
+    }
+    const glm::vec3 torque = glm::cross(worldPoint - WorldCenterOfMass(), force);
+    if (!detail::IsFinite(torque)) {
+        return;
+    }
+    m_force += force;
+    m_torque += torque;
+}
+
+void Rigidbody::AddTorque(const glm::vec3& torque) {
+    if (m_record != nullptr && detail::IsFinite(torque)) {
+        m_torque += torque;
+    }
+}
+
+void Rigidbody::Teleport(const glm::vec3& position, const glm::quat& rotation) {
+    if (!detail::IsFinite(position) || !detail::IsFinite(rotation)) {
+        return;
+    }
+    const glm::quat turn = detail::Normalized(rotation);
+    GameObject& object = gameObject();
+    object.SetPosition(position);
+    object.SetRotation(turn);
+    m_velocity = glm::vec3(0.0f);
+    m_angularVelocity = glm::vec3(0.0f);
+    m_force = glm::vec3(0.0f);
+    m_torque = glm::vec3(0.0f);
+    if (m_record == nullptr) {
+        return;
+    }
+    detail::BodyRecord& record = *m_record;
+    btRigidBody& body = *record.body;
+    record.written = detail::WorldPose(object);
+    const btTransform placed = detail::ToBt(record.written * detail::Pose{record.centerOfMass, glm::quat(1, 0, 0, 0)});
+    body.setWorldTransform(placed);
+    body.setInterpolationWorldTransform(placed);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    body.clearForces();
+    if (record.inWorld) {
+        m_world->impl().world->updateSingleAabb(&body);
+    }
+}
+
+void Rigidbody::SetFreeze(const glm::vec3& position, const glm::vec3& rotation) {
+    freezePosition = detail::LockedAxes(position);
+    freezeRotation = detail::LockedAxes(rotation);
+    if (m_record != nullptr) {
+        m_world->impl().ApplyFreeze(*m_record);
+    }
+}
+
+}  // namespace qs

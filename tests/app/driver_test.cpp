@@ -1,0 +1,198 @@
+// The automation driver in process: what the first scene cannot reach from outside (the time scale),
+// the run loop over streams, and the extension points later features use.
+
+#include <sstream>
+#include <streambuf>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/driver.h"
+#include "app/game_app.h"
+#include "platform/prefs/preference_store.h"
+#include "support/test_engine.h"
+
+namespace qs::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+// Switches the time scale to 0 in the Update of its `stopAtFrame`th frame.
+class Brake : public ComponentOf<Brake> {
+public:
+    static constexpr const char* kClassName = "Brake";
+    static void Describe(ClassBuilder<Brake>& c) { c.Field("stopAtFrame", &Brake::stopAtFrame); }
+
+    int stopAtFrame = 3;
+    void Update() override {
+        if (++m_frames == stopAtFrame) {
+            engine().clock().timeScale = 0.0;
+        }
+    }
+
+private:
+    int m_frames = 0;
+};
+
+// A stream buffer that takes `capacity` bytes and then fails every write, like a pipe whose reader left.
+class ClosingBuffer : public std::streambuf {
+public:
+    explicit ClosingBuffer(std::size_t capacity) : m_capacity(capacity) {}
+    const std::string& Written() const { return m_written; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) {
+            return traits_type::not_eof(c);
+        }
+        if (m_written.size() >= m_capacity) {
+            return traits_type::eof();
+        }
+        m_written.push_back(traits_type::to_char_type(c));
+        return c;
+    }
+
+private:
+    std::size_t m_capacity;
+    std::string m_written;
+};
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CommandLine cl;
+        cl.dataDir = dataDir.path();
+        cl.assetsDir = GameAssetsDir();
+        cl.quiet = true;
+        std::string error;
+        ASSERT_TRUE(app.Start(cl, "quayside", &error)) << error;
+        driver = std::make_unique<Driver>(app);
+    }
+
+    Json Send(const Json& request) { return driver->HandleLine(request.dump()); }
+    Json Step(const Json& amount) {
+        Json request = amount;
+        request["cmd"] = "step";
+        return Send(request);
+    }
+    Clock& clock() { return app.engine().clock(); }
+
+    TempDir dataDir;
+    GameApp app;
+    std::unique_ptr<Driver> driver;
+};
+
+TEST_F(DriverTest, AtTimeScaleZeroOnlyRealTimeMovesAndPhysicsStepsAreRefused) {
+    clock().timeScale = 0.0;
+    const Json refused = Step({{"physics_steps", 3}});
+    EXPECT_EQ(refused, (Json{{"ok", false}, {"error", "the time scale is 0: no physics step can run"}}));
+    EXPECT_EQ(clock().frameCount, 0) << "refused before any frame";
+
+    EXPECT_EQ(Step({{"physics_steps", 0}})["ok"], true) << "nothing asked, nothing refused";
+    const Json paused = Step({{"seconds", 0.1}});
+    EXPECT_EQ(paused["real_time"], 0.1);
+    EXPECT_EQ(paused["game_time"], 0.0);
+    EXPECT_EQ(paused["physics_steps"], 0);
+    EXPECT_EQ(clock().frameCount, 6) << "the frames still run";
+}
+
+TEST_F(DriverTest, GameTimeIsTheFramesTimesTheTimeScale) {
+    struct Case {
+        double scale;
+        Json amount;
+        double real;  // cumulative
+        double game;
+        int steps;
+    };
+    const Case cases[] = {
+        {0.5, {{"seconds", 0.1}}, 0.1, 0.05, 2},
+        {2.0, {{"seconds", 0.1}}, 0.2, 0.25, 12},
+        // 0.0333 s of game time a frame and 0.01 s waiting: two steps, then one, then one.
+        {2.0, {{"physics_steps", 4}}, 0.25, 0.35, 16},
+        {1.0, {{"seconds", 0}}, 0.25, 0.35, 16},
+    };
+    for (const Case& c : cases) {
+        clock().timeScale = c.scale;
+        const Json answer = Step(c.amount);
+        ASSERT_EQ(answer["ok"], true) << answer.dump();
+        EXPECT_NEAR(answer["real_time"].get<double>(), c.real, 1e-9) << c.amount.dump();
+        EXPECT_NEAR(answer["game_time"].get<double>(), c.game, 1e-9) << c.amount.dump();
+        EXPECT_EQ(answer["physics_steps"], c.steps) << c.amount.dump();
+    }
+}
+
+TEST_F(DriverTest, PhysicsStepsGiveUpWhenTheTimeScaleStopsThemMidway) {
+    Brake* brake = app.engine().world().CreateObject("Brake")->AddComponent<Brake>();
+    brake->stopAtFrame = 3;
+    // Frames 2 and 3 each gather a step; the third frame's Update stops time.
+    const Json stopped = Step({{"physics_steps", 100}});
+    EXPECT_EQ(stopped["ok"], false);
+    EXPECT_THAT(stopped["error"].get<std::string>(),
+                HasSubstr("the time scale became 0 with 98 physics steps still to run (now at 2)"));
+    EXPECT_EQ(clock().physicsSteps, 2);
+    EXPECT_EQ(Step({{"seconds", 0}})["physics_steps"], 2) << "the steps that ran stay run";
+}
+
+TEST_F(DriverTest, PhysicsStepsGiveUpOnATimeScaleTooSmallToReachThem) {
+    clock().timeScale = 1e-4;
+    const Json answer = Step({{"physics_steps", 1}});
+    EXPECT_EQ(answer, (Json{{"ok", false}, {"error", "the time scale is too small to run 1 physics steps"}}));
+    EXPECT_EQ(clock().physicsSteps, 0);
+    EXPECT_GT(clock().realTime, 0.0) << "the frames tried stay run";
+}
+
+TEST_F(DriverTest, RunAnswersEachLineInOrderAndStopsAtQuit) {
+    std::istringstream in(
+        "{\"cmd\":\"step\",\"seconds\":0.1}\n"
+        "oops\n"
+        "{\"cmd\":\"get\",\"ref\":\"GameManager.Currency\"}\r\n"
+        "{\"cmd\":\"quit\"}\n"
+        "{\"cmd\":\"step\",\"seconds\":1}\n");
+    std::ostringstream out;
+    EXPECT_EQ(driver->Run(in, out), 0);
+    EXPECT_EQ(out.str(),
+              "{\"ok\":true,\"scene\":\"Loading\",\"real_time\":0.1,\"game_time\":0.1,\"physics_steps\":5}\n"
+              "{\"ok\":false,\"error\":\"malformed line: not JSON\"}\n"
+              "{\"ok\":true,\"value\":100}\n"
+              "{\"ok\":true}\n");
+    EXPECT_TRUE(driver->Finished());
+    std::string rest;
+    EXPECT_TRUE(std::getline(in, rest)) << "the line after quit is left unread";
+    EXPECT_DOUBLE_EQ(clock().realTime, 0.1);
+}
+
+TEST_F(DriverTest, RunEndsAndSavesWhenAnAnswerCannotBeWritten) {
+    std::istringstream in(
+        "{\"cmd\":\"call\",\"op\":\"GameManager.TutorialSkipped\"}\n"
+        "{\"cmd\":\"call\",\"op\":\"GameManager.TutorialSkipped\"}\n"
+        "{\"cmd\":\"call\",\"op\":\"GameManager.UpdateCurrencyStatus\",\"args\":[5]}\n");
+    ClosingBuffer buffer(12);  // {"ok":true} and its newline fit, nothing more
+    std::ostream out(&buffer);
+    EXPECT_EQ(driver->Run(in, out), 0);
+    EXPECT_EQ(buffer.Written(), "{\"ok\":true}\n");
+    const PrefMap saved = app.engine().prefs().ReadSaved();
+    ASSERT_EQ(saved.count("TutorialSkipped"), 1u) << "saved as at the end of input";
+    EXPECT_EQ(std::get<int32_t>(saved.at("TutorialSkipped")), 1);
+    EXPECT_EQ(saved.count("Curreny"), 0u) << "the line after the failed answer never ran";
+}
+
+TEST_F(DriverTest, LaterCommandsAndAdRecordsPlugIn) {
+    driver->AddCommand("echo", [](const Json& r) {
+        return Json{{"ok", true}, {"said", r.value("say", "")}};
+    });
+    EXPECT_EQ(Send({{"cmd", "echo"}, {"say", "hello"}}), (Json{{"ok", true}, {"said", "hello"}}));
+    EXPECT_EQ(Step({{"seconds", 0}})["ok"], true) << "the built-in commands stay";
+
+    EXPECT_EQ(Send({{"cmd", "events"}})["ads"], Json::array()) << "no ad network, no records";
+    driver->SetAdEventSource([] { return Json::array({Json{{"kind", "banner"}, {"shown", true}}}); });
+    EXPECT_EQ(Send({{"cmd", "events"}})["ads"], Json::array({Json{{"kind", "banner"}, {"shown", true}}}));
+}
+
+TEST(RunningProgramPathTest, NamesTheProgramFileWhateverArgv0Says) {
+    const std::filesystem::path self = RunningProgramPath("quayside");
+    EXPECT_TRUE(self.is_absolute()) << self;
+    EXPECT_TRUE(std::filesystem::equivalent(self, "/proc/self/exe")) << self;
+}
+
+}  // namespace
+}  // namespace qs::test
