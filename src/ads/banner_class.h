@@ -1,7 +1,8 @@
 #pragma once
 // BannerClass: one banner slot of the ad manager, filled in the scene (the positions and sizes are the
-// ints of BannerSamplePositions and BannerSampleSizes), with the banner view it owns. Also the request
-// rule that every ad request of the game follows.
+// ints of BannerSamplePositions and BannerSampleSizes), with the banner view it owns. A slot works in the
+// running engine (Engine::Current()): its network and its preference store. Also the request rule that
+// every ad request of the game follows.
 
 #include <memory>
 #include <string>

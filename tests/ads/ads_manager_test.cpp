@@ -559,22 +559,24 @@ TEST_F(AdsManagerTest, APayoutGoesToTheMenusCoinsAndToTheFirstServiceFlaggedInTh
 }
 
 TEST_F(AdsManagerTest, AControllerThatIsNotAliveGetsNothing) {
-    enum class PlayUIClass { Registered, WithoutInstance, Unregistered };
+    // Fixture: the test PlayUI; WithoutInstance: a PlayUI class with no Instance accessor; GameOwn: the
+    // game's own PlayUI class stays registered while a test PlayUI object (unknown to it) is in the scene.
+    enum class PlayUIClass { Fixture, WithoutInstance, GameOwn };
     struct Case {
         const char* label;
         PlayUIClass playUI;
         std::function<void(Engine&)> prepare;
     };
     const Case cases[] = {
-        {"destroyed hud", PlayUIClass::Registered,
+        {"destroyed hud", PlayUIClass::Fixture,
          [](Engine& e) {
              e.world().Destroy(e.world().FindByPath("/Hud"));
              e.world().FlushDestroyed();
          }},
-        {"hud being destroyed", PlayUIClass::Registered,
+        {"hud being destroyed", PlayUIClass::Fixture,
          [](Engine& e) { e.world().Destroy(e.world().FindByPath("/Hud")); }},
         {"no Instance accessor", PlayUIClass::WithoutInstance, [](Engine&) {}},
-        {"class not registered", PlayUIClass::Unregistered,
+        {"the registered class knows no live instance", PlayUIClass::GameOwn,
          [](Engine& e) {
              e.world().FindByPath("/Spare")->AddComponent<PlayUIFixture>()->IsVideoAdCallForFuel = true;
          }},
@@ -584,7 +586,7 @@ TEST_F(AdsManagerTest, AControllerThatIsNotAliveGetsNothing) {
         MakeWorld(false);
         CallSink()->clear();
         Json objects = Json::array({GameManagerObject(), ManagerObject(), Json{{"name", "Spare"}}});
-        if (c.playUI == PlayUIClass::Registered) {
+        if (c.playUI == PlayUIClass::Fixture) {
             engine->registry().Register<PlayUIFixture>();
             objects.push_back(HudObject({{"IsVideoAdCallForFuel", true}}));
         } else if (c.playUI == PlayUIClass::WithoutInstance) {

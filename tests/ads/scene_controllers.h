@@ -1,7 +1,8 @@
 #pragma once
 // Test-only scene controllers named "MainMenu" and "PlayUI": the fields, operations and static Instance
 // that the ad manager reaches by name. Every operation they run is written into a shared journal as
-// "Class.Operation" or "Class.Operation argument".
+// "Class.Operation" or "Class.Operation argument". Registering one in an engine replaces the game's own
+// class of that name there (the registry keeps one class per name).
 
 #include <memory>
 #include <string>

@@ -124,7 +124,7 @@ public:
     }
 
 private:
-    std::vector<Handler> m_handlers;
+    std::vector<Handler> m_handlers;  // in subscription order
 };
 
 // What the banner views, interstitials and the rewarded video share: an id, an ad unit and a load.
