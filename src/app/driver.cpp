@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/driver_gameplay.h"
 #include "app/ref_path.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/ui/widgets.h"
@@ -62,6 +63,7 @@ Driver::Driver(GameApp& app) : m_app(app), m_engine(app.engine()) {
     m_commands["log"] = [this](const Json& r) { return LogLines(r); };
     m_commands["events"] = [this](const Json& r) { return Events(r); };
     m_commands["quit"] = [this](const Json& r) { return Quit(r); };
+    AddGameplayCommands(*this, m_engine);
 }
 
 Json Driver::HandleLine(const std::string& line) {
