@@ -14,10 +14,13 @@ constexpr float kMaxExtent = 1.0e5f;  // metres: the largest half size, radius o
 
 // A size from a scene file or game code: its magnitude, kept between the smallest and largest sizes.
 float Extent(float value) {
-    return std::isfinite(value) ? std::clamp(std::abs(value), Collider::kMinExtent, kMaxExtent) : Collider::kMinExtent;
+    return std::isfinite(value) ? std::clamp(std::abs(value), Collider::kMinExtent, kMaxExtent)
+                                : Collider::kMinExtent;
 }
 
-float Largest(float a, float b) { return std::max(std::abs(a), std::abs(b)); }
+float Largest(float a, float b) {
+    return std::max(std::abs(a), std::abs(b));
+}
 
 }  // namespace
 
@@ -37,7 +40,9 @@ Rigidbody* Collider::AttachedRigidbody() const {
     return m_record->body->owner;
 }
 
-bool Collider::IsSimulated() const { return m_record != nullptr && m_record->Live(); }
+bool Collider::IsSimulated() const {
+    return m_record != nullptr && m_record->Live();
+}
 
 void Collider::OnEnable() {
     m_world = &PhysicsOf(engine());

@@ -12,6 +12,8 @@
 // The object's scale (its own times its parents') scales the centre and the shape: a box on all three
 // axes, a sphere by the largest, a capsule's radius by the largest across its axis and its height along
 // it. Sizes below kMinExtent are raised to it. Fields written at run time take effect at the next step.
+// Bullet rounds a box's edges and corners by its collision margin (4 cm, less for boxes thinner than
+// 40 cm), so a shape grazing a box's edge may not touch it.
 
 #include <cstdint>
 
@@ -43,17 +45,18 @@ class Collider : public Component {
 public:
     static constexpr float kMinExtent = 0.001f;  // metres: the smallest half size, radius or height
 
-    bool isTrigger = false;   // reports overlaps, never pushes
-    glm::vec3 center{0.0f};   // the shape's centre in the object's frame, metres before scaling
+    bool isTrigger = false;  // reports overlaps, never pushes
+    glm::vec3 center{0.0f};  // the shape's centre in the object's frame, metres before scaling
 
     ~Collider() override;
 
     // The shape for an object whose scale (its own times its parents') is `scale`.
     virtual ColliderShape ScaledShape(const glm::vec3& scale) const = 0;
 
-    // The body this collider is part of, when it is simulated as part of one.
+    // The body this collider is part of, when it is simulated as part of one (as of the last step).
     Rigidbody* AttachedRigidbody() const;
-    // Whether the collider takes part in the simulation (active, enabled, and its body, if any, too).
+    // Whether the collider takes part in the simulation (active, enabled, and its body, if any, too; as of
+    // the last step).
     bool IsSimulated() const;
 
     void OnEnable() override;
@@ -68,9 +71,9 @@ protected:
 
 private:
     friend struct PhysicsWorld::Impl;
-    PhysicsWorld* m_world = nullptr;            // set while registered
-    detail::ColliderRecord* m_record = nullptr; // set while registered
-    uint64_t m_order = 0;                       // creation order in its world, from 1; 0 before its first enable
+    PhysicsWorld* m_world = nullptr;             // set while registered
+    detail::ColliderRecord* m_record = nullptr;  // set while registered
+    uint64_t m_order = 0;  // creation order in its world, from 1; 0 before its first enable
 };
 
 // CRTP helper: gives a collider type its GetClass() from its Describe().

@@ -73,7 +73,8 @@ void PhysicsWorld::Impl::CollectAndDeliver() {
             sum.pair = aFirst ? Pair{a, b} : Pair{b, a};
             const glm::vec3 onA = detail::ToGlm(point.m_normalWorldOnB) * point.getAppliedImpulse();
             sum.impulse += aFirst ? onA : -onA;
-            sum.pointSum += 0.5f * (detail::ToGlm(point.getPositionWorldOnA()) + detail::ToGlm(point.getPositionWorldOnB()));
+            sum.pointSum += 0.5f * (detail::ToGlm(point.getPositionWorldOnA()) +
+                                    detail::ToGlm(point.getPositionWorldOnB()));
             ++sum.points;
             sum.touching = sum.touching || point.getDistance() < 0.0f || point.getAppliedImpulse() > 0.0f;
         }
@@ -89,7 +90,8 @@ void PhysicsWorld::Impl::CollectAndDeliver() {
     }
     for (const auto& [key, pair] : overlapping) {
         const bool known = triggerPairs.count(key) != 0;
-        (known ? stays : enters).push_back(MakeEvent(known ? Event::Kind::TriggerStay : Event::Kind::TriggerEnter, key, pair));
+        (known ? stays : enters)
+            .push_back(MakeEvent(known ? Event::Kind::TriggerStay : Event::Kind::TriggerEnter, key, pair));
     }
     triggerPairs = std::move(overlapping);
 
@@ -117,29 +119,35 @@ void PhysicsWorld::Impl::CollectAndDeliver() {
     Deliver(all);
 }
 
-std::vector<PhysicsWorld::Impl::Event> PhysicsWorld::Impl::EndPairsOf(const ColliderRecord& record) {
+std::vector<PhysicsWorld::Impl::Event> PhysicsWorld::Impl::EndPairsOf(const ColliderRecord& record,
+                                                                      bool makeEvents) {
     std::vector<Event> exits;
     for (auto it = triggerPairs.begin(); it != triggerPairs.end();) {
         if (it->first.first == record.id || it->first.second == record.id) {
-            exits.push_back(MakeEvent(Event::Kind::TriggerExit, it->first, it->second));
+            if (makeEvents) {
+                exits.push_back(MakeEvent(Event::Kind::TriggerExit, it->first, it->second));
+            }
             it = triggerPairs.erase(it);
         } else {
             ++it;
         }
     }
-    std::erase_if(contactPairs,
-                  [&](const auto& entry) { return entry.first.first == record.id || entry.first.second == record.id; });
+    std::erase_if(contactPairs, [&](const auto& entry) {
+        return entry.first.first == record.id || entry.first.second == record.id;
+    });
     SortByOrder(exits);
     return exits;
 }
 
-PhysicsWorld::Impl::Event PhysicsWorld::Impl::MakeEvent(Event::Kind kind, const PairKey& key, const Pair& pair) const {
+PhysicsWorld::Impl::Event PhysicsWorld::Impl::MakeEvent(Event::Kind kind, const PairKey& key,
+                                                        const Pair& pair) const {
     Event e;
     e.kind = kind;
     e.key = key;
     e.firstOrder = pair.first->order;
     e.secondOrder = pair.second->order;
-    const auto side = [](const ColliderRecord& c, Handle<GameObject>& carrier, Handle<GameObject>& bodyObject) {
+    const auto side = [](const ColliderRecord& c, Handle<GameObject>& carrier,
+                         Handle<GameObject>& bodyObject) {
         GameObject* object = c.owner != nullptr ? &c.owner->gameObject() : nullptr;
         carrier = object;
         if (c.body != nullptr && c.body->owner != nullptr && &c.body->owner->gameObject() != object) {
@@ -188,7 +196,8 @@ void PhysicsWorld::Impl::Deliver(const std::vector<Event>& events) {
                     if (!due(e) || other == nullptr || recipient.Get() == nullptr) {
                         break;
                     }
-                    if (c == nullptr || !c->IsEnabledState() || !c->IsActiveAndEnabled() || object->IsDestroyQueued()) {
+                    if (c == nullptr || !c->IsEnabledState() || !c->IsActiveAndEnabled() ||
+                        object->IsDestroyQueued()) {
                         continue;
                     }
                     switch (e.kind) {

@@ -119,10 +119,10 @@ struct ColliderRecord {
     // What the last sync built it from
     ColliderShape builtShape;
     bool hasShape = false;
-    Pose local;               // BodySolid, BodyTrigger: its pose in the body's frame
-    Pose world;               // Static, StaticTrigger: its world pose
-    uint64_t chainKey = 0;    // the chain of parents its body was looked up for (0: look again)
-    uint64_t bodyVersion = 0; // the world's body version then
+    Pose local;                      // BodySolid, BodyTrigger: its pose in the body's frame
+    Pose world;                      // Static, StaticTrigger: its world pose
+    uint64_t chainKey = 0;           // the chain of parents its body was looked up for (0: look again)
+    uint64_t bodyVersion = 0;        // the world's body version then
     BodyRecord* wantBody = nullptr;  // the body it belongs to, as looked up
     bool wantParked = false;         // it belongs to a body that is not simulated
 
@@ -188,8 +188,8 @@ struct PhysicsWorld::Impl {
         PairKey key;
         uint64_t firstOrder = 0;
         uint64_t secondOrder = 0;
-        Handle<GameObject> firstObject;       // carries the first collider
-        Handle<GameObject> firstBodyObject;   // its body's object, when that is another object
+        Handle<GameObject> firstObject;      // carries the first collider
+        Handle<GameObject> firstBodyObject;  // its body's object, when that is another object
         Handle<GameObject> secondObject;
         Handle<GameObject> secondBodyObject;
         glm::vec3 impulse{0.0f};  // CollisionEnter: on the first side
@@ -214,7 +214,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     glm::vec3 gravity{0.0f, kDefaultGravity, 0.0f};
 
-    std::vector<std::unique_ptr<detail::BodyRecord>> bodies;        // in the order they joined
+    std::vector<std::unique_ptr<detail::BodyRecord>> bodies;         // in the order they joined
     std::vector<std::unique_ptr<detail::ColliderRecord>> colliders;  // in the order they joined
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;    // freed at the end of a sync
     uint64_t nextId = 1;
@@ -252,7 +252,8 @@ struct PhysicsWorld::Impl {
     void Cleanup();
     void SyncBodySettings(detail::BodyRecord& record);
     void SyncCollider(detail::ColliderRecord& record);
-    void Attach(detail::ColliderRecord& record, detail::ColliderRecord::Place place, detail::BodyRecord* body);
+    void Attach(detail::ColliderRecord& record, detail::ColliderRecord::Place place,
+                detail::BodyRecord* body);
     void Detach(detail::ColliderRecord& record);
     void RebuildBody(detail::BodyRecord& record);
     void SyncBodyPose(detail::BodyRecord& record);
@@ -260,7 +261,8 @@ struct PhysicsWorld::Impl {
 
     // Pairs and callbacks (physics_events.cpp)
     void CollectAndDeliver();
-    std::vector<Event> EndPairsOf(const detail::ColliderRecord& record);
+    // Forgets the collider's pairs; with `makeEvents`, returns the exits to deliver.
+    std::vector<Event> EndPairsOf(const detail::ColliderRecord& record, bool makeEvents);
     Event MakeEvent(Event::Kind kind, const PairKey& key, const Pair& pair) const;
     void Deliver(const std::vector<Event>& events);
 };

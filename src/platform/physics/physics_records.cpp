@@ -9,16 +9,28 @@
 
 namespace qs::detail {
 
-btVector3 ToBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
-btQuaternion ToBt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-btTransform ToBt(const Pose& pose) { return btTransform(ToBt(pose.rotation), ToBt(pose.position)); }
-glm::vec3 ToGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
-glm::quat ToGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+btVector3 ToBt(const glm::vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+btQuaternion ToBt(const glm::quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+btTransform ToBt(const Pose& pose) {
+    return btTransform(ToBt(pose.rotation), ToBt(pose.position));
+}
+glm::vec3 ToGlm(const btVector3& v) {
+    return glm::vec3(v.x(), v.y(), v.z());
+}
+glm::quat ToGlm(const btQuaternion& q) {
+    return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
 Pose ToPose(const btTransform& transform) {
     return Pose{ToGlm(transform.getOrigin()), Normalized(ToGlm(transform.getRotation()))};
 }
 
-bool IsFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool IsFinite(const glm::quat& q) {
     return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
 }
@@ -42,7 +54,9 @@ glm::vec3 LockedAxes(const glm::vec3& freeze) {
     return locked;
 }
 
-Pose WorldPose(const GameObject& object) { return Pose{object.Position(), Normalized(object.Rotation())}; }
+Pose WorldPose(const GameObject& object) {
+    return Pose{object.Position(), Normalized(object.Rotation())};
+}
 
 glm::vec3 LossyScale(const GameObject& object) {
     glm::vec3 scale(1.0f);

@@ -13,7 +13,9 @@ namespace qs::detail {
 namespace {
 
 // The length of a capsule's straight middle part (Bullet measures a capsule without its end caps).
-float CapsuleMiddle(const ColliderShape& shape) { return std::max(shape.height - 2.0f * shape.radius, 0.0f); }
+float CapsuleMiddle(const ColliderShape& shape) {
+    return std::max(shape.height - 2.0f * shape.radius, 0.0f);
+}
 
 float Volume(const ColliderShape& shape) {
     constexpr float kPi = std::numbers::pi_v<float>;
@@ -68,9 +70,9 @@ glm::vec3 BodyInertia(const BodyRecord& record, float mass) {
         btVector3 own(0, 0, 0);
         c->shape->calculateLocalInertia(share, own);
         const glm::mat3 turn = glm::mat3_cast(c->local.rotation);
-        const glm::mat3 ownMatrix = turn * glm::mat3(glm::vec3(own.x(), 0, 0), glm::vec3(0, own.y(), 0),
-                                                     glm::vec3(0, 0, own.z())) *
-                                    glm::transpose(turn);
+        const glm::mat3 ownMatrix =
+            turn * glm::mat3(glm::vec3(own.x(), 0, 0), glm::vec3(0, own.y(), 0), glm::vec3(0, 0, own.z())) *
+            glm::transpose(turn);
         const glm::vec3 d = c->local.position;
         const glm::mat3 offset = share * (glm::dot(d, d) * glm::mat3(1.0f) - glm::outerProduct(d, d));
         sum += ownMatrix + offset;

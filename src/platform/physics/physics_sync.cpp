@@ -57,7 +57,9 @@ btScalar BulletDamping(float perSecond) {
     return static_cast<btScalar>(1.0 - std::pow(1.0 + perSecond * step, -1.0 / step));
 }
 
-float SaneDamping(float value) { return std::isfinite(value) && value > 0.0f ? std::min(value, 1.0e6f) : 0.0f; }
+float SaneDamping(float value) {
+    return std::isfinite(value) && value > 0.0f ? std::min(value, 1.0e6f) : 0.0f;
+}
 
 void ApplyGravity(btRigidBody& body, bool useGravity, const glm::vec3& gravity) {
     if (useGravity) {
@@ -89,8 +91,8 @@ void PhysicsWorld::Impl::Sync() {
         SyncBodyPose(*b);
         ++simulatedBodies;
     }
-    simulatedColliders = static_cast<int>(
-        std::count_if(colliders.begin(), colliders.end(), [](const auto& c) { return c->place != Place::None; }));
+    simulatedColliders = static_cast<int>(std::count_if(
+        colliders.begin(), colliders.end(), [](const auto& c) { return c->place != Place::None; }));
     retiredShapes.clear();
 }
 
@@ -264,14 +266,16 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& c, Place place, BodyRecord* body
             break;
         case Place::StaticTrigger:
             group = detail::kGroupTrigger;
-            c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
             c.object->setWorldTransform(detail::ToBt(c.world));
             break;
         default:
             group = detail::kGroupBodyTrigger;
             c.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            c.object->setWorldTransform(detail::ToBt(detail::ToPose(body->body->getWorldTransform()) * c.local));
+            c.object->setWorldTransform(
+                detail::ToBt(detail::ToPose(body->body->getWorldTransform()) * c.local));
             body->triggers.push_back(&c);
             break;
     }
@@ -317,15 +321,17 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     const btTransform start = detail::ToBt(b.written * Pose{b.centerOfMass, glm::quat(1, 0, 0, 0)});
     body.setWorldTransform(start);
     body.setInterpolationWorldTransform(start);
-    int flags = body.getCollisionFlags();
     if (b.kinematic) {
-        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         body.setMassProps(0.0f, btVector3(0, 0, 0));
     } else {
-        flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
         body.setMassProps(b.mass, detail::ToBt(detail::BodyInertia(b, b.mass)));
     }
-    body.setCollisionFlags(flags);
+    // Set after the mass, which marks a massless body static: a kinematic body is not static to Bullet
+    // (it must be stepped so that it gets the velocity of its moves).
+    const int moving = b.kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : 0;
+    body.setCollisionFlags((body.getCollisionFlags() &
+                            ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT)) |
+                           moving);
     body.updateInertiaTensor();
     const int group = b.kinematic ? detail::kGroupKinematic : detail::kGroupDynamic;
     world->addRigidBody(&body, group, detail::MaskOf(group));
@@ -378,7 +384,8 @@ void PhysicsWorld::Impl::WriteBack() {
         btRigidBody& body = *b->body;
         const Pose bodyPose = detail::ToPose(body.getWorldTransform());
         const Pose com{b->centerOfMass, glm::quat(1, 0, 0, 0)};
-        if (!detail::IsFinite(bodyPose.position) || !detail::IsFinite(detail::ToGlm(body.getLinearVelocity())) ||
+        if (!detail::IsFinite(bodyPose.position) ||
+            !detail::IsFinite(detail::ToGlm(body.getLinearVelocity())) ||
             !detail::IsFinite(detail::ToGlm(body.getAngularVelocity()))) {
             // Never hand a broken state to the scene: back to the last good pose, at rest.
             body.setWorldTransform(detail::ToBt(b->written * com));

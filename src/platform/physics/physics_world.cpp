@@ -66,9 +66,13 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_impl(std::make_unique<Impl>(*this
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-Engine& PhysicsWorld::engine() const { return m_impl->engine; }
+Engine& PhysicsWorld::engine() const {
+    return m_impl->engine;
+}
 
-glm::vec3 PhysicsWorld::Gravity() const { return m_impl->gravity; }
+glm::vec3 PhysicsWorld::Gravity() const {
+    return m_impl->gravity;
+}
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
     if (!detail::IsFinite(gravity)) {
@@ -102,9 +106,15 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
     return m_impl->Raycast(origin, direction, maxDistance);
 }
 
-int64_t PhysicsWorld::StepCount() const { return m_impl->steps; }
-int PhysicsWorld::BodyCount() const { return m_impl->simulatedBodies; }
-int PhysicsWorld::ColliderCount() const { return m_impl->simulatedColliders; }
+int64_t PhysicsWorld::StepCount() const {
+    return m_impl->steps;
+}
+int PhysicsWorld::BodyCount() const {
+    return m_impl->simulatedBodies;
+}
+int PhysicsWorld::ColliderCount() const {
+    return m_impl->simulatedColliders;
+}
 
 // ---------------------------------------------------------------- Impl: the Bullet world
 
@@ -185,7 +195,7 @@ void PhysicsWorld::Impl::RemoveBody(detail::BodyRecord* record, bool notify) {
     std::vector<Event> exits;
     for (auto* list : {&record->solids, &record->triggers}) {
         for (detail::ColliderRecord* c : *list) {
-            auto ended = EndPairsOf(*c);
+            auto ended = EndPairsOf(*c, notify);
             exits.insert(exits.end(), ended.begin(), ended.end());
             c->chainKey = 0;
         }
@@ -216,7 +226,7 @@ void PhysicsWorld::Impl::RemoveCollider(detail::ColliderRecord* record, bool not
     if (record == nullptr || record->dead) {
         return;
     }
-    std::vector<Event> exits = EndPairsOf(*record);
+    std::vector<Event> exits = EndPairsOf(*record, notify);
     record->dead = true;
     record->owner = nullptr;
     needsCleanup = true;
@@ -263,8 +273,8 @@ void PhysicsWorld::Impl::RunStepListeners(double stepSeconds) {
     const std::size_t count = listeners.size();
     for (std::size_t i = 0; i < count && i < listeners.size(); ++i) {
         Component* owner = listeners[i].owner.Get();
-        if (listeners[i].removed || owner == nullptr || !owner->IsEnabledState() || !owner->IsActiveAndEnabled() ||
-            owner->gameObject().IsDestroyQueued()) {
+        if (listeners[i].removed || owner == nullptr || !owner->IsEnabledState() ||
+            !owner->IsActiveAndEnabled() || owner->gameObject().IsDestroyQueued()) {
             continue;
         }
         // A copy: the listener may add or remove listeners.
@@ -349,7 +359,8 @@ struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
 
 std::optional<RaycastHit> PhysicsWorld::Impl::Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                                       float maxDistance) {
-    if (!detail::IsFinite(origin) || !detail::IsFinite(direction) || std::isnan(maxDistance) || !(maxDistance > 0.0f)) {
+    if (!detail::IsFinite(origin) || !detail::IsFinite(direction) || std::isnan(maxDistance) ||
+        !(maxDistance > 0.0f)) {
         return std::nullopt;
     }
     const float length = glm::length(direction);

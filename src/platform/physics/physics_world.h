@@ -1,7 +1,7 @@
 #pragma once
-// PhysicsWorld: the rigid-body simulation of one engine (on Bullet, which no header outside
-// src/platform/physics/*.cpp sees). It is made on first use by PhysicsOf(engine) and lives as long as
-// the engine; game code mostly meets it through the Rigidbody and collider components.
+// PhysicsWorld: the rigid-body simulation of one engine, on Bullet (only the .cpp files of this folder
+// include Bullet). It is made on first use by PhysicsOf(engine) and lives as long as the engine; game code
+// mostly meets it through the Rigidbody and collider components.
 //
 // One fixed step of the engine (after every FixedUpdate of that step) runs, in order:
 //   1. sync in: bodies and colliders switched on, changed or moved by game code since the last step join
@@ -23,7 +23,12 @@
 //     callbacks reach every active, enabled component on both colliders' objects, and on a collider's
 //     Rigidbody object when the collider sits on a child of it. `other` is the object carrying the
 //     collider on the other side.
-//   - Callbacks may destroy or switch off anything; what they switch off gets no more callbacks.
+//   - A solid pair where one side at least is dynamic gets OnCollisionEnter on both sides when it starts
+//     touching: Contact.impulse is the normal impulse of that step summed over its contact points (N*s,
+//     pushing the receiver away from `other`), Contact.point their mean. It stays touching while Bullet
+//     keeps any contact point for it, so a resting body does not enter again.
+//   - Callbacks may destroy or switch off anything. What they switch off gets no more callbacks; what they
+//     destroy gets none either, while the other side hears it stay until it goes at the end of the frame.
 
 #include <cstdint>
 #include <functional>
@@ -84,7 +89,8 @@ public:
     int BodyCount() const;
     int ColliderCount() const;
 
-    struct Impl;  // the Bullet side, in src/platform/physics/physics_internal.h
+    // The Bullet side (physics_internal.h), for this folder's components only.
+    struct Impl;
     Impl& impl() { return *m_impl; }
 
 private:

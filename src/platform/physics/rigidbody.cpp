@@ -157,7 +157,8 @@ void Rigidbody::Teleport(const glm::vec3& position, const glm::quat& rotation) {
     detail::BodyRecord& record = *m_record;
     btRigidBody& body = *record.body;
     record.written = detail::WorldPose(object);
-    const btTransform placed = detail::ToBt(record.written * detail::Pose{record.centerOfMass, glm::quat(1, 0, 0, 0)});
+    const btTransform placed =
+        detail::ToBt(record.written * detail::Pose{record.centerOfMass, glm::quat(1, 0, 0, 0)});
     body.setWorldTransform(placed);
     body.setInterpolationWorldTransform(placed);
     body.setLinearVelocity(btVector3(0, 0, 0));

@@ -30,14 +30,15 @@ public:
     static constexpr float kMinMass = 0.001f;  // kg; smaller masses are raised to this
     static void Describe(ClassBuilder<Rigidbody>& c);
 
-    float mass = 1.0f;                 // kg, for a dynamic body
-    bool isKinematic = false;          // moved only by game code through its object; pushes, is never pushed
-    bool useGravity = true;            // the world's gravity pulls it
-    float linearDamping = 0.0f;        // per second, 0 or more: each step speed is divided by (1 + d * 0.02)
-    float angularDamping = 0.05f;      // per second, 0 or more, likewise for the turning rate
-    glm::vec3 freezePosition{0.0f};    // per world axis x, y, z: 1 locks motion along that axis, 0 leaves it free
-    glm::vec3 freezeRotation{0.0f};    // per world axis x, y, z: 1 locks turning about that axis
-    glm::vec3 centerOfMass{0.0f};      // metres from the object's origin, in its rotated (unscaled) frame
+    float mass = 1.0f;             // kg, for a dynamic body
+    bool isKinematic = false;      // moved only by game code through its object; pushes, is never pushed
+    bool useGravity = true;        // the world's gravity pulls it
+    float linearDamping = 0.0f;    // per second, 0 or more: each step speed is divided by (1 + d * 0.02)
+    float angularDamping = 0.05f;  // per second, 0 or more, likewise for the turning rate
+    glm::vec3 freezePosition{
+        0.0f};  // per world axis x, y, z: 1 locks motion along that axis, 0 leaves it free
+    glm::vec3 freezeRotation{0.0f};  // per world axis x, y, z: 1 locks turning about that axis
+    glm::vec3 centerOfMass{0.0f};    // metres from the object's origin, in its rotated (unscaled) frame
 
     ~Rigidbody() override;
 
@@ -79,12 +80,12 @@ public:
 
 private:
     friend struct PhysicsWorld::Impl;
-    PhysicsWorld* m_world = nullptr;        // set while simulated
-    detail::BodyRecord* m_record = nullptr; // set while simulated
-    glm::vec3 m_velocity{0.0f};             // m/s, kept while not simulated
-    glm::vec3 m_angularVelocity{0.0f};      // rad/s, kept while not simulated
-    glm::vec3 m_force{0.0f};                // N, added since the last step
-    glm::vec3 m_torque{0.0f};               // N*m, added since the last step
+    PhysicsWorld* m_world = nullptr;         // set while simulated
+    detail::BodyRecord* m_record = nullptr;  // set while simulated
+    glm::vec3 m_velocity{0.0f};              // m/s, kept while not simulated
+    glm::vec3 m_angularVelocity{0.0f};       // rad/s, kept while not simulated
+    glm::vec3 m_force{0.0f};                 // N, added since the last step
+    glm::vec3 m_torque{0.0f};                // N*m, added since the last step
 };
 
 }  // namespace qs

@@ -19,19 +19,22 @@ float HitDistance(PhysicsWorld& physics, glm::vec3 from, glm::vec3 to) {
 
 TEST_F(ColliderTest, AColliderOnAChildIsPartOfTheBodyAndMovesWithIt) {
     // The body's own object has no shape: it rests on its child's box, which hangs 1 m below it.
-    Load(Json::array({Floor(), Object("Hull", {0, 5, 0}, Json::array({Body()}),
-                                      Json::array({Object("Keel", {0, -1, 0}, Json::array({Box({1, 0.4f, 1})}))}))}));
+    Load(Json::array(
+        {Floor(), Object("Hull", {0, 5, 0}, Json::array({Body()}),
+                         Json::array({Object("Keel", {0, -1, 0}, Json::array({Box({1, 0.4f, 1})}))}))}));
     Steps(150);
-    EXPECT_NEAR(Find("/Hull").Position().y, 1.2f, 0.03f) << "keel half height 0.2 on the floor, hull 1 m above";
+    EXPECT_NEAR(Find("/Hull").Position().y, 1.2f, 0.03f)
+        << "keel half height 0.2 on the floor, hull 1 m above";
     EXPECT_NEAR(Find("/Hull/Keel").Position().y, 0.2f, 0.03f);
     auto* keel = Find("/Hull/Keel").GetComponent<BoxCollider>();
     EXPECT_EQ(keel->AttachedRigidbody(), &BodyOf("/Hull"));
-    EXPECT_EQ(Find("/Floor").GetComponent<BoxCollider>()->AttachedRigidbody(), nullptr) << "the floor is static";
+    EXPECT_EQ(Find("/Floor").GetComponent<BoxCollider>()->AttachedRigidbody(), nullptr)
+        << "the floor is static";
 
-    // Game code moving the child moves the shape within the body.
-    Find("/Hull/Keel").localPosition = glm::vec3(0, -2, 0);
+    // Game code moving the child moves the shape within the body: a keel hung 0.1 m lower lifts the hull.
+    Find("/Hull/Keel").localPosition = glm::vec3(0, -1.1f, 0);
     Steps(100);
-    EXPECT_NEAR(Find("/Hull").Position().y, 2.2f, 0.03f);
+    EXPECT_NEAR(Find("/Hull").Position().y, 1.3f, 0.03f);
 }
 
 TEST_F(ColliderTest, AStaticColliderFollowsItsObjectWhenGameCodeMovesIt) {
@@ -60,8 +63,10 @@ TEST_F(ColliderTest, TheObjectScaleScalesTheShape) {
          {{"type", "CapsuleCollider"}, {"radius", 0.5f}, {"height", 3}, {"axis", 0}},
          {2, 1, 1},
          {3, 0.5f, 0.5f}},
-        {"capsule too short for its ends", {{"type", "CapsuleCollider"}, {"radius", 1}, {"height", 0.5f}},
-         {1, 1, 1}, {1, 1, 1}},
+        {"capsule too short for its ends",
+         {{"type", "CapsuleCollider"}, {"radius", 1}, {"height", 0.5f}},
+         {1, 1, 1},
+         {1, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,18 +76,21 @@ TEST_F(ColliderTest, TheObjectScaleScalesTheShape) {
         for (int axis = 0; axis < 3; ++axis) {
             glm::vec3 from(0.0f);
             from[axis] = 20.0f;
-            EXPECT_NEAR(HitDistance(physics(), from, glm::vec3(0.0f)), 20.0f - c.halfExtents[axis], 1e-3f)
+            // Rounded shapes are met through Bullet's convex cast, good to a few millimetres.
+            EXPECT_NEAR(HitDistance(physics(), from, glm::vec3(0.0f)), 20.0f - c.halfExtents[axis], 3e-3f)
                 << "axis " << axis;
         }
     }
 }
 
 TEST_F(ColliderTest, ACentreOffsetIsScaledAndRotatedWithTheObject) {
-    Json object = Object("Shape", {0, 0, 0}, Json::array({Box({1, 1, 1}, false, {{"center", Json::array({1, 0, 0})}})}));
+    Json object = Object("Shape", {0, 0, 0},
+                         Json::array({Box({1, 1, 1}, false, {{"center", Json::array({1, 0, 0})}})}));
     object["scale"] = Vec({2, 2, 2});
     object["rotation"] = Vec({0, 90, 0});  // local +x now points along world -z
     Load(Json::array({object}));
-    EXPECT_NEAR(HitDistance(physics(), {0, 0, -20}, {0, 0, 0}), 20.0f - 3.0f, 1e-3f) << "centre at z -2, half size 1";
+    EXPECT_NEAR(HitDistance(physics(), {0, 0, -20}, {0, 0, 0}), 20.0f - 3.0f, 1e-3f)
+        << "centre at z -2, half size 1";
     EXPECT_LT(HitDistance(physics(), {20, 0, 0}, {0, 0, 0}), 0.0f) << "nothing left at +x";
 }
 
@@ -104,7 +112,8 @@ TEST_F(ColliderTest, CollidersLeaveWithTheirObjectsAndComponentsAndComeBack) {
         std::function<void(GameObject& floor)> on;
     };
     const Case cases[] = {
-        {"object switched off", [](GameObject& f) { f.SetActive(false); }, [](GameObject& f) { f.SetActive(true); }},
+        {"object switched off", [](GameObject& f) { f.SetActive(false); },
+         [](GameObject& f) { f.SetActive(true); }},
         {"collider disabled", [](GameObject& f) { f.GetComponent<BoxCollider>()->SetEnabled(false); },
          [](GameObject& f) { f.GetComponent<BoxCollider>()->SetEnabled(true); }},
     };
@@ -131,19 +140,43 @@ TEST_F(ColliderTest, CollidersFollowRigidbodiesThatComeAndGo) {
 
     auto* body = Find("/Crate").AddComponent<Rigidbody>();
     Steps(100);
-    EXPECT_NEAR(Find("/Crate").Position().y, 0.5f, 0.02f) << "a body added at run time takes the collider along";
+    EXPECT_NEAR(Find("/Crate").Position().y, 0.5f, 0.02f)
+        << "a body added at run time takes the collider along";
     EXPECT_EQ(Find("/Crate").GetComponent<BoxCollider>()->AttachedRigidbody(), body);
 
     body->SetEnabled(false);
     Steps(1);
-    EXPECT_FALSE(Find("/Crate").GetComponent<BoxCollider>()->IsSimulated()) << "its body is off: so is the collider";
+    EXPECT_FALSE(Find("/Crate").GetComponent<BoxCollider>()->IsSimulated())
+        << "its body is off: so is the collider";
     EXPECT_EQ(physics().ColliderCount(), 1);
 
     engine->world().Destroy(body);
     Steps(2);
-    EXPECT_TRUE(Find("/Crate").GetComponent<BoxCollider>()->IsSimulated()) << "static again once the body is gone";
+    EXPECT_TRUE(Find("/Crate").GetComponent<BoxCollider>()->IsSimulated())
+        << "static again once the body is gone";
     EXPECT_EQ(Find("/Crate").GetComponent<BoxCollider>()->AttachedRigidbody(), nullptr);
     EXPECT_NEAR(HitDistance(physics(), {0, 10, 0}, {0, -10, 0}), 9.0f, 0.03f) << "the crate's top at y 1";
+}
+
+TEST_F(ColliderTest, AColliderReparentedUnderABodyBecomesPartOfIt) {
+    Load(Json::array({Object("Ship", {0, 3, 0}, Json::array({Body({{"useGravity", false}}), Sphere(0.5f)})),
+                      Object("Cargo", {0, 0, 2}, Json::array({Box({1, 1, 1})}))}));
+    Steps(1);
+    auto* cargo = Find("/Cargo").GetComponent<BoxCollider>();
+    EXPECT_EQ(cargo->AttachedRigidbody(), nullptr);
+
+    Find("/Cargo").SetParent(&Find("/Ship"));  // keeps its local place: now 2 m ahead of the ship
+    BodyOf("/Ship").SetVelocity({1, 0, 0});
+    Steps(50);
+    EXPECT_EQ(cargo->AttachedRigidbody(), &BodyOf("/Ship"));
+    const auto hit = physics().Raycast({1, 3, 10}, {0, 0, -1}, 20.0f);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object, &Find("/Ship/Cargo")) << "carried along, 1 m on";
+    EXPECT_NEAR(hit->distance, 10.0f - 2.5f, 1e-3f);
+
+    Find("/Ship/Cargo").SetParent(nullptr);
+    Steps(1);
+    EXPECT_EQ(cargo->AttachedRigidbody(), nullptr) << "static again once put down";
 }
 
 }  // namespace

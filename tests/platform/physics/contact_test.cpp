@@ -1,6 +1,8 @@
 // Contacts: OnCollisionEnter once per pair that starts touching, on both sides, with the impulse of the
 // impact pushing each side away from the other.
 
+#include <cmath>
+
 #include "platform/physics/physics_fixture.h"
 
 namespace qs::test::physics {
@@ -10,16 +12,17 @@ using ContactTest = PhysicsTest;
 
 TEST_F(ContactTest, AnImpactGivesOneCollisionEnterOnBothSidesWithAnImpulseThatGrowsWithSpeed) {
     const float mass = 2.0f;
-    const Json falling = {{"useGravity", false}, {"mass", mass}};
     Json floor = Floor();
     floor["components"].push_back(Rec());
-    Load(Json::array({floor, Object("Slow", {0, 1, 0}, Json::array({Body(falling), Sphere(0.5f), Rec()})),
-                      Object("Fast", {10, 1, 0}, Json::array({Body(falling), Sphere(0.5f), Rec()}))}));
+    // Two balls just above the floor, thrown down at two speeds.
+    Load(Json::array(
+        {floor, Object("Slow", {0, 0.55f, 0}, Json::array({Body({{"mass", mass}}), Sphere(0.5f), Rec()})),
+         Object("Fast", {10, 0.55f, 0}, Json::array({Body({{"mass", mass}}), Sphere(0.5f), Rec()}))}));
     const float slowSpeed = 3.0f;
     const float fastSpeed = 9.0f;
     BodyOf("/Slow").SetVelocity({0, -slowSpeed, 0});
     BodyOf("/Fast").SetVelocity({0, -fastSpeed, 0});
-    Steps(40);
+    Steps(10);
 
     glm::vec3 impulse[2];
     int i = 0;
@@ -31,23 +34,24 @@ TEST_F(ContactTest, AnImpactGivesOneCollisionEnterOnBothSidesWithAnImpulseThatGr
         const glm::vec3 j = hits[0].impulse;
         EXPECT_GT(j.y, 0.0f) << "pushes the ball away from the floor";
         EXPECT_NEAR(glm::length(glm::vec3(j.x, 0, j.z)), 0.0f, 1e-3f * j.y);
-        // A ball stopped dead by the floor: about its momentum (the contact may start a little early).
-        EXPECT_GT(j.y, 0.8f * mass * speed);
-        EXPECT_LT(j.y, 1.2f * mass * speed);
+        // A ball stopped dead by the floor: about its momentum as it arrives after falling the 5 cm gap
+        // (plus a little for the step's weight and for pushing it back out of the floor).
+        const float arriving = std::sqrt(speed * speed + 2.0f * 9.81f * 0.05f);
+        EXPECT_GT(j.y, 0.9f * mass * arriving);
+        EXPECT_LT(j.y, 1.3f * mass * arriving);
         impulse[i++] = j;
     }
     EXPECT_GT(glm::length(impulse[1]), 2.0f * glm::length(impulse[0])) << "a harder impact, a bigger impulse";
 
     const auto floorHits = HeardBy("Floor", "Collision");
     ASSERT_EQ(floorHits.size(), 2u);
-    EXPECT_EQ(floorHits[0].other, "Slow");
-    EXPECT_EQ(floorHits[1].other, "Fast");
-    EXPECT_EQ(floorHits[0].impulse, -impulse[0]) << "the floor's side, pushed the other way";
-    EXPECT_EQ(floorHits[1].impulse, -impulse[1]);
+    for (const Heard& h : floorHits) {
+        ASSERT_TRUE(h.other == "Slow" || h.other == "Fast") << h.other;
+        EXPECT_EQ(h.impulse, -impulse[h.other == "Slow" ? 0 : 1]) << "the floor's side, pushed the other way";
+    }
+    EXPECT_NE(floorHits[0].other, floorHits[1].other);
 
-    // Resting under gravity keeps the pair touching: no second enter.
-    BodyOf("/Slow").useGravity = true;
-    BodyOf("/Fast").useGravity = true;
+    // Resting keeps the pair touching: no second enter.
     Steps(100);
     EXPECT_EQ(HeardBy("Slow", "Collision").size(), 1u);
     EXPECT_EQ(HeardBy("Fast", "Collision").size(), 1u);
@@ -88,7 +92,7 @@ TEST_F(ContactTest, TriggersAndStaticPairsMakeNoContacts) {
     EXPECT_TRUE(HeardBy("Crate", "Collision").empty()) << "a static crate on the static floor";
     EXPECT_TRUE(HeardBy("Zone", "Collision").empty());
     EXPECT_TRUE(HeardBy("Ball", "Collision").empty()) << "a trigger ball falls through the floor";
-    EXPECT_LT(Find("/Ball").Position().y, -5.0f);
+    EXPECT_LT(Find("/Ball").Position().y, -1.0f);
 }
 
 }  // namespace

@@ -22,12 +22,12 @@ namespace qs::test::physics {
 
 // One callback a Recorder received.
 struct Heard {
-    std::string who;       // the recorder's label
-    std::string what;      // "Enter", "Stay", "Exit" or "Collision"
-    std::string other;     // the other object's name
-    std::string otherTag;  // the other object's tag, read inside the callback
+    std::string who;          // the recorder's label
+    std::string what;         // "Enter", "Stay", "Exit" or "Collision"
+    std::string other;        // the other object's name
+    std::string otherTag;     // the other object's tag, read inside the callback
     glm::vec3 impulse{0.0f};  // Collision: the contact's impulse
-    int64_t step = 0;      // the physics step it came in
+    int64_t step = 0;         // the physics step it came in
 };
 using HeardLog = std::vector<Heard>;
 
@@ -44,9 +44,9 @@ public:
         return sink;
     }
 
-    std::string label;                // empty: the object's name
-    bool destroyOtherOnEnter = false; // destroys the other object in OnTriggerEnter
-    bool switchOffOnEnter = false;    // switches its own object off in OnTriggerEnter
+    std::string label;                 // empty: the object's name
+    bool destroyOtherOnEnter = false;  // destroys the other object in OnTriggerEnter
+    bool switchOffOnEnter = false;     // switches its own object off in OnTriggerEnter
 
     void OnTriggerEnter(GameObject& other) override {
         Note("Enter", other);
@@ -59,12 +59,14 @@ public:
     }
     void OnTriggerStay(GameObject& other) override { Note("Stay", other); }
     void OnTriggerExit(GameObject& other) override { Note("Exit", other); }
-    void OnCollisionEnter(const Contact& contact) override { Note("Collision", *contact.other, contact.impulse); }
+    void OnCollisionEnter(const Contact& contact) override {
+        Note("Collision", *contact.other, contact.impulse);
+    }
 
 private:
     void Note(const char* what, const GameObject& other, glm::vec3 impulse = glm::vec3(0.0f)) {
-        Sink()->push_back(Heard{label.empty() ? gameObject().name : label, what, other.name, other.tag, impulse,
-                                engine().clock().physicsSteps});
+        Sink()->push_back(Heard{label.empty() ? gameObject().name : label, what, other.name, other.tag,
+                                impulse, engine().clock().physicsSteps});
     }
 };
 
@@ -78,8 +80,8 @@ public:
         c.Field("offset", &Pusher::offset);
     }
 
-    glm::vec3 force{0.0f};   // N, world frame
-    glm::vec3 offset{0.0f};  // metres from the body's origin, body frame
+    glm::vec3 force{0.0f};                  // N, world frame
+    glm::vec3 offset{0.0f};                 // metres from the body's origin, body frame
     std::vector<glm::vec3> startPositions;  // the body's position when each step began
 
     void OnEnable() override {
@@ -97,11 +99,14 @@ private:
 };
 
 // Scene builders. Positions in metres.
-inline Json Vec(glm::vec3 v) { return Json::array({v.x, v.y, v.z}); }
+inline Json Vec(glm::vec3 v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
 inline Json Object(const std::string& name, glm::vec3 position, Json components = Json::array(),
                    Json children = Json::array()) {
-    return Json{{"name", name}, {"position", Vec(position)}, {"components", components}, {"children", children}};
+    return Json{
+        {"name", name}, {"position", Vec(position)}, {"components", components}, {"children", children}};
 }
 inline Json Body(Json fields = Json::object()) {
     Json c = {{"type", "Rigidbody"}};
@@ -124,7 +129,9 @@ inline Json Rec(Json fields = Json::object()) {
     return c;
 }
 // A static floor whose top is at y = 0.
-inline Json Floor() { return Object("Floor", {0, -0.5f, 0}, Json::array({Box({40, 1, 40})})); }
+inline Json Floor() {
+    return Object("Floor", {0, -0.5f, 0}, Json::array({Box({40, 1, 40})}));
+}
 
 class PhysicsTest : public ::testing::Test {
 protected:

@@ -10,7 +10,9 @@ namespace {
 
 using PhysicsWorldTest = PhysicsTest;
 
-Json FallingBall() { return Json::array({Object("Ball", {0, 10, 0}, Json::array({Body(), Sphere(0.5f)}))}); }
+Json FallingBall() {
+    return Json::array({Object("Ball", {0, 10, 0}, Json::array({Body(), Sphere(0.5f)}))});
+}
 
 TEST_F(PhysicsWorldTest, EachEngineHasItsOwnWorldMadeOnFirstUse) {
     EXPECT_EQ(FindPhysics(*engine), nullptr) << "no physics until something needs it";
@@ -80,7 +82,8 @@ TEST_F(PhysicsWorldTest, SceneFilesSetEveryDocumentedField) {
     EXPECT_EQ(capsule->height, 3.0f);
     EXPECT_EQ(capsule->axis, 2);
 
-    WriteScene(assets.path(), "Bad", Json::array({Object("X", {0, 0, 0}, Json::array({Body({{"weight", 1}})}))}));
+    WriteScene(assets.path(), "Bad",
+               Json::array({Object("X", {0, 0, 0}, Json::array({Body({{"weight", 1}})}))}));
     std::string error;
     EXPECT_FALSE(engine->LoadSceneNow("Bad", &error));
     EXPECT_NE(error.find("weight"), std::string::npos) << error;

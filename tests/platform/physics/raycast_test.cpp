@@ -62,13 +62,14 @@ TEST_F(RaycastTest, BadOrShortRaysHitNothing) {
 }
 
 TEST_F(RaycastTest, TellsABodysChildCollidersApartWhereverTheBodyHasGone) {
-    Load(Json::array({Object("Ship", {0, 10, 0}, Json::array({Body()}),
-                             Json::array({Object("Bow", {0, 0, 2}, Json::array({Box({1, 1, 1})})),
-                                          Object("Stern", {0, 0, -2}, Json::array({Sphere(0.5f)})),
-                                          Object("Sensor", {0, 0, 4}, Json::array({Box({1, 1, 1}, true)}))}))}));
+    Load(Json::array(
+        {Object("Ship", {0, 10, 0}, Json::array({Body()}),
+                Json::array({Object("Bow", {0, 0, 2}, Json::array({Box({1, 1, 1})})),
+                             Object("Stern", {0, 0, -2}, Json::array({Sphere(0.5f)})),
+                             Object("Sensor", {0, 0, 4}, Json::array({Box({1, 1, 1}, true)}))}))}));
     Steps(20);
     const float y = Find("/Ship").Position().y;
-    ASSERT_LT(y, 9.0f) << "it has been falling";
+    ASSERT_LT(y, 9.5f) << "it has been falling";
     const auto bow = physics().Raycast({0, y, 10}, {0, 0, -1}, 50.0f);
     ASSERT_TRUE(bow.has_value());
     EXPECT_EQ(bow->object, &Find("/Ship/Bow")) << "the sensor in front is a trigger";

@@ -107,16 +107,19 @@ TEST_F(RigidbodyTest, FreezeRotationKeepsTheBodyUprightUnderAnOffCentreForce) {
         Json freezeRotation;
         bool upright;
     };
-    const Case cases[] = {{"free", Json::array({0, 0, 0}), false}, {"x and z locked", Json::array({1, 0, 1}), true}};
+    const Case cases[] = {{"free", Json::array({0, 0, 0}), false},
+                          {"x and z locked", Json::array({1, 0, 1}), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Json fields = kNoGravity;
         fields["freezeRotation"] = c.freezeRotation;
         // A tall box pushed sideways at its top.
-        Load(Json::array({Object(
-            "Mast", {0, 0, 0},
-            Json::array({Body(fields), Box({1, 2, 1}),
-                         {{"type", "Pusher"}, {"force", Json::array({20, 0, 0})}, {"offset", Json::array({0, 1, 0})}}}))}));
+        Load(Json::array({Object("Mast", {0, 0, 0},
+                                 Json::array({Body(fields),
+                                              Box({1, 2, 1}),
+                                              {{"type", "Pusher"},
+                                               {"force", Json::array({20, 0, 0})},
+                                               {"offset", Json::array({0, 1, 0})}}}))}));
         Steps(25);
         const float upY = (Find("/Mast").Rotation() * glm::vec3(0, 1, 0)).y;
         if (c.upright) {
@@ -148,7 +151,8 @@ TEST_F(RigidbodyTest, FreezingEverythingAtRunTimeHoldsTheBodyUntilReleased) {
 TEST_F(RigidbodyTest, ForcesApplyToTheNextStepOnlyAndStepListenersPushInsideEveryStep) {
     Json pushed = Ball("Pushed", {0, 0, 0}, {{"useGravity", false}, {"mass", 2}});
     pushed["components"].push_back({{"type", "Pusher"}, {"force", Json::array({4, 0, 0})}});
-    Load(Json::array({Ball("Kicked", {50, 0, 0}, {{"useGravity", false}, {"mass", 2}}), pushed}));
+    Load(Json::array(
+        {Ball("Kicked", {50, 0, 0}, {{"useGravity", false}, {"mass", 2}, {"angularDamping", 0}}), pushed}));
     Rigidbody& kicked = BodyOf("/Kicked");
 
     kicked.AddForce({10, 0, 0});
@@ -203,8 +207,9 @@ TEST_F(RigidbodyTest, GameCodeMovingADynamicObjectMovesItsBodyAndKeepsItsVelocit
 }
 
 TEST_F(RigidbodyTest, KinematicBodyFollowsItsObjectCarriesWhatRestsOnItAndIsNeverPushed) {
-    Load(Json::array({Object("Lift", {0, 0, 0}, Json::array({Body({{"isKinematic", true}}), Box({4, 0.2f, 4})})),
-                      Ball("Ball", {0, 1, 0})}));
+    Load(Json::array(
+        {Object("Lift", {0, 0, 0}, Json::array({Body({{"isKinematic", true}}), Box({4, 0.2f, 4})})),
+         Ball("Ball", {0, 1, 0})}));
     Steps(75);
     EXPECT_EQ(Find("/Lift").Position(), glm::vec3(0.0f)) << "neither gravity nor the ball moves it";
     const float resting = Find("/Ball").Position().y;
@@ -252,7 +257,8 @@ TEST_F(RigidbodyTest, FieldsWrittenAtRunTimeTakeEffectAtTheNextStep) {
     const Case cases[] = {
         {"gravity switched on", {{"useGravity", false}}, [](Rigidbody& rb) { rb.useGravity = true; }},
         {"kinematic switched off", {{"isKinematic", true}}, [](Rigidbody& rb) { rb.isKinematic = false; }},
-        {"unlocked", {{"freezePosition", Json::array({1, 1, 1})}},
+        {"unlocked",
+         {{"freezePosition", Json::array({1, 1, 1})}},
          [](Rigidbody& rb) { rb.freezePosition = glm::vec3(0.0f); }},
     };
     for (const Case& c : cases) {
@@ -276,12 +282,18 @@ TEST_F(RigidbodyTest, NonFiniteInputIsIgnored) {
     const Case cases[] = {
         {"force", [&](Rigidbody& rb, GameObject&) { rb.AddForce(nan); }},
         {"infinite force", [&](Rigidbody& rb, GameObject&) { rb.AddForce(inf); }},
-        {"force at a point", [&](Rigidbody& rb, GameObject&) { rb.AddForceAtPosition({1, 0, 0}, nan); }},
+        {"force at a point",
+         [&](Rigidbody& rb, GameObject&) {
+             rb.AddForceAtPosition({1, 0, 0}, nan);
+         }},
         {"torque", [&](Rigidbody& rb, GameObject&) { rb.AddTorque(inf); }},
         {"velocity", [&](Rigidbody& rb, GameObject&) { rb.SetVelocity(nan); }},
         {"turning rate", [&](Rigidbody& rb, GameObject&) { rb.SetAngularVelocity(inf); }},
         {"teleport", [&](Rigidbody& rb, GameObject&) { rb.Teleport(nan, glm::quat(1, 0, 0, 0)); }},
-        {"teleport rotation", [&](Rigidbody& rb, GameObject&) { rb.Teleport({0, 0, 0}, glm::quat(kNaN, 0, 0, 0)); }},
+        {"teleport rotation",
+         [&](Rigidbody& rb, GameObject&) {
+             rb.Teleport({0, 0, 0}, glm::quat(kNaN, 0, 0, 0));
+         }},
         {"object moved", [&](Rigidbody&, GameObject& o) { o.SetPosition(inf); }},
         {"mass", [&](Rigidbody& rb, GameObject&) { rb.mass = kNaN; }},
     };

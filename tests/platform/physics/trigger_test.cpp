@@ -66,12 +66,14 @@ TEST_F(TriggerTest, ABodyPassingThroughGetsOneEnterAStayForEachFurtherOverlappin
     EXPECT_EQ(HeardBy("Zone", "Enter")[0].otherTag, "Ship") << "the other object's tag, read in the callback";
     EXPECT_NEAR(glm::distance(BodyOf("/Runner").Velocity(), glm::vec3(5, 0, 0)), 0.0f, 1e-5f)
         << "a trigger never pushes";
-    EXPECT_NEAR(glm::length(glm::vec3(0, Find("/Runner").Position().y, Find("/Runner").Position().z)), 0.0f, 1e-6f);
+    EXPECT_NEAR(glm::length(glm::vec3(0, Find("/Runner").Position().y, Find("/Runner").Position().z)), 0.0f,
+                1e-6f);
 }
 
 TEST_F(TriggerTest, CallbacksReachTheBodysObjectWhenTheColliderSitsOnAChild) {
-    Load(Json::array({Zone(), Object("Ship", {0, 0, 0}, Json::array({Body(kFloating), Rec()}),
-                                     Json::array({Object("Hull", {0.5f, 0, 0}, Json::array({Sphere(0.5f), Rec()}))}))}));
+    Load(Json::array(
+        {Zone(), Object("Ship", {0, 0, 0}, Json::array({Body(kFloating), Rec()}),
+                        Json::array({Object("Hull", {0.5f, 0, 0}, Json::array({Sphere(0.5f), Rec()}))}))}));
     Steps(3);
     for (const auto& [who, other] :
          {std::pair{"Zone", "Hull"}, std::pair{"Hull", "Zone"}, std::pair{"Ship", "Zone"}}) {
@@ -90,7 +92,9 @@ TEST_F(TriggerTest, SwitchingEitherSideOffWhileInsideGivesExitAtOnce) {
         std::vector<std::string> told;  // the recorders that get the exit
     };
     const Case cases[] = {
-        {"trigger object switched off", [](GameObject& z, GameObject&, bool on) { z.SetActive(on); }, {"Runner"}},
+        {"trigger object switched off",
+         [](GameObject& z, GameObject&, bool on) { z.SetActive(on); },
+         {"Runner"}},
         {"trigger collider disabled",
          [](GameObject& z, GameObject&, bool on) { z.GetComponent<BoxCollider>()->SetEnabled(on); },
          {"Zone", "Runner"}},
@@ -147,8 +151,12 @@ TEST_F(TriggerTest, CallbacksMayDestroyOrSwitchOffEitherSide) {
     const Case cases[] = {
         // The doomed runner hears nothing more (as it gets no more updates); the zone hears it leave at
         // the end of the frame.
-        {"trigger destroys what enters", Rec({{"destroyOtherOnEnter", true}}), {"Zone:Enter:Runner", "Zone:Exit:Runner"}},
-        {"trigger switches itself off", Rec({{"switchOffOnEnter", true}}), {"Zone:Enter:Runner", "Runner:Exit:Zone"}},
+        {"trigger destroys what enters",
+         Rec({{"destroyOtherOnEnter", true}}),
+         {"Zone:Enter:Runner", "Zone:Exit:Runner"}},
+        {"trigger switches itself off",
+         Rec({{"switchOffOnEnter", true}}),
+         {"Zone:Enter:Runner", "Runner:Exit:Zone"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,13 +190,23 @@ TEST_F(TriggerTest, APairCountsOnlyWhenTheShapesOverlapAndOneSideHasABody) {
         {"static trigger on a kinematic body's box",
          Json::array({Zone("A"), Object("B", {0.5f, 0, 0}, Json::array({kinematic, Box({1, 1, 1})}))}), 1},
         {"a body's sensor in a static trigger",
-         Json::array({Zone("A"), Object("B", {0.5f, 0, 0}, Json::array({Body(kFloating), Sphere(0.5f, true)}))}), 1},
+         Json::array(
+             {Zone("A"), Object("B", {0.5f, 0, 0}, Json::array({Body(kFloating), Sphere(0.5f, true)}))}),
+         1},
         {"a body's trigger and its own solid",
          Json::array({Object("A", {0, 0, 0}, Json::array({Body(kFloating), Box({2, 2, 2}, true), Rec()}),
                              Json::array({Object("Hull", {0, 0, 0}, Json::array({Box({1, 1, 1})}))}))}),
          0},
         {"bounding boxes overlap, shapes do not",
-         Json::array({Zone("A"), Object("B", {1.4f, 1.4f, 0}, Json::array({Body(kFloating), Sphere(0.5f)}))}), 0},
+         Json::array({Zone("A"), Object("B", {1.4f, 1.4f, 0}, Json::array({Body(kFloating), Sphere(0.5f)}))}),
+         0},
+        // 0.3 mm off the box's edge, diagonally: Bullet keeps a contact point there (at a positive
+        // distance: it also rounds box edges by its collision margin), yet the shapes do not touch.
+        {"a ball just off the box's edge",
+         Json::array(
+             {Zone("A"), Object("B", {1.0f + 0.5003f / std::sqrt(2.0f), 1.0f + 0.5003f / std::sqrt(2.0f), 0},
+                                Json::array({Body(kFloating), Sphere(0.5f)}))}),
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
