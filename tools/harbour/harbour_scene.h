@@ -1,0 +1,24 @@
+#pragma once
+// The gameplay scene's generator. BuildHarbourScene() makes the "GamePlay" scene file (the harbour map
+// with its eight ports, job routes, coast, shallows, traffic lanes and fuel stations; the five player
+// ships with their camera rigs; the HUD; the parking basin with its fifteen levels; the level manager and
+// the vehicle selector) from the layout in harbour_layout.h and the catalogue. harbour_gen writes it to
+// assets/scenes/GamePlay.json; that file is generated and never edited by hand.
+
+#include <string>
+
+#include "platform/reflect/type_info.h"
+
+namespace qs {
+
+// The scene as scene-file JSON. Deterministic: the same catalogue gives the same scene, number for number.
+Json BuildHarbourScene();
+
+// The text harbour_gen writes: two-space indents, one key a line, lists of plain values on one line, a
+// final newline. Stable, so that a regenerated file only differs where the scene does.
+std::string FormatHarbourScene(const Json& scene);
+
+// How many objects a scene file holds, children included.
+int CountSceneObjects(const Json& scene);
+
+}  // namespace qs

@@ -1,0 +1,45 @@
+// harbour_gen [OUT]: writes the gameplay scene built by BuildHarbourScene() to OUT (by default
+// assets/scenes/GamePlay.json, so run it from the repository root). The folder must exist already.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "harbour/harbour_scene.h"
+
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: harbour_gen [OUT]\n");
+        return 2;
+    }
+    const std::filesystem::path out = argc == 2 ? argv[1] : "assets/scenes/GamePlay.json";
+    const std::filesystem::path folder = out.has_parent_path() ? out.parent_path() : ".";
+    if (!std::filesystem::is_directory(folder)) {
+        std::fprintf(stderr, "harbour_gen: no folder %s (run it from the repository root, or name OUT)\n",
+                     folder.string().c_str());
+        return 1;
+    }
+    const qs::Json scene = qs::BuildHarbourScene();
+    const std::string text = qs::FormatHarbourScene(scene);
+    // Written beside the target first, so that a failed write leaves the old file as it was.
+    const std::filesystem::path partial = out.string() + ".partial";
+    {
+        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+        file << text;
+        if (!file.flush()) {
+            std::fprintf(stderr, "harbour_gen: cannot write %s\n", partial.string().c_str());
+            return 1;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(partial, out, ec);
+    if (ec) {
+        std::fprintf(stderr, "harbour_gen: cannot replace %s: %s\n", out.string().c_str(), ec.message().c_str());
+        std::filesystem::remove(partial, ec);
+        return 1;
+    }
+    std::printf("harbour_gen: wrote %s (%zu bytes, %d objects)\n", out.string().c_str(), text.size(),
+                qs::CountSceneObjects(scene));
+    return 0;
+}
