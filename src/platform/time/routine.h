@@ -8,6 +8,13 @@
 //     co_await NextFrame();
 //     co_await OtherRoutine();             // runs a sub-routine to its end
 // Waits are measured against the engine's clocks, which headless runs simulate.
+//
+// Build a condition wait as a named local when its lambda captures anything with a destructor (a Handle,
+// a string, a shared pointer):
+//     auto adOver = WaitUntil([ads] { return !ads || ads->MoveOnAfterAd(); });
+//     co_await adOver;
+// GCC 12 destroys a temporary written inside a co_await expression twice; a capture such as a Handle then
+// releases its life token once too often.
 
 #include <coroutine>
 #include <exception>
