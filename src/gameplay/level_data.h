@@ -1,6 +1,7 @@
 #pragma once
 // LevelData: a job route of a port (start pose, destination berth, map line). The route switched on
-// last is the current one: each registers itself as Instance whenever it is switched on.
+// last is the current one: each registers itself as Instance whenever it is switched on, and makes its
+// berth, approach zone and line live again (a route run before in the same visit had them switched off).
 
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"

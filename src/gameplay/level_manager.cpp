@@ -305,7 +305,12 @@ void LevelManager::UnlockNextJob() {
     std::visit([](auto& list) { list.clear(); }, JobsDataList);
 }
 
-void LevelManager::FadeInOut(bool fade, float fadeTime) { StartRoutine(FadeRoutine(fade, fadeTime)); }
+void LevelManager::FadeInOut(bool fade, float fadeTime) {
+    // A fade back still waiting to switch the overlay off would cut this fade short (the overlay off
+    // while the screen should be going black, and its tween halted with it), so it ends here.
+    StopRoutine(m_fade);
+    m_fade = StartRoutine(FadeRoutine(fade, fadeTime));
+}
 
 Routine LevelManager::FadeRoutine(bool fade, float fadeTime) {
     Image* image = FadeInOutImage.Get();

@@ -44,7 +44,8 @@ public:
     void SetShipForCargoJob();
     void ShowDummyShipWithPassengers();
     void UnlockNextJob();
-    // Fades the screen to black (fade true) or back (false) over fadeTime seconds.
+    // Fades the screen to black (fade true) or back (false) over fadeTime seconds. A new fade takes over
+    // from a fade back still under way: that one no longer switches the overlay off at its end.
     void FadeInOut(bool fade, float fadeTime);
     void DisableAllJobPoints();
     void EnableAllJobPoints();
@@ -69,6 +70,8 @@ private:
     bool BeginJobSetUp(int j);
     template <class List>
     void ApplyStoredStatus(List& jobs);
+
+    RoutineHandle m_fade;  // the last fade started
 };
 
 // Puts an object (and the body it carries, if any) at another object's position and rotation.

@@ -276,7 +276,11 @@ Routine PlayUI::WaitForAdRoutine() {
     }
     Handle<AdsManager> manager(ads);
     ads->ShowInterstitial();
-    co_await WaitUntil([manager] { return !manager || manager->MoveOnAfterAd(); });
+    // The wait is built before the co_await, not inside it: GCC 12 destroys a capturing lambda written
+    // inside a co_await expression twice, which here released the ad manager's life token once too often
+    // and freed it while other handles still watched it.
+    auto adOver = WaitUntil([manager] { return !manager || manager->MoveOnAfterAd(); });
+    co_await adOver;
     co_await WaitForRealSeconds(1.0);
 }
 

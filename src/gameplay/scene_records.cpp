@@ -2,6 +2,8 @@
 #include "gameplay/level_data.h"
 #include "gameplay/port_levels.h"
 
+#include <vector>
+
 namespace qs {
 
 namespace {
@@ -28,9 +30,29 @@ void LevelData::Describe(ClassBuilder<LevelData>& c) {
     c.Static("Instance", [] { return LevelData::Instance(); });
 }
 
-LevelData* LevelData::Instance() { return s_levelData.Get(); }
+LevelData* LevelData::Instance() {
+    return s_levelData.Get();
+}
 
-void LevelData::OnEnable() { s_levelData = this; }
+void LevelData::OnEnable() {
+    s_levelData = this;
+    // A route sailed before in this visit of the scene had its berth, its approach zone and its line
+    // switched off when it ended; switching the route on again makes all of them live again.
+    for (const Handle<GameObject>& part : {JobEndPosition, MapLine}) {
+        if (GameObject* o = part.Get()) {
+            o->SetActive(true);
+        }
+    }
+    std::vector<GameObject*> open(gameObject().children().begin(), gameObject().children().end());
+    while (!open.empty()) {
+        GameObject* o = open.back();
+        open.pop_back();
+        if (o->tag == "AutoParking" || o->tag == "Parking") {
+            o->SetActive(true);
+        }
+        open.insert(open.end(), o->children().begin(), o->children().end());
+    }
+}
 
 void PortLevels::Describe(ClassBuilder<PortLevels>& c) {
     c.Field("JobsPoint", &PortLevels::JobsPoint);

@@ -107,6 +107,31 @@ TEST_P(JobLoopTest, FirstJobOfPortOneIsSailedDockedAndPaid) {
     EXPECT_EQ(driver.Quit(), 0);
 }
 
+TEST(JobLoopRerunTest, AJobSailedAgainInTheSameVisitHasItsBerthAndLineBack) {
+    TempDir data;
+    DriverProcess driver({"--data-dir", data.path().string(), "--quiet"});
+    Step(driver, 0.1);
+    Ok(driver, {{"cmd", "play"}, {"mode", "harbour"}, {"ship", 0}, {"port", 0}});
+    Step(driver, 0.5);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        Ok(driver, {{"cmd", "place"}, {"ref", "/Port1/Jobs"}});
+        Step(driver, 1.0);
+        ASSERT_TRUE(Get(driver, "PlayUI.CargoJobSelectionPanel")["object"]["active"]);
+        Ok(driver, {{"cmd", "tap"}, {"handler", "PlayUI.SelectCargoJob"}, {"args", {0}}});
+        Step(driver, 4.0);
+        EXPECT_TRUE(Get(driver, "LevelData.Instance.JobEndPosition")["object"]["active"]);
+        EXPECT_TRUE(Get(driver, "LevelData.Instance.MapLine")["object"]["active"]);
+        Ok(driver, {{"cmd", "place"}, {"ref", "LevelData.Instance.JobEndPosition"}});
+        Ok(driver, {{"cmd", "step"}, {"physics_steps", 215}});
+        Step(driver, 4.0);
+        EXPECT_EQ(Get(driver, "GameManager.Currency")["value"], 100 + 1000 * run);
+        Ok(driver, {{"cmd", "tap"}, {"handler", "PlayUI.OnJobCompleteCloseClick"}});
+        Step(driver, 2.0);
+    }
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, JobLoopTest,
     ::testing::Values(JobCase{"Cargo", 0, "SelectCargoJob", "CargoJobSelectionPanel", "CargoJobTextDatas",

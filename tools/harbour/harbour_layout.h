@@ -19,7 +19,7 @@
 //    240     |  .       A
 //    135     | [Jobs]  [Auto]           job point (left), auto-parking zone (right)
 //    120     |      ||                  the pier, x -7 to 7, out to z 120
-//     60     | St   || B     [Port]      ship start (St, facing out), berth (B, facing in), port area
+//  50-60     | St   || B     [Port]      ship start (St, z 50, facing out), berth (B, z 60, facing in)
 //     48     |      ||         [Fuel]   fuel station in front of the fuel dock
 //      0 ----+------++-------------------> x   the shore (land behind it, shallow band just off it)
 //                   0   18  40   120
@@ -42,28 +42,28 @@ inline constexpr int kShores = 8;
 inline constexpr double kBayInnerRadius = 950.0;  // centre to the middle of each shore
 inline constexpr double kLandTop = 3.0;
 inline constexpr double kLandBottom = -10.0;
-inline constexpr double kLandDepth = 300.0;    // land behind each shore
-inline constexpr double kLandOverrun = 60.0;   // each coast block runs this far past its corners, inland
-inline constexpr double kShallowFrom = 2.0;    // the shallow band: from this far off the shore...
-inline constexpr double kShallowTo = 17.0;     // ...to this far
-inline constexpr double kWaterSize = 3000.0;   // the water plane's side
+inline constexpr double kLandDepth = 300.0;   // land behind each shore
+inline constexpr double kLandOverrun = 60.0;  // each coast block runs this far past its corners, inland
+inline constexpr double kShallowFrom = 2.0;   // the shallow band: from this far off the shore...
+inline constexpr double kShallowTo = 17.0;    // ...to this far
+inline constexpr double kWaterSize = 3000.0;  // the water plane's side
 
 // ---------------------------------------------------------------- one port, in its frame
-inline constexpr Box kPier{0.0, -3.5, 55.0, 14.0, 13.0, 130.0};        // from 10 m inland out to z 120
-inline constexpr Box kPortArea{40.0, 0.0, 60.0, 60.0, 10.0, 110.0};    // "Port" volume around the berth
-inline constexpr double kPortMarkerHeight = 18.0;                      // the marker beacon above it
-inline constexpr Spot kShipStart{-20.0, 50.0, 0.0};                    // facing out to the bay
+inline constexpr Box kPier{0.0, -3.5, 55.0, 14.0, 13.0, 130.0};       // from 10 m inland out to z 120
+inline constexpr Box kPortArea{40.0, 0.0, 60.0, 60.0, 10.0, 110.0};   // "Port" volume around the berth
+inline constexpr double kPortMarkerHeight = 18.0;                     // the marker beacon above it
+inline constexpr Spot kShipStart{-20.0, 50.0, 0.0};                   // facing out to the bay
 inline constexpr Box kJobPoint{-20.0, 0.0, 135.0, 36.0, 10.0, 16.0};  // 85 m ahead of the start
 inline constexpr Spot kDummyShip{-55.0, 45.0, 0.0};
 inline constexpr Box kFuelDock{120.0, -3.5, 15.0, 24.0, 13.0, 30.0};
 inline constexpr Box kFuelStation{120.0, 0.0, 48.0, 24.0, 8.0, 30.0};
 // Inbound routes: the berth alongside the pier, facing the shore, and the zones on its approach.
 inline constexpr Spot kBerth{18.0, 60.0, 180.0};
-inline constexpr double kBerthSizeX = 12.0;   // the "Parking" volume: about a ship's footprint
+inline constexpr double kBerthSizeX = 12.0;  // the "Parking" volume: about a ship's footprint
 inline constexpr double kBerthSizeY = 8.0;
 inline constexpr double kBerthSizeZ = 44.0;
 inline constexpr Box kAutoParking{24.0, 0.0, 130.0, 30.0, 8.0, 16.0};  // 70 m in front of the berth
-inline constexpr double kApproachX = 18.0;    // the route's last turn, straight out from the berth
+inline constexpr double kApproachX = 18.0;  // the route's last turn, straight out from the berth
 inline constexpr double kApproachZ = 240.0;
 // Outbound routes start here, past the job point, facing the destination's approach point.
 inline constexpr double kRouteStartX = -20.0;
@@ -97,10 +97,10 @@ inline constexpr double kSpeedBase = 6.0;          // m/s
 inline constexpr double kSpeedPerRating = 14.0;    // m/s per unit of Speed
 inline constexpr double kAccelerationBase = 0.5;   // m/s^2
 inline constexpr double kAccelerationPerTorque = 1.0;
-inline constexpr double kTurnRateBase = 8.0;       // degrees per second
+inline constexpr double kTurnRateBase = 8.0;  // degrees per second
 inline constexpr double kTurnRatePerTorque = 12.0;
 inline constexpr double kAngularDamping = 0.5;
-inline constexpr double kDamageSpeed = 1.0;        // m/s: ImpluseForce = mass x this
+inline constexpr double kDamageSpeed = 1.0;  // m/s: ImpluseForce = mass x this
 // Which ships carry passengers, in catalogue order (the others carry cargo).
 inline constexpr bool kCarriesPassengers[] = {false, true, false, true, false};
 
@@ -119,16 +119,17 @@ inline constexpr Rig kCameraRigs[] = {
     {0.0, 0.0, 8.0, -0.25, 0.0, 5.0, 0.0, 70.0, false, 0.0, 0.0, 0.0},     // 1 cockpit: on the bridge
     {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 60.0, true, 1.5, 0.0, 20.0},       // 2 orbit, near
     {0.0, 0.0, 6.0, 0.5, -2.0, 5.0, 0.0, 65.0, false, 0.0, 0.0, 0.0},      // 3 bow
-    {-0.5, -25.0, 8.0, 0.0, 0.0, 10.0, 90.0, 60.0, false, 0.0, 0.0, 0.0},  // 4 off the port side, looking across
-    {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 55.0, true, 3.0, 0.0, 45.0},       // 5 orbit, high
-    {0.0, 0.0, 4.0, -0.5, -8.0, 5.0, 0.0, 60.0, false, 0.0, 0.0, 0.0},     // 6 stern, low
-    {0.0, 0.0, 150.0, 0.0, 0.0, 89.0, 0.0, 50.0, false, 0.0, 0.0, 0.0},    // 7 straight down
-    {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 60.0, true, 1.0, 20.0, 8.0},       // 8 orbit, low
+    {-0.5, -25.0, 8.0, 0.0, 0.0, 10.0, 90.0, 60.0, false, 0.0, 0.0,
+     0.0},                                                              // 4 off the port side, looking across
+    {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 55.0, true, 3.0, 0.0, 45.0},    // 5 orbit, high
+    {0.0, 0.0, 4.0, -0.5, -8.0, 5.0, 0.0, 60.0, false, 0.0, 0.0, 0.0},  // 6 stern, low
+    {0.0, 0.0, 150.0, 0.0, 0.0, 89.0, 0.0, 50.0, false, 0.0, 0.0, 0.0},  // 7 straight down
+    {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 60.0, true, 1.0, 20.0, 8.0},     // 8 orbit, low
 };
 inline constexpr double kCockpitNearClip = 0.1;
 
 // ---------------------------------------------------------------- the parking basin (world)
-inline constexpr double kParkingX = 4000.0;     // centre of the basin, well away from the bay
+inline constexpr double kParkingX = 4000.0;  // centre of the basin, well away from the bay
 inline constexpr double kParkingZ = 0.0;
 inline constexpr int kParkingColumns = 5;
 inline constexpr int kParkingRows = 3;
@@ -137,7 +138,7 @@ inline constexpr double kParkingBasinSizeX = 1700.0;
 inline constexpr double kParkingBasinSizeZ = 1000.0;
 inline constexpr double kParkingWallThickness = 40.0;
 // In a level's frame (origin on the water, +z toward its quay): the slip between two piers.
-inline constexpr double kSlipQuayZ = 100.0;           // the quay wall's centre
+inline constexpr double kSlipQuayZ = 100.0;  // the quay wall's centre
 inline constexpr double kSlipQuayWidth = 120.0;
 inline constexpr double kSlipQuayThickness = 12.0;
 inline constexpr double kSlipPierThickness = 8.0;

@@ -20,7 +20,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double Radians(double degrees) { return degrees * kPi / 180.0; }
+double Radians(double degrees) {
+    return degrees * kPi / 180.0;
+}
 
 // Every number in the file is rounded to the millimetre (or the thousandth of a degree), so that the text
 // does not depend on the last bits of the trigonometry; -0 is written as 0.
@@ -38,7 +40,9 @@ double Heading(double degrees) {
     return h - 180.0;
 }
 
-Json Vec(double x, double y, double z) { return Json::array({Num(x), Num(y), Num(z)}); }
+Json Vec(double x, double y, double z) {
+    return Json::array({Num(x), Num(y), Num(z)});
+}
 
 struct Point {
     double x = 0.0;
@@ -77,7 +81,9 @@ Frame ShoreFrame(int n) {
             outward + 180.0};
 }
 
-double ShoreLength() { return 2.0 * kBayInnerRadius * std::tan(kPi / kShores); }
+double ShoreLength() {
+    return 2.0 * kBayInnerRadius * std::tan(kPi / kShores);
+}
 
 // ---------------------------------------------------------------- scene objects
 
@@ -168,7 +174,9 @@ constexpr Colour kCard{0.12, 0.2, 0.3};
 constexpr Colour kButton{0.1, 0.55, 0.85};
 constexpr Colour kGold{1.0, 0.8, 0.2};
 
-Json Rgb(const Colour& c) { return Vec(c.r, c.g, c.b); }
+Json Rgb(const Colour& c) {
+    return Vec(c.r, c.g, c.b);
+}
 
 Json Component(const char* type) {
     Json j = Json::object();
@@ -264,7 +272,9 @@ std::vector<PortPlan> PlanPorts() {
     return ports;
 }
 
-std::string PortPath(int n) { return "/Port" + std::to_string(n); }
+std::string PortPath(int n) {
+    return "/Port" + std::to_string(n);
+}
 
 // ---------------------------------------------------------------- HUD paths
 
@@ -285,8 +295,8 @@ Node BuildWater() {
 Node BuildLand() {
     Node land("Land");
     const double length = ShoreLength() + 2.0 * kLandOverrun;
-    const Box block{0.0, (kLandTop + kLandBottom) / 2.0, -kLandDepth / 2.0, length, kLandTop - kLandBottom,
-                    kLandDepth};
+    const Box block{0.0,    (kLandTop + kLandBottom) / 2.0, -kLandDepth / 2.0,
+                    length, kLandTop - kLandBottom,         kLandDepth};
     for (int n = 1; n <= kShores; ++n) {
         land.Add(Solid("Coast" + std::to_string(n), ShoreFrame(n), block, kLand));
     }
@@ -364,8 +374,9 @@ Node BuildRoute(int n, const Route& route) {
     r.Add(std::move(zone));
 
     Json line = Component("LineRenderer");
-    line["points"] = Json::array({Vec(start.x, kMapLineHeight, start.z), Vec(approach.x, kMapLineHeight, approach.z),
-                                  Vec(berth.x, kMapLineHeight, berth.z)});
+    line["points"] =
+        Json::array({Vec(start.x, kMapLineHeight, start.z), Vec(approach.x, kMapLineHeight, approach.z),
+                     Vec(berth.x, kMapLineHeight, berth.z)});
     line["color"] = Rgb(kBerthYellow);
     line["width"] = Num(4.0);
     Node mapLine("MapLine");
@@ -429,7 +440,9 @@ Node BuildPort(int n, const PortPlan& plan) {
 
 // ---------------------------------------------------------------- the player ships
 
-std::string ShipPath(const VehicleItem& ship) { return "/PlayerShips/" + ship.Name; }
+std::string ShipPath(const VehicleItem& ship) {
+    return "/PlayerShips/" + ship.Name;
+}
 
 Node BuildShip(const VehicleItem& v, bool passengers) {
     const double length = kLengthBase + kLengthPerRating * v.Length;
@@ -525,8 +538,12 @@ Json ShipPaths(const VehicleList& vehicles) {
 
 // ---------------------------------------------------------------- the parking basin
 
-std::string ParkingLevelPath(int id) { return "/ParkingArea/ParkingLevel" + std::to_string(id); }
-std::string ParkingStartPath(int id) { return "/ParkingArea/ParkingStarts/ParkingStart" + std::to_string(id); }
+std::string ParkingLevelPath(int id) {
+    return "/ParkingArea/ParkingLevel" + std::to_string(id);
+}
+std::string ParkingStartPath(int id) {
+    return "/ParkingArea/ParkingStarts/ParkingStart" + std::to_string(id);
+}
 
 Point ParkingLevelOrigin(int index) {
     const int column = index % kParkingColumns;
@@ -564,11 +581,12 @@ Node BuildParkingArea(int levelCount) {
         const Frame here{{0.0, 0.0}, 0.0};
         Node level("ParkingLevel" + std::to_string(i + 1));
         level.Off().At(o.x, 0.0, o.z);
-        level.Add(Solid("Quay", here, {0.0, wallY, kSlipQuayZ, kSlipQuayWidth, wallH, kSlipQuayThickness}, kConcrete));
-        level.Add(Solid("PierLeft", here, {-pierX, wallY, quayFront - pier / 2.0, kSlipPierThickness, wallH, pier},
+        level.Add(Solid("Quay", here, {0.0, wallY, kSlipQuayZ, kSlipQuayWidth, wallH, kSlipQuayThickness},
                         kConcrete));
-        level.Add(Solid("PierRight", here, {pierX, wallY, quayFront - pier / 2.0, kSlipPierThickness, wallH, pier},
-                        kConcrete));
+        level.Add(Solid("PierLeft", here,
+                        {-pierX, wallY, quayFront - pier / 2.0, kSlipPierThickness, wallH, pier}, kConcrete));
+        level.Add(Solid("PierRight", here,
+                        {pierX, wallY, quayFront - pier / 2.0, kSlipPierThickness, wallH, pier}, kConcrete));
         area.Add(std::move(level));
     }
 
@@ -646,8 +664,8 @@ Node Widget(std::string name, double anchorX, double anchorY, double width, doub
     return n;
 }
 
-Node Label(std::string name, const std::string& text, double fontSize, double anchorX, double anchorY, double width,
-           double height, double x = 0.0, double y = 0.0) {
+Node Label(std::string name, const std::string& text, double fontSize, double anchorX, double anchorY,
+           double width, double height, double x = 0.0, double y = 0.0) {
     Node n = Widget(std::move(name), anchorX, anchorY, width, height, x, y);
     n.With(TextOf(text, fontSize));
     return n;
@@ -683,7 +701,8 @@ Node JobRow(int i, bool passengers, const std::string& listPath) {
     const std::string path = listPath + "/" + name;
     Node row = Widget(name, 0.0, 0.5, 190.0, 400.0, 10.0 + 200.0 * i, 0.0);
     row.With(ImageOf(kCard));
-    row.With(ButtonOf(Json::array({Run(passengers ? "SelectPassengerJob" : "SelectCargoJob", Json::array({i}))})));
+    row.With(
+        ButtonOf(Json::array({Run(passengers ? "SelectPassengerJob" : "SelectCargoJob", Json::array({i}))})));
     Json data = Component("JobData");
     data["PlaceText"] = path + "/PlaceText";
     data["CoinsText"] = path + "/CoinsText";
@@ -873,11 +892,12 @@ Node BuildHud() {
 
     hud.Add(JobSelectionPanel("CargoJobSelectionPanel", "Cargo jobs", "CargoJobsRect", false));
     hud.Add(JobSelectionPanel("PassengersJobSelectionPanel", "Passenger jobs", "PassengerJobsRect", true));
-    hud.Add(Notice("CargoJobNotification", "Cargo loaded: sail to the destination berth before the time runs out",
-                   kButton));
-    hud.Add(Notice("PassengerJobNotification", "Passengers aboard: bring them to the destination berth in time",
-                   kButton));
-    hud.Add(Notice("ShallowWaterWarningNotification", "Shallow water! Steer back to open water", kWarningRed));
+    hud.Add(Notice("CargoJobNotification",
+                   "Cargo loaded: sail to the destination berth before the time runs out", kButton));
+    hud.Add(Notice("PassengerJobNotification",
+                   "Passengers aboard: bring them to the destination berth in time", kButton));
+    hud.Add(
+        Notice("ShallowWaterWarningNotification", "Shallow water! Steer back to open water", kWarningRed));
     hud.Add(Notice("SosNotification", "Engine failure! Call for a rescue", kWarningRed));
 
     Node complete = Panel("JobCompletePanel", "Job complete");
@@ -889,15 +909,16 @@ Node BuildHud() {
     hud.Add(std::move(complete));
 
     Node fail = Panel("JobFailPanel", "Job failed");
-    fail.Add(Label("Message", "The hull gave out before the ship reached the berth", 28.0, 0.5, 0.5, 700.0, 80.0));
+    fail.Add(
+        Label("Message", "The hull gave out before the ship reached the berth", 28.0, 0.5, 0.5, 700.0, 80.0));
     fail.Add(ButtonNode("CloseButton", "Close", 0.5, 0.0, 260.0, 80.0, 0.0, 40.0,
                         Json::array({Run("OnJobPanelFailCloseClick")})));
     hud.Add(std::move(fail));
 
     Node timeUp = Panel("JobTimeUpPanel", "Time is up");
     timeUp.Add(Label("Message", "The job ran out of time", 28.0, 0.5, 0.5, 700.0, 80.0));
-    timeUp.Add(
-        ButtonNode("CloseButton", "Close", 0.5, 0.0, 260.0, 80.0, 0.0, 40.0, Json::array({Run("CloseTimeUpPanel")})));
+    timeUp.Add(ButtonNode("CloseButton", "Close", 0.5, 0.0, 260.0, 80.0, 0.0, 40.0,
+                          Json::array({Run("CloseTimeUpPanel")})));
     hud.Add(std::move(timeUp));
 
     // Panels of the fuel, rescue, parking, pause and tutorial work: laid out, their buttons not wired yet.
@@ -915,7 +936,8 @@ Node BuildHud() {
 
     Node autoParking = Panel("AutoParkingPanel", "Automatic docking");
     autoParking.Add(ButtonNode("AutoDockWithCoins", "Dock (500 coins)", 0.5, 0.0, 300.0, 80.0, -170.0, 40.0));
-    autoParking.Add(ButtonNode("AutoDockWithVideoButton", "Dock (video)", 0.5, 0.0, 300.0, 80.0, 170.0, 40.0));
+    autoParking.Add(
+        ButtonNode("AutoDockWithVideoButton", "Dock (video)", 0.5, 0.0, 300.0, 80.0, 170.0, 40.0));
     autoParking.Add(ButtonNode("CloseButton", "X", 1.0, 1.0, 70.0, 70.0, -20.0, -20.0));
     hud.Add(std::move(autoParking));
 
@@ -937,7 +959,8 @@ Node BuildHud() {
     hud.Add(std::move(pause));
 
     Node tutorial = Panel("TutorialPanel", "How to play");
-    tutorial.Add(Label("Message", "Sail into the green job point to choose a job", 28.0, 0.5, 0.5, 700.0, 80.0));
+    tutorial.Add(
+        Label("Message", "Sail into the green job point to choose a job", 28.0, 0.5, 0.5, 700.0, 80.0));
     tutorial.Add(ButtonNode("SkipButton", "Skip", 0.5, 0.0, 260.0, 80.0, 0.0, 40.0));
     hud.Add(std::move(tutorial));
 
@@ -1056,7 +1079,8 @@ void Write(const Json& j, std::size_t depth, std::string& out) {
         out += j.dump();
         return;
     }
-    const bool numbers = j.is_array() && std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); });
+    const bool numbers =
+        j.is_array() && std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); });
     if (numbers || IsLeaf(j)) {
         const std::string line = Inline(j);
         if (numbers || depth * 2 + line.size() <= kLineWidth) {
@@ -1099,7 +1123,9 @@ int CountObjects(const Json& list) {
 }  // namespace
 }  // namespace harbour
 
-Json BuildHarbourScene() { return harbour::Build(); }
+Json BuildHarbourScene() {
+    return harbour::Build();
+}
 
 std::string FormatHarbourScene(const Json& scene) {
     std::string out;

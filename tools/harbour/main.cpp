@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::rename(partial, out, ec);
     if (ec) {
-        std::fprintf(stderr, "harbour_gen: cannot replace %s: %s\n", out.string().c_str(), ec.message().c_str());
+        std::fprintf(stderr, "harbour_gen: cannot replace %s: %s\n", out.string().c_str(),
+                     ec.message().c_str());
         std::filesystem::remove(partial, ec);
         return 1;
     }
