@@ -20,6 +20,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace qs {
@@ -101,24 +102,38 @@ private:
 };
 
 namespace detail {
-struct WaitAwaiter {
-    WaitState state;
+// Time and frame waits carry nothing with a destructor, so a temporary in a co_await expression is safe.
+struct TimedAwaiter {
+    WaitKind kind = WaitKind::NextFrame;
+    double seconds = 0.0;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) noexcept { h.promise().wait = std::move(state); }
+    void await_suspend(Routine::Handle h) noexcept { h.promise().wait = WaitState{kind, seconds, 0, false, {}}; }
+    void await_resume() const noexcept {}
+};
+static_assert(std::is_trivially_destructible_v<TimedAwaiter>);
+
+struct ConditionAwaiter {
+    std::function<bool()> condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept {
+        h.promise().wait = WaitState{WaitKind::Condition, 0, 0, false, condition};
+    }
     void await_resume() const noexcept {}
 };
 }  // namespace detail
 
-inline detail::WaitAwaiter WaitForSeconds(double seconds) {
-    return detail::WaitAwaiter{WaitState{WaitKind::GameSeconds, seconds, 0, false, {}}};
+inline detail::TimedAwaiter WaitForSeconds(double seconds) {
+    return detail::TimedAwaiter{WaitKind::GameSeconds, seconds};
 }
-inline detail::WaitAwaiter WaitForRealSeconds(double seconds) {
-    return detail::WaitAwaiter{WaitState{WaitKind::RealSeconds, seconds, 0, false, {}}};
+inline detail::TimedAwaiter WaitForRealSeconds(double seconds) {
+    return detail::TimedAwaiter{WaitKind::RealSeconds, seconds};
 }
-inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
-    return detail::WaitAwaiter{WaitState{WaitKind::Condition, 0, 0, false, std::move(condition)}};
+// See the note at the top: keep the returned wait in a named local when the condition captures anything
+// with a destructor.
+inline detail::ConditionAwaiter WaitUntil(std::function<bool()> condition) {
+    return detail::ConditionAwaiter{std::move(condition)};
 }
-inline detail::WaitAwaiter NextFrame() { return detail::WaitAwaiter{WaitState{WaitKind::NextFrame, 0, 0, false, {}}}; }
+inline detail::TimedAwaiter NextFrame() { return detail::TimedAwaiter{WaitKind::NextFrame, 0.0}; }
 
 // Names a running routine so that it can be stopped; reads as finished once it has ended or been stopped.
 class RoutineHandle {
