@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/driver_clock.h"
 #include "app/driver_gameplay.h"
 #include "app/ref_path.h"
 #include "platform/prefs/preference_store.h"
@@ -64,6 +65,7 @@ Driver::Driver(GameApp& app) : m_app(app), m_engine(app.engine()) {
     m_commands["events"] = [this](const Json& r) { return Events(r); };
     m_commands["quit"] = [this](const Json& r) { return Quit(r); };
     AddGameplayCommands(*this, m_engine);
+    AddClockCommand(*this, m_engine);
 }
 
 Json Driver::HandleLine(const std::string& line) {

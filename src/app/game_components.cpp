@@ -1,5 +1,12 @@
 #include "ads/ads_manager.h"
+#include "ambience/camera_look_at_target.h"
+#include "ambience/map_follow.h"
+#include "ambience/ui_slide_in.h"
 #include "app/game_app.h"
+#include "front-end/main_menu.h"
+#include "front-end/daily_rewards.h"
+#include "front-end/daily_rewards_interface.h"
+#include "front-end/loading_game.h"
 #include "front-end/sound_manager.h"
 #include "game-state/game_manager.h"
 #include "gameplay/gameplay.h"
@@ -16,6 +23,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<AdsManager>();
     registry.Register<GameManager>();
     registry.Register<SoundManager>();
+    registry.Register<MainMenu>();
     registry.Register<Gameplay>();
     registry.Register<JobData>();
     registry.Register<LevelData>();
@@ -23,6 +31,13 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<PlayUI>();
     registry.Register<PortLevels>();
     registry.Register<VehicleSelector>();
+    registry.Register<LoadingGame>();
+    registry.Register<DailyRewards>();
+    registry.Register<DailyRewardsInterface>();
+    registry.Register<DailyRewardUI>();
+    registry.Register<CameraLookAtTarget>();
+    registry.Register<MapFollow>();
+    registry.Register<UI_SlideIn>();
 }
 
 }  // namespace qs

@@ -56,7 +56,9 @@ void Gameplay::Describe(ClassBuilder<Gameplay>& c) {
     c.Static("Instance", [] { return Gameplay::Instance(); });
 }
 
-Gameplay* Gameplay::Instance() { return s_instance.Get(); }
+Gameplay* Gameplay::Instance() {
+    return s_instance.Get();
+}
 
 void Gameplay::Awake() {
     // Only the ship in play is the controller the scene talks to; the others stay switched off.
@@ -68,6 +70,21 @@ void Gameplay::Start() {
         ui->StartFuelConsumption();
     }
     if (auto* ship = gameObject().GetComponent<ShipPhysics>()) {
+        // The stored control scheme chooses where the steering comes from, every frame: the rudder slider
+        // feeds the ship's own input providers; the wheel and the arrows drive the "Horizontal" axis.
+        ship->SetSteeringSource([](const VirtualInput& input) -> std::optional<float> {
+            GameManager* gm = GameManager::Instance();
+            if (gm == nullptr) {
+                return std::nullopt;
+            }
+            if (gm->IsSliderControl) {
+                return input.Combined().steer;
+            }
+            if (gm->IsSteeringControl || gm->IsArrowsControl) {
+                return input.GetAxis("Horizontal");
+            }
+            return std::nullopt;
+        });
         ship->StartEngine();
     }
     Invoke([this] { EnableWaterParticles(); }, 3.0);
@@ -361,6 +378,8 @@ void Gameplay::DeactiveHand() {
     }
 }
 
-void Gameplay::EnableWaterParticles() { SetActive(WaterParticles, true); }
+void Gameplay::EnableWaterParticles() {
+    SetActive(WaterParticles, true);
+}
 
 }  // namespace qs

@@ -23,13 +23,13 @@ public:
 
     static constexpr int kBerthStepsBeforeFill = 200;  // steps in a berth before the indicator fills
 
-    Handle<GameObject> WaterParticles;     // switched on 3 s after the scene starts
+    Handle<GameObject> WaterParticles;  // switched on 3 s after the scene starts
     Handle<GameObject> Headlights;
-    Handle<Slider> ThrottleSlider;         // set to 0 whenever the ship is stopped
-    Handle<Image> ParkingImage;            // the berth progress indicator (fill 0 to 1)
-    bool IsPassengerShip = false;          // true: passenger jobs; false: cargo jobs
-    bool IsEngineFailed = false;           // the hull gave out; cleared by a rescue
-    float ImpluseForce = 0.0f;             // contact impulse (N*s) above which a contact damages the hull
+    Handle<Slider> ThrottleSlider;            // set to 0 whenever the ship is stopped
+    Handle<Image> ParkingImage;               // the berth progress indicator (fill 0 to 1)
+    bool IsPassengerShip = false;             // true: passenger jobs; false: cargo jobs
+    bool IsEngineFailed = false;              // the hull gave out; cleared by a rescue
+    float ImpluseForce = 0.0f;                // contact impulse (N*s) above which a contact damages the hull
     std::vector<Handle<GameObject>> Cameras;  // the camera rigs 0 to 8; rig 1 is the cockpit view
     int CurrentCameraIndex = 0;
     bool CanChangeCamera = true;

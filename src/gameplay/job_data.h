@@ -12,12 +12,12 @@ public:
     static constexpr const char* kClassName = "JobData";
     static void Describe(ClassBuilder<JobData>& c);
 
-    Handle<Text> PlaceText;             // destination name
-    Handle<Text> CoinsText;             // reward in coins
-    Handle<Text> DistanceText;          // distance followed by "NM"
-    Handle<Text> WeightText;            // cargo weight followed by "T", or the number of passengers
-    Handle<Text> JobStatusText;         // "Locked", "Completed" or "Select"
-    Handle<Button> JobButton;           // declared; the panels use the button on the row's own object
+    Handle<Text> PlaceText;                // destination name
+    Handle<Text> CoinsText;                // reward in coins
+    Handle<Text> DistanceText;             // distance followed by "NM"
+    Handle<Text> WeightText;               // cargo weight followed by "T", or the number of passengers
+    Handle<Text> JobStatusText;            // "Locked", "Completed" or "Select"
+    Handle<Button> JobButton;              // declared; the panels use the button on the row's own object
     Handle<GameObject> JobCompletedImage;  // shown for an open, completed job
     Handle<GameObject> JobLockImage;       // shown for a locked job
 };

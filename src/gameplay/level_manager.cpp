@@ -55,7 +55,9 @@ void LevelManager::Describe(ClassBuilder<LevelManager>& c) {
     c.Static("Instance", [] { return LevelManager::Instance(); });
 }
 
-LevelManager* LevelManager::Instance() { return s_instance.Get(); }
+LevelManager* LevelManager::Instance() {
+    return s_instance.Get();
+}
 
 int LevelManager::PortNumber(const std::string& portName) {
     if (portName.empty() || !std::isdigit(static_cast<unsigned char>(portName.back()))) {

@@ -22,18 +22,18 @@ public:
     static void Describe(ClassBuilder<LevelManager>& c);
     static LevelManager* Instance();
 
-    Handle<GameObject> FadeInOutCanvas;      // full-screen overlay, on while black or fading
-    Handle<Image> FadeInOutImage;            // its image; alpha 0 clear, 1 black
-    Handle<GameObject> ShipMainObject;       // the player's ship, hidden during passenger boarding
-    std::vector<Handle<GameObject>> Ships;   // entry Id - 1 is the ship of catalogue Id
-    std::variant<CargoJobList, PassengerJobList> JobsDataList;  // the port's jobs last shown
-    std::vector<Handle<PortLevels>> Levels;  // entry n - 1 is the port "Port" + n
+    Handle<GameObject> FadeInOutCanvas;     // full-screen overlay, on while black or fading
+    Handle<Image> FadeInOutImage;           // its image; alpha 0 clear, 1 black
+    Handle<GameObject> ShipMainObject;      // the player's ship, hidden during passenger boarding
+    std::vector<Handle<GameObject>> Ships;  // entry Id - 1 is the ship of catalogue Id
+    std::variant<CargoJobList, PassengerJobList> JobsDataList;        // the port's jobs last shown
+    std::vector<Handle<PortLevels>> Levels;                           // entry n - 1 is the port "Port" + n
     std::vector<Handle<GameObject>> ParkingLevels;                    // entry Id - 1 is level Id
     std::vector<Handle<GameObject>> LevelStartPositionInParkingMode;  // the ship's start pose per level
-    std::string PortName;                    // the port whose list was last asked for
-    int SelectedShip = 0;                    // index into Ships
-    int SelectedLevel = 0;                   // the port (1 to 8) of the job being set up or run
-    bool IsInJob = false;                    // a job runs
+    std::string PortName;   // the port whose list was last asked for
+    int SelectedShip = 0;   // index into Ships
+    int SelectedLevel = 0;  // the port (1 to 8) of the job being set up or run
+    bool IsInJob = false;   // a job runs
 
     void ShowCargoJobs(std::string portName);
     void ShowPassengerJobs(std::string portName);

@@ -85,6 +85,16 @@ void PlayUI::Describe(ClassBuilder<PlayUI>& c) {
     c.Op("OnJobCompleteCloseClick", &PlayUI::OnJobCompleteCloseClick);
     c.Op("OnJobPanelFailCloseClick", &PlayUI::OnJobPanelFailCloseClick);
     c.Op("WaitForAd", &PlayUI::WaitForAd);
+    c.Op("SetControl", &PlayUI::SetControl);
+    c.Op("OnSkipTutorialClick", &PlayUI::OnSkipTutorialClick);
+    c.Op("OnPauseButtonClick", &PlayUI::OnPauseButtonClick);
+    c.Op("OnResumeButtonClick", &PlayUI::OnResumeButtonClick);
+    c.Op("OnHomeButtonClick", &PlayUI::OnHomeButtonClick);
+    c.Op("OnShipHornButtonClick", &PlayUI::OnShipHornButtonClick);
+    c.Op("OnHeadlightsOnOff", &PlayUI::OnHeadlightsOnOff);
+    c.Op("OnChangeCameraButtonClick", &PlayUI::OnChangeCameraButtonClick);
+    c.Op("ShowMiniMap", &PlayUI::ShowMiniMap);
+    c.Op("RateUs", &PlayUI::RateUs);
     c.Op("ShowShallowWaterWarning", &PlayUI::ShowShallowWaterWarning);
     c.Op("HideShallowWaterWarning", &PlayUI::HideShallowWaterWarning);
     c.Op("NoAdAvailable", &PlayUI::NoAdAvailable);
@@ -99,13 +109,18 @@ void PlayUI::Describe(ClassBuilder<PlayUI>& c) {
     c.Op("GoforAutoParkingAfterAd", &PlayUI::GoforAutoParkingAfterAd);
     c.Op("GoforFuelRefillAfterAd", &PlayUI::GoforFuelRefillAfterAd);
     c.Op("GoforRescueAfterAd", &PlayUI::GoforRescueAfterAd);
+    c.Op("SetFuelAmount", &PlayUI::SetFuelAmount);
+    c.Op("SetHealth", &PlayUI::SetHealth);
     c.Static("Instance", [] { return PlayUI::Instance(); });
 }
 
-PlayUI* PlayUI::Instance() { return s_instance.Get(); }
+PlayUI* PlayUI::Instance() {
+    return s_instance.Get();
+}
 
 void PlayUI::Awake() {
     s_instance = this;
+    WakeHud();
     if (GameObject* rect = CargoJobsRect.Get()) {
         m_cargoRectRest = rect->localPosition;
     }
@@ -114,15 +129,21 @@ void PlayUI::Awake() {
     }
 }
 
-void PlayUI::ShowShallowWaterWarning() { SetActive(ShallowWaterWarningNotification, true); }
+void PlayUI::ShowShallowWaterWarning() {
+    SetActive(ShallowWaterWarningNotification, true);
+}
 
-void PlayUI::HideShallowWaterWarning() { SetActive(ShallowWaterWarningNotification, false); }
+void PlayUI::HideShallowWaterWarning() {
+    SetActive(ShallowWaterWarningNotification, false);
+}
 
 void PlayUI::NoAdAvailable() {
     SetActive(NoAdAvailablePanel, true);
     Invoke([this] { DeactiveNoAdPanel(); }, 3.0);
 }
 
-void PlayUI::DeactiveNoAdPanel() { SetActive(NoAdAvailablePanel, false); }
+void PlayUI::DeactiveNoAdPanel() {
+    SetActive(NoAdAvailablePanel, false);
+}
 
 }  // namespace qs

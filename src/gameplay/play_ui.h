@@ -3,6 +3,7 @@
 // behind them. Its operations are split by panel group across files:
 //   play_ui.cpp        fields, waking, and the small HUD notices
 //   play_ui_jobs.cpp   job selection, the job timer, job complete and the doubled reward, WaitForAd
+//   play_ui_controls.cpp  waking, the steering control, tutorial, pause, resume, home, HUD buttons
 //   play_ui_later.cpp  the fuel, damage, rescue and parking hooks that the ship and the ads call;
 //                      declared here and wired, their panels come with the fuel and parking work
 
@@ -26,7 +27,7 @@ public:
     // Panels and objects, all set in the scene
     Handle<GameObject> CargoJobSelectionPanel;
     Handle<GameObject> PassengersJobSelectionPanel;
-    Handle<GameObject> PlayPanel;            // the in-play HUD
+    Handle<GameObject> PlayPanel;  // the in-play HUD
     Handle<GameObject> PausePanel;
     Handle<GameObject> JobFailPanel;
     Handle<GameObject> JobCompletePanel;
@@ -36,8 +37,8 @@ public:
     Handle<GameObject> NoAdAvailablePanel;
     Handle<GameObject> TutorialPanel;
     Handle<GameObject> AutoParkingPanel;
-    Handle<GameObject> CargoJobsRect;        // content of the cargo list
-    Handle<GameObject> PassengerJobsRect;    // content of the passenger list
+    Handle<GameObject> CargoJobsRect;      // content of the cargo list
+    Handle<GameObject> PassengerJobsRect;  // content of the passenger list
     Handle<GameObject> FuelRefillPanel;
     Handle<GameObject> ShallowWaterWarningNotification;
     Handle<GameObject> SosNotification;
@@ -46,7 +47,7 @@ public:
     Handle<GameObject> SosPanel;
     Handle<GameObject> MiniMapImage;
     Handle<GameObject> MiniMapObject;
-    Handle<GameObject> TimeObject;           // the timer display
+    Handle<GameObject> TimeObject;  // the timer display
     Handle<Image> FuelFillBar;
     Handle<Image> DamageFillBar;
     Handle<Text> TimeLeft;
@@ -54,11 +55,11 @@ public:
     Handle<Button> RescueWithCoinsButton;
     Handle<Button> FuelRefillWithCoinsButton;
     Handle<GameObject> CloseButtonOnFuelPanel;
-    Handle<GameObject> Steering;             // steering-wheel control
-    Handle<GameObject> Arrows;               // arrow-button control
-    Handle<GameObject> RudderSlider;         // rudder-slider control
-    Handle<GameObject> HandAnimated;         // animated drag hint
-    Handle<GameObject> CockpitImage;         // cockpit overlay of camera rig 1
+    Handle<GameObject> Steering;      // steering-wheel control
+    Handle<GameObject> Arrows;        // arrow-button control
+    Handle<GameObject> RudderSlider;  // rudder-slider control
+    Handle<GameObject> HandAnimated;  // animated drag hint
+    Handle<GameObject> CockpitImage;  // cockpit overlay of camera rig 1
     Handle<GameObject> HeadlightButtonGlow;
     Handle<Text> CameraNumberText;
     Handle<Text> CoinsRewardTextOnJobComplete;
@@ -96,6 +97,18 @@ public:
     // An interstitial turn: asks for an interstitial and waits (real time) until it is over, then 1 s.
     void WaitForAd();
 
+    // In-game controls
+    void SetControl();
+    void OnSkipTutorialClick();
+    void OnPauseButtonClick();
+    void OnResumeButtonClick();
+    void OnHomeButtonClick();
+    void OnShipHornButtonClick();
+    void OnHeadlightsOnOff();
+    void OnChangeCameraButtonClick();
+    void ShowMiniMap();
+    void RateUs();
+
     // Small HUD notices
     void ShowShallowWaterWarning();
     void HideShallowWaterWarning();
@@ -113,10 +126,14 @@ public:
     void GoforAutoParkingAfterAd();
     void GoforFuelRefillAfterAd();
     void GoforRescueAfterAd();
+    void SetFuelAmount();
+    void SetHealth();
 
     void Awake() override;
+    void Start() override;
 
 private:
+    void WakeHud();
     Routine TimeStart();
     Routine ShowNotificationRoutine(Handle<GameObject> notification);
     Routine WaitForAdRoutine();
@@ -126,9 +143,9 @@ private:
 
     float FuelAmount = 0.0f;
     float HealthAmount = 0.0f;
-    int Min = 0;             // minutes of the job timer as last shown
-    int Sec = 0;             // seconds of the job timer as last shown
-    int time = 0;            // seconds left on the job timer
+    int Min = 0;   // minutes of the job timer as last shown
+    int Sec = 0;   // seconds of the job timer as last shown
+    int time = 0;  // seconds left on the job timer
     int NextLevelIndex = 0;
     RoutineHandle m_timeStart;
     glm::vec3 m_cargoRectRest{0.0f};      // where the scene lays the cargo list's content out

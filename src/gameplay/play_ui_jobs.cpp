@@ -38,8 +38,12 @@ std::string TimerText(int minutes, int seconds) {
     return buffer;
 }
 
-int LoadOf(const CargoJobItem& job) { return job.CargoWeight; }
-int LoadOf(const PassengerJobItem& job) { return job.TotalPassengers; }
+int LoadOf(const CargoJobItem& job) {
+    return job.CargoWeight;
+}
+int LoadOf(const PassengerJobItem& job) {
+    return job.TotalPassengers;
+}
 }  // namespace
 
 template <class List>
@@ -267,7 +271,9 @@ void PlayUI::OnJobPanelFailCloseClick() {
     }
 }
 
-void PlayUI::WaitForAd() { StartRoutine(WaitForAdRoutine()); }
+void PlayUI::WaitForAd() {
+    StartRoutine(WaitForAdRoutine());
+}
 
 Routine PlayUI::WaitForAdRoutine() {
     AdsManager* ads = AdsManager::Instance();

@@ -16,5 +16,7 @@ void PlayUI::ParkingLevelFail() {}
 void PlayUI::GoforAutoParkingAfterAd() {}
 void PlayUI::GoforFuelRefillAfterAd() {}
 void PlayUI::GoforRescueAfterAd() {}
+void PlayUI::SetFuelAmount() {}
+void PlayUI::SetHealth() {}
 
 }  // namespace qs

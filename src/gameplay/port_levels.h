@@ -14,10 +14,10 @@ public:
     static constexpr const char* kClassName = "PortLevels";
     static void Describe(ClassBuilder<PortLevels>& c);
 
-    Handle<GameObject> JobsPoint;                 // where the ship opens the port's job list
-    Handle<GameObject> DummyShipWithPassengers;   // shown during the passenger boarding scene
-    Handle<GameObject> ShipPositionOnGameStart;   // the port's ship start pose
-    std::vector<Handle<GameObject>> Levels;       // route objects, entry j for job position j; all start off
+    Handle<GameObject> JobsPoint;                // where the ship opens the port's job list
+    Handle<GameObject> DummyShipWithPassengers;  // shown during the passenger boarding scene
+    Handle<GameObject> ShipPositionOnGameStart;  // the port's ship start pose
+    std::vector<Handle<GameObject>> Levels;      // route objects, entry j for job position j; all start off
 };
 
 }  // namespace qs

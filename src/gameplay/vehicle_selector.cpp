@@ -16,7 +16,8 @@ void VehicleSelector::Start() {
         return;
     }
     const int index = gm->SelectedShip->Id - 1;
-    if (index < 0 || index >= static_cast<int>(vehicles.size()) || !vehicles[static_cast<std::size_t>(index)]) {
+    if (index < 0 || index >= static_cast<int>(vehicles.size()) ||
+        !vehicles[static_cast<std::size_t>(index)]) {
         return;
     }
     currentVehicle = index;

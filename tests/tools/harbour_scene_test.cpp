@@ -881,27 +881,49 @@ TEST_F(HarbourSceneTest, JobListsAndPanelButtonsAreWiredToThePlayUi) {
         });
         EXPECT_TRUE(found) << panel->Path() << " has no button for " << op;
     }
-    // Every click in the scene reaches a PlayUI operation that exists; only the job panels have any yet.
-    const std::set<GameObject*> wiredPanels = {
-        ui.CargoJobSelectionPanel.Get(), ui.PassengersJobSelectionPanel.Get(), ui.JobCompletePanel.Get(),
-        ui.JobFailPanel.Get(), ui.JobTimeUpPanel.Get()};
+    // The in-game controls: each button runs its operation.
+    const std::vector<std::pair<std::string, std::string>> controls = {
+        {std::string("/Canvas/PlayUI") + "/PlayPanel/PauseButton", "OnPauseButtonClick"},
+        {std::string("/Canvas/PlayUI") + "/PlayPanel/CameraButton", "OnChangeCameraButtonClick"},
+        {std::string("/Canvas/PlayUI") + "/PlayPanel/HeadlightButton", "OnHeadlightsOnOff"},
+        {std::string("/Canvas/PlayUI") + "/PlayPanel/HornButton", "OnShipHornButtonClick"},
+        {std::string("/Canvas/PlayUI") + "/PausePanel/ResumeButton", "OnResumeButtonClick"},
+        {std::string("/Canvas/PlayUI") + "/PausePanel/HomeButton", "OnHomeButtonClick"},
+        {std::string("/Canvas/PlayUI") + "/PausePanel/RateButton", "RateUs"},
+        {std::string("/Canvas/PlayUI") + "/TutorialPanel/SkipButton", "OnSkipTutorialClick"},
+        {std::string("/Canvas/PlayUI") + "/ParkingLevelCompletePanel/HomeButton", "OnHomeButtonClick"},
+        {std::string("/Canvas/PlayUI") + "/ParkingLevelFailPanel/HomeButton", "OnHomeButtonClick"},
+    };
+    for (const auto& [path, op] : controls) {
+        GameObject* o = scene.world->FindByPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        ASSERT_NE(o->GetComponent<Button>(), nullptr) << path;
+        EXPECT_TRUE(o->GetComponent<Button>()->Runs("PlayUI", op, Json::array())) << path << " runs " << op;
+    }
+    // Every click in the scene reaches a PlayUI operation that exists; the fuel, rescue and parking
+    // buttons get theirs with those panels.
+    const std::vector<GameObject*> stillToCome = {ui.FuelRefillPanel.Get(), ui.SosPanel.Get(),
+                                                  ui.AutoParkingPanel.Get(), ui.Arrows.Get()};
     for (const Button* b : buttons) {
         for (const UiAction& a : b->onClick) {
             ASSERT_NE(a.target.Get(), nullptr) << b->gameObject().Path();
             EXPECT_EQ(a.target.Get(), &hud) << b->gameObject().Path();
             EXPECT_NE(ClassOf<PlayUI>().FindOp(a.op), nullptr) << b->gameObject().Path() << " runs " << a.op;
         }
-        const bool onWiredPanel = std::any_of(wiredPanels.begin(), wiredPanels.end(),
-                                              [&](GameObject* p) { return IsUnder(b->gameObject(), *p); });
-        if (!onWiredPanel) {
+        const bool later = b->gameObject().name == "NextButton" || b->gameObject().name == "RetryButton" ||
+                           std::any_of(stillToCome.begin(), stillToCome.end(),
+                                       [&](GameObject* p) { return IsUnder(b->gameObject(), *p); });
+        if (later) {
             EXPECT_TRUE(b->onClick.empty()) << b->gameObject().Path() << " runs an operation still to come";
         }
     }
+    // A first play, on a fresh store: the tutorial is open over the HUD.
+    EXPECT_TRUE(ui.TutorialPanel->activeSelf());
     // Panels start closed, the in-play HUD open; the indicators start empty.
     for (const GameObject* panel :
          {ui.PausePanel.Get(), ui.JobFailPanel.Get(), ui.JobCompletePanel.Get(), ui.JobTimeUpPanel.Get(),
           ui.ParkingLevelFailPanel.Get(), ui.ParkingLevelCompletePanel.Get(), ui.NoAdAvailablePanel.Get(),
-          ui.TutorialPanel.Get(), ui.AutoParkingPanel.Get(), ui.FuelRefillPanel.Get(), ui.SosPanel.Get(),
+          ui.AutoParkingPanel.Get(), ui.FuelRefillPanel.Get(), ui.SosPanel.Get(),
           ui.SosNotification.Get(), ui.ShallowWaterWarningNotification.Get(), ui.CargoJobNotification.Get(),
           ui.PassengerJobNotification.Get(), ui.TimeObject.Get(), ui.CockpitImage.Get(),
           ui.HandAnimated.Get()}) {

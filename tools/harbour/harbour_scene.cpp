@@ -792,18 +792,23 @@ Node BuildPlayPanel() {
     parking.Off().With(FillBar(kBerthYellow, 0.0));
     play.Add(std::move(parking));
 
-    Node camera = ButtonNode("CameraButton", "", 1.0, 1.0, 90.0, 90.0, -20.0, -20.0);
+    Node camera = ButtonNode("CameraButton", "", 1.0, 1.0, 90.0, 90.0, -20.0, -20.0,
+                             Json::array({Run("OnChangeCameraButtonClick")}));
     camera.children.clear();
     camera.Add(Label("CameraNumberText", "1", 32.0, 0.5, 0.5, 80.0, 80.0));
     play.Add(std::move(camera));
 
-    Node headlights = ButtonNode("HeadlightButton", "Lights", 1.0, 1.0, 90.0, 90.0, -120.0, -20.0);
+    Node headlights = ButtonNode("HeadlightButton", "Lights", 1.0, 1.0, 90.0, 90.0, -120.0, -20.0,
+                                 Json::array({Run("OnHeadlightsOnOff")}));
     Node glow = Widget("HeadlightButtonGlow", 0.5, 0.5, 100.0, 100.0);
     glow.Off().With(ImageOf(kGold, 0.6));
     headlights.Add(std::move(glow));
     play.Add(std::move(headlights));
 
-    play.Add(ButtonNode("PauseButton", "II", 0.0, 1.0, 70.0, 70.0, 280.0, -20.0));
+    play.Add(ButtonNode("PauseButton", "II", 0.0, 1.0, 70.0, 70.0, 280.0, -20.0,
+                        Json::array({Run("OnPauseButtonClick")})));
+    play.Add(ButtonNode("HornButton", "Horn", 1.0, 1.0, 90.0, 90.0, -220.0, -20.0,
+                        Json::array({Run("OnShipHornButtonClick")})));
 
     Node steering = Widget("Steering", 0.0, 0.0, 260.0, 260.0, 30.0, 30.0);
     steering.Off().With(ImageOf(kWhite, 1.0, "steering"));
@@ -821,9 +826,9 @@ Node BuildPlayPanel() {
     play.Add(std::move(rudder));
 
     Node map = Widget("MiniMapObject", 1.0, 0.0, 220.0, 220.0, -140.0, 20.0);
-    map.With(ImageOf(kPanel, 0.8));
+    map.Off().With(ImageOf(kPanel, 0.8));
     Node mapImage = Widget("MiniMapImage", 0.5, 0.5, 210.0, 210.0);
-    mapImage.With(ImageOf(kWater, 1.0, "minimap"));
+    mapImage.Off().With(ImageOf(kWater, 1.0, "minimap"));
     map.Add(std::move(mapImage));
     play.Add(std::move(map));
     return play;
@@ -921,7 +926,8 @@ Node BuildHud() {
                           Json::array({Run("CloseTimeUpPanel")})));
     hud.Add(std::move(timeUp));
 
-    // Panels of the fuel, rescue, parking, pause and tutorial work: laid out, their buttons not wired yet.
+    // Panels of the fuel, rescue and parking work: laid out, their buttons not wired yet (the pause and
+    // tutorial panels' and the home buttons are).
     Node fuel = Panel("FuelRefillPanel", "Out of fuel");
     fuel.Add(ButtonNode("FuelRefillWithCoinsButton", "Refill (coins)", 0.5, 0.0, 300.0, 80.0, -170.0, 40.0));
     fuel.Add(ButtonNode("FuelRefillWithVideoButton", "Refill (video)", 0.5, 0.0, 300.0, 80.0, 170.0, 40.0));
@@ -945,23 +951,29 @@ Node BuildHud() {
     parkingDone.Add(
         Label("CoinsRewardTextOnParkingLevelComplete", "0", 48.0, 0.5, 0.5, 400.0, 80.0, 0.0, 40.0));
     parkingDone.Add(ButtonNode("NextButton", "Next level", 0.5, 0.0, 260.0, 80.0, 170.0, 40.0));
-    parkingDone.Add(ButtonNode("HomeButton", "Home", 0.5, 0.0, 260.0, 80.0, -170.0, 40.0));
+    parkingDone.Add(ButtonNode("HomeButton", "Home", 0.5, 0.0, 260.0, 80.0, -170.0, 40.0,
+                               Json::array({Run("OnHomeButtonClick")})));
     hud.Add(std::move(parkingDone));
 
     Node parkingFail = Panel("ParkingLevelFailPanel", "Level failed");
     parkingFail.Add(ButtonNode("RetryButton", "Retry", 0.5, 0.0, 260.0, 80.0, 170.0, 40.0));
-    parkingFail.Add(ButtonNode("HomeButton", "Home", 0.5, 0.0, 260.0, 80.0, -170.0, 40.0));
+    parkingFail.Add(ButtonNode("HomeButton", "Home", 0.5, 0.0, 260.0, 80.0, -170.0, 40.0,
+                               Json::array({Run("OnHomeButtonClick")})));
     hud.Add(std::move(parkingFail));
 
     Node pause = Panel("PausePanel", "Paused");
-    pause.Add(ButtonNode("ResumeButton", "Resume", 0.5, 0.5, 300.0, 80.0, 0.0, 40.0));
-    pause.Add(ButtonNode("HomeButton", "Home", 0.5, 0.5, 300.0, 80.0, 0.0, -60.0));
+    pause.Add(ButtonNode("ResumeButton", "Resume", 0.5, 0.5, 300.0, 80.0, 0.0, 40.0,
+                         Json::array({Run("OnResumeButtonClick")})));
+    pause.Add(ButtonNode("HomeButton", "Home", 0.5, 0.5, 300.0, 80.0, 0.0, -60.0,
+                         Json::array({Run("OnHomeButtonClick")})));
+    pause.Add(ButtonNode("RateButton", "Rate us", 0.5, 0.5, 300.0, 80.0, 0.0, -160.0, Json::array({Run("RateUs")})));
     hud.Add(std::move(pause));
 
     Node tutorial = Panel("TutorialPanel", "How to play");
     tutorial.Add(
         Label("Message", "Sail into the green job point to choose a job", 28.0, 0.5, 0.5, 700.0, 80.0));
-    tutorial.Add(ButtonNode("SkipButton", "Skip", 0.5, 0.0, 260.0, 80.0, 0.0, 40.0));
+    tutorial.Add(ButtonNode("SkipButton", "Skip", 0.5, 0.0, 260.0, 80.0, 0.0, 40.0,
+                            Json::array({Run("OnSkipTutorialClick")})));
     hud.Add(std::move(tutorial));
 
     Node noAd = Panel("NoAdAvailablePanel", "No video available", 600.0, 200.0);

@@ -1,0 +1,25 @@
+#pragma once
+// The driver's `clock` command and the device clock of driver runs.
+//
+// A driver run never reads the wall clock: AddClockCommand installs the calendar's device clock as the
+// start moment plus the simulated real time the driver has stepped plus the `clock` advances. The start
+// moment is kDriverStartTime unless the setting "device_time" (--set device_time=...) gives another in
+// the round-trip text of a local time (a bad value is logged and the default used).
+//
+//   {"cmd":"clock","advance_hours":H}  H: a finite number of hours, |H| <= kMaxAdvanceHours, negative
+//   allowed. The device clock moves by H hours as if it had changed while the game was in the
+//   background: the calendar (when there is one) goes to the background, the clock moves, and the
+//   calendar comes back (DailyRewards::OnApplicationPause(false): its clock is read again, then its
+//   rewards are checked). Answer {"ok":true,"device_time":"<round-trip text>"}.
+
+namespace qs {
+
+class Driver;
+class Engine;
+
+inline constexpr const char* kDriverStartTime = "2026-01-01T12:00:00.0000000+00:00";
+inline constexpr double kMaxAdvanceHours = 100000.0;
+
+void AddClockCommand(Driver& driver, Engine& engine);
+
+}  // namespace qs

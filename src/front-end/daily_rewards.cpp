@@ -1,0 +1,146 @@
+#include "front-end/daily_rewards.h"
+
+#include <cstdlib>
+
+#include "game-state/game_manager.h"
+#include "platform/engine.h"
+#include "platform/prefs/preference_store.h"
+
+namespace qs {
+
+namespace {
+
+Handle<DailyRewards> s_instance;
+
+constexpr Ticks kDay = std::chrono::hours{24};
+
+}  // namespace
+
+void Reward::Describe(RecordBuilder<Reward>& r) {
+    r.Field("unit", &Reward::unit);
+    r.Field("reward", &Reward::reward);
+    r.Field("sprite", &Reward::sprite);
+}
+
+void DailyRewards::Describe(ClassBuilder<DailyRewards>& c) {
+    c.Field("rewards", &DailyRewards::rewards);
+    c.Field("availableReward", &DailyRewards::availableReward);
+    c.Field("lastReward", &DailyRewards::lastReward);
+    c.Field("keepOpen", &DailyRewards::keepOpen);
+    c.Field("isInitialized", &DailyRewards::isInitialized);
+    c.Op("CheckRewards", &DailyRewards::CheckRewards);
+    c.Op("ClaimPrize", &DailyRewards::ClaimPrize);
+    c.Op("OnApplicationPause", &DailyRewards::OnApplicationPause);
+    c.Op("NowText", &DailyRewards::NowText);
+    c.Static("Instance", [] { return DailyRewards::Instance(); });
+}
+
+DailyRewards* DailyRewards::Instance() {
+    DailyRewards* live = s_instance.Get();
+    if (live != nullptr && live->gameObject().IsDestroyQueued()) {
+        return nullptr;
+    }
+    return live;
+}
+
+void DailyRewards::Awake() {
+    world().DontDestroyOnLoad(&gameObject());
+    DailyRewards* live = s_instance.Get();
+    if (live == nullptr || live->gameObject().IsDestroyQueued()) {
+        s_instance = this;
+    } else if (live != this) {
+        world().Destroy(&gameObject());
+    }
+}
+
+void DailyRewards::Start() {
+    now = CurrentDeviceClock().Now();
+    isInitialized = true;
+    debugTime = std::chrono::hours{engine().prefs().GetInt(kDebugTimeKey, 0)};
+    CheckRewards();
+    onInitialize.Invoke(false, "");
+}
+
+void DailyRewards::TickTime() {
+    if (!isInitialized) {
+        return;
+    }
+    now = now + std::chrono::round<Ticks>(std::chrono::duration<double>(engine().clock().unscaledDeltaTime));
+}
+
+void DailyRewards::OnApplicationPause(bool pause) {
+    if (!pause) {
+        now = CurrentDeviceClock().Now();
+    }
+    CheckRewards();
+}
+
+void DailyRewards::CheckRewards() {
+    PreferenceStore& prefs = engine().prefs();
+    const std::string stored = prefs.GetString(kLastRewardTimeKey, "");
+    lastReward = prefs.GetInt(kLastRewardKey, 0);
+    if (stored.empty()) {
+        availableReward = 1;
+        return;
+    }
+    const std::optional<LocalTime> parsed = ParseRoundTrip(stored);
+    if (!parsed) {
+        // The game only writes the round-trip text; anything else counts as no claim at all.
+        DebugLog("DailyRewards: stored LastRewardTime \"" + stored +
+                 "\" is not a round-trip local time; counted as no claim");
+        availableReward = 1;
+        return;
+    }
+    lastRewardTime = *parsed;
+    const Ticks elapsed = (now + debugTime) - lastRewardTime;
+    DebugLog(" Last claim was " +
+             std::to_string(std::chrono::duration_cast<std::chrono::hours>(elapsed).count()) + " hours ago.");
+    const int64_t days = std::llabs(elapsed.count()) / kDay.count();
+    if (days == 0) {
+        availableReward = 0;
+    } else if (days == 1) {
+        if (lastReward == static_cast<int>(rewards.size())) {
+            availableReward = 1;
+            lastReward = 0;
+        } else {
+            availableReward = lastReward + 1;
+            DebugLog(" Player can claim prize " + std::to_string(availableReward));
+        }
+    } else {
+        availableReward = 1;
+        lastReward = 0;
+        DebugLog(" Prize reset ");
+    }
+}
+
+void DailyRewards::ClaimPrize() {
+    if (availableReward > 0) {
+        const int day = availableReward;
+        onClaimPrize.Invoke(day);
+        PreferenceStore& prefs = engine().prefs();
+        prefs.SetInt(kLastRewardKey, day);
+        prefs.SetString(kLastRewardTimeKey, FormatRoundTrip(now + debugTime));
+        prefs.SetInt(kDebugTimeKey, static_cast<int>(debugTime.count()));
+        const Reward* entry = GetReward(day);
+        GameManager* game = GameManager::Instance();
+        if (entry != nullptr && game != nullptr) {
+            game->UpdateCurrencyStatus(entry->reward);
+        }
+    } else {
+        DebugLog("Error! The player is trying to claim the same reward twice.");
+    }
+    CheckRewards();
+}
+
+Ticks DailyRewards::GetTimeDifference() const {
+    return (lastRewardTime + kDay) - (now + debugTime);
+}
+
+const Reward* DailyRewards::GetReward(int day) const {
+    if (day < 1 || static_cast<std::size_t>(day) > rewards.size()) {
+        return nullptr;
+    }
+    return &rewards[static_cast<std::size_t>(day - 1)];
+}
+
+}  // namespace qs
