@@ -1,9 +1,7 @@
 // The whole menu loop through the real program's driver and the menus' own controls, from a fresh data
 // directory: the first launch with its intro, the menu, the links, ship 1 sailed from port 1 into the
-// gameplay scene; then home again and the daily reward claimed; then a last launch that finds it all kept.
-//
-// Home: the gameplay HUD has no home control yet and no operation loads the loading scene, so the way
-// home is the quit-and-relaunch path (every return to the menu passes through "Loading" either way).
+// gameplay scene; home again through the pause menu's home control and the loading scene with its
+// interstitial turn; the daily reward claimed; then a relaunch that finds it all kept.
 
 #include <gtest/gtest.h>
 
@@ -117,14 +115,25 @@ TEST(MenuLoopTest, FirstLaunchIntroMenuToGameplayHomeDailyRewardAndEverythingKep
         const Json menuGone = driver.Send({{"cmd", "get"}, {"ref", "MainMenu.Instance"}});
         EXPECT_TRUE(menuGone["ok"]);
         EXPECT_TRUE(menuGone["object"].is_null()) << "the menu went with its scene";
-        EXPECT_EQ(driver.Quit(), 0);
-    }
-    {
-        // Home again: no intro this time; claim day 1 of the calendar.
-        DriverProcess driver(args);
-        ASSERT_TRUE(StepUntilScene(driver, "MainMenu", 4.0)) << "straight through the loading scene";
+
+        // Home through the pause menu: the loading scene again, this time with an interstitial turn.
+        Ok(driver, {{"cmd", "events"}});
+        Tap(driver, "PlayUI.OnPauseButtonClick");
+        Tap(driver, "PlayUI.OnHomeButtonClick");
+        Step(driver, 0.05);
+        EXPECT_EQ(Step(driver, 0.0)["scene"], "Loading");
+        ASSERT_TRUE(StepUntilScene(driver, "MainMenu", 10.0));
+        bool interstitialShown = false;
+        const Json ads =
+            Ok(driver, {{"cmd", "events"}})["ads"];  // kept: a loop over a temporary's part dangles
+        for (const Json& a : ads) {
+            interstitialShown = interstitialShown || (a["event"] == "show" && a["kind"] == "interstitial");
+        }
+        EXPECT_TRUE(interstitialShown) << "every later pass through the loading scene tries an interstitial";
         Step(driver, 0.25);
         EXPECT_EQ(View(driver, "MainMenu.TotalCoins")["text"], "100");
+
+        // The daily reward: claim day 1 of the calendar.
         Ok(driver, {{"cmd", "tap"}, {"handler", "DailyRewardsInterface.OnClaimClick"}});
         const int dayOne = Value(driver, "DailyRewards.rewards[0].reward").get<int>();
         EXPECT_EQ(Value(driver, "GameManager.Currency"), 100 + dayOne);
@@ -136,7 +145,7 @@ TEST(MenuLoopTest, FirstLaunchIntroMenuToGameplayHomeDailyRewardAndEverythingKep
         EXPECT_EQ(driver.Quit(), 0);
     }
     {
-        // The last launch finds everything kept.
+        // The relaunch goes straight through the loading scene, no intro, and finds everything kept.
         DriverProcess driver(args);
         ASSERT_TRUE(StepUntilScene(driver, "MainMenu", 4.0));
         Step(driver, 0.25);
@@ -146,7 +155,7 @@ TEST(MenuLoopTest, FirstLaunchIntroMenuToGameplayHomeDailyRewardAndEverythingKep
         EXPECT_EQ(saved["Curreny"], 100 + dayOne);
         EXPECT_EQ(saved["SelectedTruck"], 0);
         EXPECT_EQ(saved["LastReward"], 1);
-        EXPECT_EQ(saved["GameStartCount"], 3);
+        EXPECT_EQ(saved["GameStartCount"], 2);
         EXPECT_EQ(View(driver, "MainMenu.TotalCoins")["text"], std::to_string(100 + dayOne));
         EXPECT_FALSE(View(driver, "DailyRewardsInterface.canvas")["visible"]) << "nothing to claim today";
         EXPECT_EQ(Value(driver, "GameManager.SelectedShip.Name"), "Ship1");
