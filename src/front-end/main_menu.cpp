@@ -138,6 +138,24 @@ void MainMenu::Awake() {
     SetData();
 }
 
+void MainMenu::Start() {
+    // Back in the menu: the live calendar (kept across scenes) shows its panel again by its own rule.
+    DailyRewards* calendar = DailyRewards::Instance();
+    if (auto* view =
+            calendar != nullptr ? calendar->gameObject().GetComponent<DailyRewardsInterface>() : nullptr) {
+        if (view->HasStarted()) {
+            view->OnInitialize(false, "");
+        }
+    }
+}
+
+void MainMenu::OnDestroy() {
+    // The calendar's panel travels with the calendar across scenes; it belongs on the menu only.
+    if (GameObject* panel = CalendarPanel()) {
+        panel->SetActive(false);
+    }
+}
+
 void MainMenu::Update() {
     GameManager* game = GameManager::Instance();
     if (game != nullptr && game->IsCurrencyUpdated) {

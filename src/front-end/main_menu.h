@@ -122,7 +122,9 @@ public:
     int PreselectedLevelIndex() const { return MaxParkingLevelUnlockedIndex; }
 
     void Awake() override;
+    void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void ShowCoins();

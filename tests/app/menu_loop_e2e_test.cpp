@@ -115,6 +115,8 @@ TEST(MenuLoopTest, FirstLaunchIntroMenuToGameplayHomeDailyRewardAndEverythingKep
         const Json menuGone = driver.Send({{"cmd", "get"}, {"ref", "MainMenu.Instance"}});
         EXPECT_TRUE(menuGone["ok"]);
         EXPECT_TRUE(menuGone["object"].is_null()) << "the menu went with its scene";
+        EXPECT_FALSE(View(driver, "DailyRewardsInterface.canvas")["visible"])
+            << "the calendar travels across scenes, its panel shows only in the menu";
 
         // Home through the pause menu: the loading scene again, this time with an interstitial turn.
         Ok(driver, {{"cmd", "events"}});
@@ -132,6 +134,8 @@ TEST(MenuLoopTest, FirstLaunchIntroMenuToGameplayHomeDailyRewardAndEverythingKep
         EXPECT_TRUE(interstitialShown) << "every later pass through the loading scene tries an interstitial";
         Step(driver, 0.25);
         EXPECT_EQ(View(driver, "MainMenu.TotalCoins")["text"], "100");
+        EXPECT_TRUE(View(driver, "DailyRewardsInterface.canvas")["visible"])
+            << "back with the menu, day 1 waiting";
 
         // The daily reward: claim day 1 of the calendar.
         Ok(driver, {{"cmd", "tap"}, {"handler", "DailyRewardsInterface.OnClaimClick"}});
