@@ -35,7 +35,8 @@ bool ReadUnit(const Json& r, const char* key, std::optional<float>* out, std::st
         return true;
     }
     const Json& v = r[key];
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < -1.0 || v.get<double>() > 1.0) {
+    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < -1.0 ||
+        v.get<double>() > 1.0) {
         *error = std::string("\"") + key + "\" must be a number from -1 to 1";
         return false;
     }

@@ -57,7 +57,9 @@ void SoundManager::Awake() {
     }
 }
 
-AudioSource* SoundManager::OneShotSource() const { return gameObject().GetComponent<AudioSource>(); }
+AudioSource* SoundManager::OneShotSource() const {
+    return gameObject().GetComponent<AudioSource>();
+}
 
 void SoundManager::PlayButtonClickSound() {
     AudioSource* source = OneShotSource();

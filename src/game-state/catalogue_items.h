@@ -30,8 +30,16 @@ struct VehicleItem {
     VehicleItem() = default;
     VehicleItem(int id, std::string name, bool isLocked, int price, float speed, float length, float torque,
                 float weight, float fuel, float health)
-        : Id(id), Name(std::move(name)), IsLocked(isLocked), Price(price), Speed(speed), Length(length),
-          Torque(torque), Weight(weight), Fuel(fuel), Health(health) {}
+        : Id(id),
+          Name(std::move(name)),
+          IsLocked(isLocked),
+          Price(price),
+          Speed(speed),
+          Length(length),
+          Torque(torque),
+          Weight(weight),
+          Fuel(fuel),
+          Health(health) {}
 };
 
 // One cargo job.
@@ -52,8 +60,14 @@ struct CargoJobItem {
     CargoJobItem() = default;
     CargoJobItem(int id, std::string name, std::string destinationName, int jobReward, int cargoWeight,
                  int totalDistance, int jobTime, bool isCompleted, bool isLocked)
-        : Id(id), Name(std::move(name)), DestinationName(std::move(destinationName)), JobReward(jobReward),
-          CargoWeight(cargoWeight), TotalDistance(totalDistance), JobTime(jobTime), IsCompleted(isCompleted),
+        : Id(id),
+          Name(std::move(name)),
+          DestinationName(std::move(destinationName)),
+          JobReward(jobReward),
+          CargoWeight(cargoWeight),
+          TotalDistance(totalDistance),
+          JobTime(jobTime),
+          IsCompleted(isCompleted),
           IsLocked(isLocked) {}
 };
 
@@ -73,10 +87,16 @@ struct PassengerJobItem {
     bool IsLocked = false;
 
     PassengerJobItem() = default;
-    PassengerJobItem(int id, std::string name, std::string destinationName, int jobReward, int totalPassengers,
-                     int totalDistance, int jobTime, bool isCompleted, bool isLocked)
-        : Id(id), Name(std::move(name)), DestinationName(std::move(destinationName)), JobReward(jobReward),
-          TotalPassengers(totalPassengers), TotalDistance(totalDistance), JobTime(jobTime), IsCompleted(isCompleted),
+    PassengerJobItem(int id, std::string name, std::string destinationName, int jobReward,
+                     int totalPassengers, int totalDistance, int jobTime, bool isCompleted, bool isLocked)
+        : Id(id),
+          Name(std::move(name)),
+          DestinationName(std::move(destinationName)),
+          JobReward(jobReward),
+          TotalPassengers(totalPassengers),
+          TotalDistance(totalDistance),
+          JobTime(jobTime),
+          IsCompleted(isCompleted),
           IsLocked(isLocked) {}
 };
 

@@ -7,8 +7,8 @@
 namespace qs {
 
 struct DataProvider {
-    static VehicleList GetVehiclesDataList();       // the 5 ships in Id order
-    static LevelList GetParkingLevelsDataList();    // the 15 parking levels in Id order
+    static VehicleList GetVehiclesDataList();     // the 5 ships in Id order
+    static LevelList GetParkingLevelsDataList();  // the 15 parking levels in Id order
 
     static CargoJobList GetPort1CargoJobsDataList();
     static CargoJobList GetPort2CargoJobsDataList();

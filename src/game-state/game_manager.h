@@ -21,32 +21,32 @@ public:
     // and kept across loads); nullptr when there is none.
     static GameManager* Instance();
 
-    VehicleList ShipsDataList;              // the five ships with stored lock, fuel and health
-    CargoJobList CargoJobsDataList;         // declared only
-    LevelList ParkingLevelsDataList;        // the fifteen levels with stored locks
-    bool IsGameFirstLoop = true;            // until the loading scene has run once
+    VehicleList ShipsDataList;        // the five ships with stored lock, fuel and health
+    CargoJobList CargoJobsDataList;   // declared only
+    LevelList ParkingLevelsDataList;  // the fifteen levels with stored locks
+    bool IsGameFirstLoop = true;      // until the loading scene has run once
     bool IsRewardedVideoAvailable = false;
     bool IsVideoRewardEarned = false;
-    bool IsCurrencyUpdated = false;         // raised by every coin change; the menu clears it
-    int Currency = 0;                       // mirrored in "Curreny"
-    int SelectedShipIndex = 0;              // mirrored in "SelectedTruck"
-    int SelectedPortIndex = 0;              // 0 to 7, not stored
-    int SelectedParkingLevelIndex = 0;      // position of the last open level
-    int GameStartCount = 0;                 // mirrored in "GameStartCount"
-    int rewardedVideoCount = 0;             // declared only
+    bool IsCurrencyUpdated = false;     // raised by every coin change; the menu clears it
+    int Currency = 0;                   // mirrored in "Curreny"
+    int SelectedShipIndex = 0;          // mirrored in "SelectedTruck"
+    int SelectedPortIndex = 0;          // 0 to 7, not stored
+    int SelectedParkingLevelIndex = 0;  // position of the last open level
+    int GameStartCount = 0;             // mirrored in "GameStartCount"
+    int rewardedVideoCount = 0;         // declared only
     int RewardedVideoCount = 0;
     std::shared_ptr<VehicleItem> SelectedShip;  // an element of ShipsDataList; empty until the menu sets it
     std::shared_ptr<LevelItem> SelectedLevel;   // an element of ParkingLevelsDataList
-    bool IsSteeringControl = false;         // exactly one of the three control flags is true
+    bool IsSteeringControl = false;             // exactly one of the three control flags is true
     bool IsSliderControl = false;
     bool IsArrowsControl = true;
     bool IsMusicOn = false;
     bool IsSoundOn = false;
     bool IsGamePaused = false;
-    bool IsGameEnded = false;               // a parking level has been won or lost
+    bool IsGameEnded = false;  // a parking level has been won or lost
     bool IsGameLoaded = false;
-    bool IsParkingMode = false;             // false harbour mode, true parking mode
-    bool IsNextLevelClick = false;          // declared only
+    bool IsParkingMode = false;     // false harbour mode, true parking mode
+    bool IsNextLevelClick = false;  // declared only
 
     void UpdateCurrencyStatus(int value);
     void UpdateSelectedShipIndex(int index);

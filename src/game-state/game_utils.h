@@ -1,7 +1,8 @@
 #pragma once
 // GameUtils: the preference keys and the constants that the game's state is stored under.
 // Composed keys are plain concatenations with no separator: ship name + "Fuel" ("Ship2Fuel"),
-// level name + "IsLocked" ("Level7IsLocked"), ship name + job name + "IsCompleted" ("Ship1Job2.3IsCompleted").
+// level name + "IsLocked" ("Level7IsLocked"), ship name + job name + "IsCompleted"
+// ("Ship1Job2.3IsCompleted").
 
 namespace qs {
 

@@ -37,13 +37,16 @@ Engine::~Engine() {
     std::erase(g_engines, this);
 }
 
-Engine* Engine::Current() { return g_engines.empty() ? nullptr : g_engines.back(); }
+Engine* Engine::Current() {
+    return g_engines.empty() ? nullptr : g_engines.back();
+}
 
 bool Engine::LoadSceneNow(const std::string& sceneName, std::string* error) {
     std::string why;
     std::filesystem::path file;
     Json scene;
-    if (!SceneFileFor(m_options.assetsDir, sceneName, &file, &why) || !ReadSceneFile(file, sceneName, &scene, &why)) {
+    if (!SceneFileFor(m_options.assetsDir, sceneName, &file, &why) ||
+        !ReadSceneFile(file, sceneName, &scene, &why)) {
         m_log.Write("Scene " + sceneName + " could not be loaded: " + why);
         if (error) {
             *error = why;
@@ -69,7 +72,9 @@ bool Engine::LoadSceneNow(const std::string& sceneName, std::string* error) {
     return true;
 }
 
-void Engine::LoadScene(const std::string& sceneName) { m_pendingScene = sceneName; }
+void Engine::LoadScene(const std::string& sceneName) {
+    m_pendingScene = sceneName;
+}
 
 void Engine::RunFixedStep() {
     const double frameDelta = m_clock.deltaTime;
@@ -103,7 +108,8 @@ int Engine::Frame(double realSeconds, int maxFixedSteps) {
     // 3. fixed steps
     int steps = 0;
     const int limit = std::min(maxFixedSteps, kMaxFixedStepsPerFrame);
-    while (m_clock.timeScale > 0.0 && steps < limit && m_clock.fixedAccumulator + kStepEpsilon >= Clock::kFixedStep) {
+    while (m_clock.timeScale > 0.0 && steps < limit &&
+           m_clock.fixedAccumulator + kStepEpsilon >= Clock::kFixedStep) {
         m_clock.fixedAccumulator -= Clock::kFixedStep;
         RunFixedStep();
         ++steps;

@@ -6,7 +6,8 @@
 //   1. clocks advance: real time by the frame, game time by the frame times the time scale
 //   2. Start for components enabled since the last frame
 //   3. fixed steps of 0.02 s of game time while the accumulator holds one (none at time scale 0, at most
-//      kMaxFixedStepsPerFrame): FixedUpdate, then the fixed-step hooks (physics, trigger and contact callbacks)
+//      kMaxFixedStepsPerFrame): FixedUpdate, then the fixed-step hooks (physics, trigger and contact
+//      callbacks)
 //   4. Start again for anything switched on during the fixed steps, then Update
 //   5. delayed calls and routines that are due
 //   6. LateUpdate

@@ -15,9 +15,9 @@ namespace qs::test {
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
     std::random_device rd;
-    m_path = std::filesystem::temp_directory_path() /
-             ("quayside-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-              std::to_string(rd()));
+    m_path =
+        std::filesystem::temp_directory_path() / ("quayside-test-" + std::to_string(::getpid()) + "-" +
+                                                  std::to_string(counter++) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(m_path);
 }
 
@@ -41,7 +41,9 @@ void WriteScene(const std::filesystem::path& assetsDir, const std::string& name,
     out << Json{{"scene", name}, {"objects", objects}}.dump(2);
 }
 
-std::filesystem::path GameAssetsDir() { return QS_SOURCE_ASSETS; }
+std::filesystem::path GameAssetsDir() {
+    return QS_SOURCE_ASSETS;
+}
 
 void StepSeconds(Engine& engine, double seconds) {
     const double frame = 1.0 / 60.0;

@@ -25,8 +25,8 @@ private:
 };
 
 struct TestEngineOptions {
-    std::filesystem::path assetsDir;          // empty: the game's own assets
-    std::unique_ptr<PreferenceStore> prefs;   // empty: in memory
+    std::filesystem::path assetsDir;         // empty: the game's own assets
+    std::unique_ptr<PreferenceStore> prefs;  // empty: in memory
     Settings settings;
 };
 

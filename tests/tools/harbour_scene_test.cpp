@@ -923,8 +923,8 @@ TEST_F(HarbourSceneTest, JobListsAndPanelButtonsAreWiredToThePlayUi) {
     for (const GameObject* panel :
          {ui.PausePanel.Get(), ui.JobFailPanel.Get(), ui.JobCompletePanel.Get(), ui.JobTimeUpPanel.Get(),
           ui.ParkingLevelFailPanel.Get(), ui.ParkingLevelCompletePanel.Get(), ui.NoAdAvailablePanel.Get(),
-          ui.AutoParkingPanel.Get(), ui.FuelRefillPanel.Get(), ui.SosPanel.Get(),
-          ui.SosNotification.Get(), ui.ShallowWaterWarningNotification.Get(), ui.CargoJobNotification.Get(),
+          ui.AutoParkingPanel.Get(), ui.FuelRefillPanel.Get(), ui.SosPanel.Get(), ui.SosNotification.Get(),
+          ui.ShallowWaterWarningNotification.Get(), ui.CargoJobNotification.Get(),
           ui.PassengerJobNotification.Get(), ui.TimeObject.Get(), ui.CockpitImage.Get(),
           ui.HandAnimated.Get()}) {
         EXPECT_FALSE(panel->activeSelf()) << panel->Path();

@@ -966,7 +966,8 @@ Node BuildHud() {
                          Json::array({Run("OnResumeButtonClick")})));
     pause.Add(ButtonNode("HomeButton", "Home", 0.5, 0.5, 300.0, 80.0, 0.0, -60.0,
                          Json::array({Run("OnHomeButtonClick")})));
-    pause.Add(ButtonNode("RateButton", "Rate us", 0.5, 0.5, 300.0, 80.0, 0.0, -160.0, Json::array({Run("RateUs")})));
+    pause.Add(ButtonNode("RateButton", "Rate us", 0.5, 0.5, 300.0, 80.0, 0.0, -160.0,
+                         Json::array({Run("RateUs")})));
     hud.Add(std::move(pause));
 
     Node tutorial = Panel("TutorialPanel", "How to play");

@@ -11,7 +11,9 @@ std::string Settings::Get(const std::string& key, const std::string& fallback) c
 
 AppServices::AppServices(Settings settings, Log& log) : m_settings(std::move(settings)), m_log(log) {}
 
-std::string AppServices::StoreIdentifier() const { return m_settings.Get("store_id", "com.quayside.game"); }
+std::string AppServices::StoreIdentifier() const {
+    return m_settings.Get("store_id", "com.quayside.game");
+}
 
 void AppServices::OpenURL(const std::string& url) {
     m_openedLinks.push_back(url);

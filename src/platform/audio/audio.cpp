@@ -18,7 +18,9 @@ int SilentAudioBackend::StartVoice(const AudioClip&, float, bool loop) {
     return id;
 }
 
-void SilentAudioBackend::StopVoice(int voice) { std::erase(m_looping, voice); }
+void SilentAudioBackend::StopVoice(int voice) {
+    std::erase(m_looping, voice);
+}
 
 bool SilentAudioBackend::VoicePlaying(int voice) const {
     return std::find(m_looping.begin(), m_looping.end(), voice) != m_looping.end();
@@ -47,7 +49,9 @@ void AudioSystem::QueueOneShot(const AudioClip& clip, float sourceVolume) {
     m_requests.push_back(Request{{}, clip, sourceVolume});
 }
 
-void AudioSystem::QueueVoice(AudioSource& source) { m_requests.push_back(Request{Handle<AudioSource>(&source), {}, 0}); }
+void AudioSystem::QueueVoice(AudioSource& source) {
+    m_requests.push_back(Request{Handle<AudioSource>(&source), {}, 0});
+}
 
 void AudioSystem::Flush() {
     auto requests = std::move(m_requests);
@@ -131,6 +135,8 @@ void AudioSource::OnEnable() {
     }
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 }  // namespace qs

@@ -86,10 +86,10 @@ public:
     static constexpr const char* kClassName = "AudioSource";
     static void Describe(ClassBuilder<AudioSource>& c);
 
-    AudioClip clip;           // the source's own clip
-    float volume = 1.0f;      // 0 to 1
-    bool loop = false;        // the clip repeats until stopped
-    bool playOnAwake = false; // starts whenever the source becomes active
+    AudioClip clip;            // the source's own clip
+    float volume = 1.0f;       // 0 to 1
+    bool loop = false;         // the clip repeats until stopped
+    bool playOnAwake = false;  // starts whenever the source becomes active
 
     void Play();
     void Stop();

@@ -29,7 +29,9 @@ void Camera::OnEnable() {
     s_enabled.emplace_back(this);
 }
 
-void Camera::OnDisable() { std::erase(s_enabled, Handle<Camera>(this)); }
+void Camera::OnDisable() {
+    std::erase(s_enabled, Handle<Camera>(this));
+}
 
 void OrbitCamera::Describe(ClassBuilder<OrbitCamera>& c) {
     c.Field("target", &OrbitCamera::target);
@@ -57,7 +59,8 @@ void OrbitCamera::LateUpdate() {
     const float heading = glm::radians(t->Yaw() + yaw);
     const float up = glm::radians(std::clamp(pitch, 5.0f, 85.0f));
     // Behind the target at yaw 0: opposite its heading.
-    const glm::vec3 offset(-std::sin(heading) * std::cos(up), std::sin(up), -std::cos(heading) * std::cos(up));
+    const glm::vec3 offset(-std::sin(heading) * std::cos(up), std::sin(up),
+                           -std::cos(heading) * std::cos(up));
     gameObject().SetPosition(focus + offset * distance);
     const glm::vec3 look = glm::normalize(focus - gameObject().Position());
     gameObject().SetRotation(glm::quatLookAtLH(look, glm::vec3(0, 1, 0)));

@@ -170,7 +170,8 @@ private:
     }
 
     template <class R, class... A, class F, std::size_t... I>
-    static OpResult Call(C& self, F fn, const std::string& opName, const Json& args, std::index_sequence<I...>) {
+    static OpResult Call(C& self, F fn, const std::string& opName, const Json& args,
+                         std::index_sequence<I...>) {
         const Json empty = Json::array();
         const Json& list = args.is_null() ? empty : args;
         if (!list.is_array() || list.size() != sizeof...(A)) {

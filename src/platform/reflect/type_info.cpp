@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <limits>
+#include <string>
 
 namespace qs {
 
@@ -138,8 +138,8 @@ bool WritePlainJson(const FieldRef& ref, const Json& value, std::string* error) 
             return true;
         case Kind::Vec3: {
             glm::vec3 v{};
-            if (!value.is_array() || value.size() != 3 || !ReadFloat(value[0], &v.x) || !ReadFloat(value[1], &v.y) ||
-                !ReadFloat(value[2], &v.z)) {
+            if (!value.is_array() || value.size() != 3 || !ReadFloat(value[0], &v.x) ||
+                !ReadFloat(value[1], &v.y) || !ReadFloat(value[2], &v.z)) {
                 return fail("[x, y, z]");
             }
             *static_cast<glm::vec3*>(ref.address) = v;

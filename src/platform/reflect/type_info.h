@@ -34,7 +34,20 @@ class GameObject;
 class Component;
 
 // ---------------------------------------------------------------- 1. Kinds and TypeInfo
-enum class Kind { Int, Float, Bool, String, Vec3, Raw, Record, RecordPtr, List, ObjectRef, ComponentRef, Variant };
+enum class Kind {
+    Int,
+    Float,
+    Bool,
+    String,
+    Vec3,
+    Raw,
+    Record,
+    RecordPtr,
+    List,
+    ObjectRef,
+    ComponentRef,
+    Variant
+};
 
 struct TypeInfo;
 
@@ -46,8 +59,8 @@ struct FieldInfo {
 
 struct TypeInfo {
     Kind kind = Kind::Int;
-    std::string name;                 // "int", "VehicleItem", "List<VehicleItem>", "Ref<AudioSource>"
-    std::vector<FieldInfo> fields;    // Record: its fields
+    std::string name;                   // "int", "VehicleItem", "List<VehicleItem>", "Ref<AudioSource>"
+    std::vector<FieldInfo> fields;      // Record: its fields
     const TypeInfo* element = nullptr;  // List: element type; RecordPtr: the record type
     // List
     std::function<std::size_t(const void*)> size;
@@ -225,7 +238,8 @@ using ObjectDescriber = std::function<Json(Object*)>;
 // arrays, references through `describeRef` (null when empty).
 Json ReadJson(const FieldRef& ref, const ObjectDescriber& describeRef);
 
-// Writes a plain value (int, float, bool, string, vec3 as [x,y,z]). Returns false with *error on a type mismatch.
+// Writes a plain value (int, float, bool, string, vec3 as [x,y,z]). Returns false with *error on a type
+// mismatch.
 bool WritePlainJson(const FieldRef& ref, const Json& value, std::string* error);
 
 }  // namespace qs

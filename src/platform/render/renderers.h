@@ -18,8 +18,8 @@ public:
     static void Describe(ClassBuilder<MeshRenderer>& c);
 
     std::string mesh = "box";
-    glm::vec3 color{0.8f};   // rgb 0 to 1
-    glm::vec3 size{1.0f};    // metres along x, y, z before the object's scale
+    glm::vec3 color{0.8f};  // rgb 0 to 1
+    glm::vec3 size{1.0f};   // metres along x, y, z before the object's scale
 };
 
 // A polyline on the water (a job's route on the map), in world coordinates.

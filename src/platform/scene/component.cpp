@@ -14,10 +14,16 @@ void Component::SetEnabled(bool value) {
     m_gameObject->world().OnComponentEnabledChanged(*this);
 }
 
-bool Component::IsActiveAndEnabled() const { return m_enabled && m_gameObject->activeInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return m_enabled && m_gameObject->activeInHierarchy();
+}
 
-Engine& Component::engine() const { return m_gameObject->world().engine(); }
-World& Component::world() const { return m_gameObject->world(); }
+Engine& Component::engine() const {
+    return m_gameObject->world().engine();
+}
+World& Component::world() const {
+    return m_gameObject->world();
+}
 
 void Component::Invoke(std::function<void()> fn, double seconds) {
     engine().scheduler().Invoke(*this, std::move(fn), seconds);
@@ -27,8 +33,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return engine().scheduler().Start(*this, std::move(routine));
 }
 
-void Component::StopRoutine(const RoutineHandle& handle) { engine().scheduler().Stop(handle); }
+void Component::StopRoutine(const RoutineHandle& handle) {
+    engine().scheduler().Stop(handle);
+}
 
-void Component::StopAllRoutines() { engine().scheduler().StopAll(*this); }
+void Component::StopAllRoutines() {
+    engine().scheduler().StopAll(*this);
+}
 
 }  // namespace qs

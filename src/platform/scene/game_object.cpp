@@ -60,7 +60,9 @@ void GameObject::SetRotation(const glm::quat& worldRotation) {
     localRotation = glm::inverse(m_parent->Rotation()) * worldRotation;
 }
 
-glm::vec3 GameObject::Forward() const { return Rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
+glm::vec3 GameObject::Forward() const {
+    return Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+}
 
 float GameObject::Yaw() const {
     const glm::vec3 f = Forward();

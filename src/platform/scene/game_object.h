@@ -101,7 +101,7 @@ private:
     bool m_activeSelf = true;
     bool m_persistent = false;  // meaningful on roots
     bool m_destroyQueued = false;
-    bool m_loading = false;     // created by a scene load that has not woken yet
+    bool m_loading = false;  // created by a scene load that has not woken yet
 };
 
 }  // namespace qs

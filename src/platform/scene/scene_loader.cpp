@@ -27,7 +27,9 @@ struct BuildContext {
     std::vector<std::string> errors;
     std::vector<PendingFields> pending;
 
-    void Error(const std::string& where, const std::string& what) { errors.push_back(file + ": " + where + ": " + what); }
+    void Error(const std::string& where, const std::string& what) {
+        errors.push_back(file + ": " + where + ": " + what);
+    }
 };
 
 bool ReadVec3(const Json& j, glm::vec3* out) {
@@ -58,7 +60,8 @@ GameObject* BuildObject(BuildContext& ctx, const Json& j, GameObject* parent, co
         return nullptr;
     }
     const std::string path = parentPath + "/" + name;
-    static const char* kKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+    static const char* kKeys[] = {"name",     "tag",   "active",     "position",
+                                  "rotation", "scale", "components", "children"};
     for (const auto& [key, value] : j.items()) {
         if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
             ctx.Error(path, "unknown key \"" + key + "\"");
@@ -176,7 +179,8 @@ void WriteValue(BuildContext& ctx, const FieldRef& ref, const Json& j, const std
             }
             t.resize(ref.address, j.size());
             for (std::size_t i = 0; i < j.size(); ++i) {
-                WriteValue(ctx, FieldRef{t.element, t.at(ref.address, i)}, j[i], where + "[" + std::to_string(i) + "]");
+                WriteValue(ctx, FieldRef{t.element, t.at(ref.address, i)}, j[i],
+                           where + "[" + std::to_string(i) + "]");
             }
             return;
         }
@@ -233,8 +237,8 @@ void WriteValue(BuildContext& ctx, const FieldRef& ref, const Json& j, const std
 
 }  // namespace
 
-bool SceneFileFor(const std::filesystem::path& assetsDir, const std::string& sceneName, std::filesystem::path* file,
-                  std::string* error) {
+bool SceneFileFor(const std::filesystem::path& assetsDir, const std::string& sceneName,
+                  std::filesystem::path* file, std::string* error) {
     const bool plain = !sceneName.empty() && sceneName.size() <= 64 &&
                        std::all_of(sceneName.begin(), sceneName.end(), [](char c) {
                            return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
@@ -247,7 +251,8 @@ bool SceneFileFor(const std::filesystem::path& assetsDir, const std::string& sce
     return true;
 }
 
-bool ReadSceneFile(const std::filesystem::path& file, const std::string& sceneName, Json* out, std::string* error) {
+bool ReadSceneFile(const std::filesystem::path& file, const std::string& sceneName, Json* out,
+                   std::string* error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         *error = "scene " + sceneName + ": cannot read " + file.string();
@@ -261,7 +266,8 @@ bool ReadSceneFile(const std::filesystem::path& file, const std::string& sceneNa
         return false;
     }
     if (!j.is_object() || !j.contains("scene") || j["scene"] != sceneName) {
-        *error = "scene " + sceneName + ": " + file.string() + " does not describe the scene \"" + sceneName + "\"";
+        *error = "scene " + sceneName + ": " + file.string() + " does not describe the scene \"" + sceneName +
+                 "\"";
         return false;
     }
     if (!j.contains("objects") || !j["objects"].is_array()) {

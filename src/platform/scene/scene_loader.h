@@ -7,9 +7,9 @@
 //   "objects"    the root objects, in order
 // Object keys:
 //   "name"       [required]        "tag" ["Untagged"]     "active" [true]
-//   "position"   [0,0,0] metres    "rotation" [0,0,0] Euler degrees (x pitch, y yaw, z roll)   "scale" [1,1,1]
-//   "components" [[]] each {"type": ClassName, "enabled" [true], FIELD: VALUE...}
-//   "children"   [[]] objects
+//   "position"   [0,0,0] metres    "rotation" [0,0,0] Euler degrees (x pitch, y yaw, z roll)   "scale"
+//   [1,1,1] "components" [[]] each {"type": ClassName, "enabled" [true], FIELD: VALUE...} "children"   [[]]
+//   objects
 // Field values: numbers, booleans, strings, [x,y,z] for vectors, objects for records, arrays for lists,
 // and for references a path "/Root/Child" into this scene (or the persistent objects), or
 // {"path": "/Root/Child", "index": N} for the Nth component of the expected class on that object;
@@ -38,7 +38,8 @@ bool SceneFileFor(const std::filesystem::path& assetsDir, const std::string& sce
                   std::filesystem::path* file, std::string* error);
 
 // Reads and parses the file; errors for a missing file, bad JSON, or a name mismatch.
-bool ReadSceneFile(const std::filesystem::path& file, const std::string& sceneName, Json* out, std::string* error);
+bool ReadSceneFile(const std::filesystem::path& file, const std::string& sceneName, Json* out,
+                   std::string* error);
 
 // Builds the scene's objects in `world` (marked as loading) and wires every field. On any error the
 // objects made are destroyed again and the result lists every problem found.

@@ -24,7 +24,9 @@ GameObject* World::CreateObject(std::string objectName, GameObject* parent, bool
     return o;
 }
 
-void World::RegisterComponent(Component& component) { m_components.emplace_back(&component); }
+void World::RegisterComponent(Component& component) {
+    m_components.emplace_back(&component);
+}
 
 void World::Destroy(GameObject* object) {
     if (object == nullptr || object->m_destroyQueued) {
@@ -79,7 +81,8 @@ GameObject* World::FindByPath(std::string_view path) const {
     path.remove_prefix(1);
     const auto slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     for (const auto& roots : {SceneRoots(), PersistentRoots()}) {
         for (GameObject* r : roots) {
             if (r->name == first && !r->m_destroyQueued) {
@@ -155,7 +158,8 @@ void World::RefreshComponent(Component& c, bool /*wake*/) {
             return;
         }
     }
-    const bool shouldEnable = o.activeInHierarchy() && c.m_enabled && !c.m_destroyQueued && !o.m_destroyQueued;
+    const bool shouldEnable =
+        o.activeInHierarchy() && c.m_enabled && !c.m_destroyQueued && !o.m_destroyQueued;
     if (shouldEnable && !c.m_enabledState) {
         c.m_enabledState = true;
         c.OnEnable();
@@ -185,9 +189,13 @@ void World::Refresh(GameObject& object, bool wake) {
     }
 }
 
-void World::OnActiveChanged(GameObject& object) { Refresh(object, true); }
+void World::OnActiveChanged(GameObject& object) {
+    Refresh(object, true);
+}
 
-void World::OnComponentEnabledChanged(Component& component) { RefreshComponent(component, true); }
+void World::OnComponentEnabledChanged(Component& component) {
+    RefreshComponent(component, true);
+}
 
 void World::WakeLoaded(const std::vector<GameObject*>& roots) {
     std::vector<GameObject*> all;
@@ -258,7 +266,8 @@ void World::DestroyNow(GameObject* object) {
         object->m_parent = nullptr;
     }
     std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());
-    std::erase_if(m_objects, [&](const std::unique_ptr<GameObject>& o) { return doomed.count(o.get()) != 0; });
+    std::erase_if(m_objects,
+                  [&](const std::unique_ptr<GameObject>& o) { return doomed.count(o.get()) != 0; });
     m_componentsDirty = true;
 }
 

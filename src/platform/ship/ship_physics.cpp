@@ -39,7 +39,9 @@ void ShipPhysics::Describe(ClassBuilder<ShipPhysics>& c) {
 }
 
 void ShipPhysics::Awake() {
-    m_steeringSource = [](const VirtualInput& input) -> std::optional<float> { return input.Combined().steer; };
+    m_steeringSource = [](const VirtualInput& input) -> std::optional<float> {
+        return input.Combined().steer;
+    };
 }
 
 void ShipPhysics::OnEnable() {
@@ -90,8 +92,9 @@ void ShipPhysics::Step(double /*seconds*/) {
     const float damping = 2.0f * 0.6f * std::sqrt(k * m / 4.0f);
     const float halfL = 0.4f * length;
     const float halfB = 0.4f * beam;
-    for (const glm::vec3 local : {glm::vec3(halfB, probeHeight, halfL), glm::vec3(-halfB, probeHeight, halfL),
-                                  glm::vec3(halfB, probeHeight, -halfL), glm::vec3(-halfB, probeHeight, -halfL)}) {
+    for (const glm::vec3 local :
+         {glm::vec3(halfB, probeHeight, halfL), glm::vec3(-halfB, probeHeight, halfL),
+          glm::vec3(halfB, probeHeight, -halfL), glm::vec3(-halfB, probeHeight, -halfL)}) {
         const glm::vec3 p = pos + rot * local;
         const float depth = waterLevel - p.y;
         if (depth <= 0.0f) {

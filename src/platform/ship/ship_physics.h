@@ -32,23 +32,23 @@ public:
     static void Describe(ClassBuilder<ShipPhysics>& c);
 
     // Handling, set per ship in the scene
-    float maxSpeed = 10.0f;        // m/s at full throttle ahead in still water
-    float acceleration = 1.0f;     // m/s^2 from rest at full throttle
-    float asternShare = 0.5f;      // share of the full thrust available astern
-    float maxTurnRate = 20.0f;     // degrees per second at full rudder and full way
-    float turnSpeed = 4.0f;        // m/s of way at which the rudder reaches full effect
-    float sideDrag = 1.5f;         // per second: how fast sideways motion dies
-    float heel = 0.02f;            // how far the ship leans out of a turn
+    float maxSpeed = 10.0f;     // m/s at full throttle ahead in still water
+    float acceleration = 1.0f;  // m/s^2 from rest at full throttle
+    float asternShare = 0.5f;   // share of the full thrust available astern
+    float maxTurnRate = 20.0f;  // degrees per second at full rudder and full way
+    float turnSpeed = 4.0f;     // m/s of way at which the rudder reaches full effect
+    float sideDrag = 1.5f;      // per second: how fast sideways motion dies
+    float heel = 0.02f;         // how far the ship leans out of a turn
     // Hull, for buoyancy
-    float length = 30.0f;          // metres, bow to stern (probes at +-40 % of it)
-    float beam = 8.0f;             // metres, side to side (probes at +-40 % of it)
-    float draft = 1.2f;            // metres the probes sit below the water at rest
-    float probeHeight = -1.0f;     // metres: the probes' height in the ship's frame (the hull bottom)
-    float waterLevel = 0.0f;       // world y of the water surface
-    bool autoInput = true;         // read throttle and steering from the engine's input each frame
+    float length = 30.0f;       // metres, bow to stern (probes at +-40 % of it)
+    float beam = 8.0f;          // metres, side to side (probes at +-40 % of it)
+    float draft = 1.2f;         // metres the probes sit below the water at rest
+    float probeHeight = -1.0f;  // metres: the probes' height in the ship's frame (the hull bottom)
+    float waterLevel = 0.0f;    // world y of the water surface
+    bool autoInput = true;      // read throttle and steering from the engine's input each frame
 
-    float throttle = 0.0f;         // -1 to 1, as last read or set
-    float steer = 0.0f;            // -1 to 1, as last read or set
+    float throttle = 0.0f;  // -1 to 1, as last read or set
+    float steer = 0.0f;     // -1 to 1, as last read or set
 
     void StartEngine() { m_engineRunning = true; }
     void StopEngine() { m_engineRunning = false; }

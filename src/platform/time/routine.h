@@ -29,8 +29,8 @@ enum class WaitKind { None, GameSeconds, RealSeconds, Condition, NextFrame, Chil
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double seconds = 0.0;     // GameSeconds / RealSeconds: how long (the scheduler fixes the due time)
-    double due = 0.0;         // filled in by the scheduler
+    double seconds = 0.0;  // GameSeconds / RealSeconds: how long (the scheduler fixes the due time)
+    double due = 0.0;      // filled in by the scheduler
     bool dueSet = false;
     std::function<bool()> condition;
 };
@@ -41,7 +41,9 @@ public:
         WaitState wait;
         std::coroutine_handle<promise_type> child;   // a sub-routine being awaited
         std::coroutine_handle<promise_type> parent;  // who awaits this one
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         // A finished sub-routine hands control straight back to the routine awaiting it.
         struct FinalAwaiter {
@@ -97,7 +99,8 @@ private:
             m_handle = {};
         }
     }
-    // Owns the coroutine until the scheduler takes it; a sub-routine stays owned by the awaiting routine's frame.
+    // Owns the coroutine until the scheduler takes it; a sub-routine stays owned by the awaiting routine's
+    // frame.
     Handle m_handle;
 };
 
@@ -107,7 +110,9 @@ struct TimedAwaiter {
     WaitKind kind = WaitKind::NextFrame;
     double seconds = 0.0;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) noexcept { h.promise().wait = WaitState{kind, seconds, 0, false, {}}; }
+    void await_suspend(Routine::Handle h) noexcept {
+        h.promise().wait = WaitState{kind, seconds, 0, false, {}};
+    }
     void await_resume() const noexcept {}
 };
 static_assert(std::is_trivially_destructible_v<TimedAwaiter>);
@@ -133,7 +138,9 @@ inline detail::TimedAwaiter WaitForRealSeconds(double seconds) {
 inline detail::ConditionAwaiter WaitUntil(std::function<bool()> condition) {
     return detail::ConditionAwaiter{std::move(condition)};
 }
-inline detail::TimedAwaiter NextFrame() { return detail::TimedAwaiter{WaitKind::NextFrame, 0.0}; }
+inline detail::TimedAwaiter NextFrame() {
+    return detail::TimedAwaiter{WaitKind::NextFrame, 0.0};
+}
 
 // Names a running routine so that it can be stopped; reads as finished once it has ended or been stopped.
 class RoutineHandle {

@@ -47,7 +47,9 @@ void RectTransform::Describe(ClassBuilder<RectTransform>& c) {
     c.Field("size", &RectTransform::size);
 }
 
-void Slider::SetValue(float v) { value = std::clamp(v, minValue, maxValue); }
+void Slider::SetValue(float v) {
+    value = std::clamp(v, minValue, maxValue);
+}
 
 bool IsVisible(const GameObject& object) {
     if (!object.activeInHierarchy()) {

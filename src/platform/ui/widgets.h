@@ -26,10 +26,10 @@ public:
     static constexpr const char* kClassName = "Text";
     static void Describe(ClassBuilder<Text>& c);
 
-    std::string text;      // what it shows
-    float fontSize = 24;   // pixels at 1280x720
-    glm::vec3 color{1.0f}; // rgb 0 to 1
-    float alpha = 1.0f;    // 0 transparent to 1 opaque
+    std::string text;       // what it shows
+    float fontSize = 24;    // pixels at 1280x720
+    glm::vec3 color{1.0f};  // rgb 0 to 1
+    float alpha = 1.0f;     // 0 transparent to 1 opaque
 };
 
 class Image : public ComponentOf<Image> {
@@ -37,11 +37,11 @@ public:
     static constexpr const char* kClassName = "Image";
     static void Describe(ClassBuilder<Image>& c);
 
-    std::string sprite;      // picture under assets/textures/, empty for a plain panel
-    glm::vec3 color{1.0f};   // rgb 0 to 1
-    float alpha = 1.0f;      // 0 transparent to 1 opaque
-    float fillAmount = 1.0f; // 0 to 1, the shown share of a fill bar
-    bool filled = false;     // true for a fill bar (fillAmount applies)
+    std::string sprite;       // picture under assets/textures/, empty for a plain panel
+    glm::vec3 color{1.0f};    // rgb 0 to 1
+    float alpha = 1.0f;       // 0 transparent to 1 opaque
+    float fillAmount = 1.0f;  // 0 to 1, the shown share of a fill bar
+    bool filled = false;      // true for a fill bar (fillAmount applies)
 };
 
 class Button : public ComponentOf<Button> {
@@ -80,9 +80,9 @@ public:
     static constexpr const char* kClassName = "RectTransform";
     static void Describe(ClassBuilder<RectTransform>& c);
 
-    glm::vec3 anchor{0.5f, 0.5f, 0.0f};  // x, y in 0 to 1 of the parent's rectangle
-    glm::vec3 pivot{0.5f, 0.5f, 0.0f};   // x, y in 0 to 1 of this rectangle
-    glm::vec3 size{100.0f, 40.0f, 0.0f}; // width, height in reference pixels
+    glm::vec3 anchor{0.5f, 0.5f, 0.0f};   // x, y in 0 to 1 of the parent's rectangle
+    glm::vec3 pivot{0.5f, 0.5f, 0.0f};    // x, y in 0 to 1 of this rectangle
+    glm::vec3 size{100.0f, 40.0f, 0.0f};  // width, height in reference pixels
 };
 
 // Whether a widget object is on screen: active in the hierarchy and not faded out (its own alpha and

@@ -34,9 +34,11 @@ Json ProbeObject(const std::string& name, Json extra = Json::object(), Json chil
 }
 
 TEST_F(LifecycleTest, SceneWakesEveryObjectBeforeAnyStartAndStartsOnTheNextFrame) {
-    WriteScene(assets.path(), "A", Json::array({ProbeObject("a", {}, Json::array({ProbeObject("a1")})), ProbeObject("b")}));
+    WriteScene(assets.path(), "A",
+               Json::array({ProbeObject("a", {}, Json::array({ProbeObject("a1")})), ProbeObject("b")}));
     Load("A");
-    EXPECT_EQ(journal(), (Journal{"a:Awake", "a:OnEnable", "a1:Awake", "a1:OnEnable", "b:Awake", "b:OnEnable"}));
+    EXPECT_EQ(journal(),
+              (Journal{"a:Awake", "a:OnEnable", "a1:Awake", "a1:OnEnable", "b:Awake", "b:OnEnable"}));
     journal().clear();
     engine->Frame(1.0 / 60.0);
     EXPECT_EQ(Only(journal(), "Start"), (Journal{"a:Start", "a1:Start", "b:Start"}));
@@ -91,7 +93,8 @@ TEST_F(LifecycleTest, SwitchingAParentOffDisablesTheWholeSubtree) {
 }
 
 TEST_F(LifecycleTest, DestructionWaitsForTheEndOfTheFrameThenHandlesReadEmpty) {
-    WriteScene(assets.path(), "A", Json::array({ProbeObject("p", {}, Json::array({ProbeObject("c")})), ProbeObject("q")}));
+    WriteScene(assets.path(), "A",
+               Json::array({ProbeObject("p", {}, Json::array({ProbeObject("c")})), ProbeObject("q")}));
     Load("A");
     engine->Frame(0.01);
     GameObject* p = engine->world().FindByPath("/p");
@@ -132,7 +135,8 @@ TEST_F(LifecycleTest, QueuedSceneLoadHappensAtTheEndOfTheFrameAndPersistentObjec
 }
 
 TEST_F(LifecycleTest, ADuplicateThatDestroysItselfOnWakeNeverStarts) {
-    WriteScene(assets.path(), "A", Json::array({ProbeObject("dup", {{"destroyOnAwake", true}}), ProbeObject("x")}));
+    WriteScene(assets.path(), "A",
+               Json::array({ProbeObject("dup", {{"destroyOnAwake", true}}), ProbeObject("x")}));
     Load("A");
     EXPECT_EQ(engine->world().FindByPath("/dup"), nullptr) << "gone by the time the load returns";
     engine->Frame(0.01);

@@ -63,7 +63,9 @@ public:
     void OnDestroy() override { Note("OnDestroy"); }
 
 private:
-    void Note(const char* hook) { Sink()->push_back((label.empty() ? gameObject().name : label) + ":" + hook); }
+    void Note(const char* hook) {
+        Sink()->push_back((label.empty() ? gameObject().name : label) + ":" + hook);
+    }
 };
 
 // The journal's entries for one hook, in order.

@@ -104,7 +104,8 @@ TEST_F(SchedulerTest, RoutinesRunAtOnceToTheirFirstWaitAndAwaitSubRoutines) {
     EXPECT_EQ(out.size(), 3u) << "the condition holds it";
     go = true;
     engine->Frame(kFrame);
-    EXPECT_EQ(out, (std::vector<std::string>{"outer begin", "begin", "next frame", "condition", "outer end"}));
+    EXPECT_EQ(out,
+              (std::vector<std::string>{"outer begin", "begin", "next frame", "condition", "outer end"}));
     EXPECT_FALSE(h.Running());
 }
 
