@@ -5,23 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "support/driver_process.h"
+#include "support/driver_steps.h"
 #include "support/test_engine.h"
 
 namespace qs::test {
 namespace {
 
-Json Ok(DriverProcess& driver, const Json& request) {
-    Json answer = driver.Send(request);
-    EXPECT_TRUE(answer.value("ok", false)) << request.dump() << " -> " << answer.dump();
-    return answer;
-}
-
 Json Get(DriverProcess& driver, const std::string& ref) {
     return Ok(driver, {{"cmd", "get"}, {"ref", ref}});
-}
-
-Json Step(DriverProcess& driver, double seconds) {
-    return Ok(driver, {{"cmd", "step"}, {"seconds", seconds}});
 }
 
 struct JobCase {

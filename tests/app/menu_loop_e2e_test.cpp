@@ -8,32 +8,11 @@
 #include <fstream>
 
 #include "support/driver_process.h"
+#include "support/driver_steps.h"
 #include "support/test_engine.h"
 
 namespace qs::test {
 namespace {
-
-Json Ok(DriverProcess& driver, const Json& request) {
-    Json answer = driver.Send(request);
-    EXPECT_TRUE(answer.value("ok", false)) << request.dump() << " -> " << answer.dump();
-    return answer;
-}
-
-Json View(DriverProcess& driver, const std::string& ref) {
-    return Ok(driver, {{"cmd", "get"}, {"ref", ref}})["object"];
-}
-
-Json Value(DriverProcess& driver, const std::string& ref) {
-    return Ok(driver, {{"cmd", "get"}, {"ref", ref}})["value"];
-}
-
-Json Step(DriverProcess& driver, double seconds) {
-    return Ok(driver, {{"cmd", "step"}, {"seconds", seconds}});
-}
-
-Json Tap(DriverProcess& driver, const std::string& handler, const Json& args = Json::array()) {
-    return Ok(driver, {{"cmd", "tap"}, {"handler", handler}, {"args", args}});
-}
 
 // Steps in short slices until the scene changes to `scene`; false if it has not after `limit` seconds.
 bool StepUntilScene(DriverProcess& driver, const std::string& scene, double limit) {
