@@ -220,10 +220,7 @@ Json Driver::Tap(const Json& r) {
         if (ref.object == nullptr) {
             return DriverError(r["ref"].get<std::string>() + " names no object");
         }
-        auto* o = dynamic_cast<GameObject*>(ref.object);
-        if (o == nullptr) {
-            o = &static_cast<Component*>(ref.object)->gameObject();
-        }
+        GameObject* o = ObjectOf(ref.object);
         auto* button = o->GetComponent<Button>();
         if (button == nullptr) {
             return DriverError(o->Path() + " is not a button");

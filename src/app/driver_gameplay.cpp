@@ -130,10 +130,7 @@ Json Place(Engine& engine, const Json& r) {
     if (ref.object == nullptr) {
         return DriverError(r["ref"].get<std::string>() + " names no object");
     }
-    auto* target = dynamic_cast<GameObject*>(ref.object);
-    if (target == nullptr) {
-        target = &static_cast<Component*>(ref.object)->gameObject();
-    }
+    GameObject* target = ObjectOf(ref.object);
     GameObject& shipObject = ship->gameObject();
     if (auto* body = shipObject.GetComponent<Rigidbody>(); body != nullptr && body->IsSimulated()) {
         body->Teleport(target->Position(), target->Rotation());

@@ -207,10 +207,7 @@ Json DescribeObject(Object* object) {
     if (object == nullptr) {
         return nullptr;
     }
-    GameObject* o = dynamic_cast<GameObject*>(object);
-    if (o == nullptr) {
-        o = &static_cast<Component*>(object)->gameObject();
-    }
+    GameObject* o = ObjectOf(object);
     Json j = Json::object();
     j["path"] = o->Path();
     j["active"] = o->activeSelf();

@@ -1,6 +1,7 @@
 #include "front-end/sound_manager.h"
 
 #include "platform/engine.h"
+#include "platform/scene/single_instance.h"
 
 namespace qs {
 
@@ -32,29 +33,11 @@ void SoundManager::Describe(ClassBuilder<SoundManager>& c) {
 }
 
 SoundManager* SoundManager::instance() {
-    if (SoundManager* live = s_instance.Get()) {
-        return live;
-    }
-    Engine* engine = Engine::Current();
-    if (engine == nullptr) {
-        return nullptr;
-    }
-    SoundManager* found = engine->world().FindObjectOfType<SoundManager>();
-    if (found != nullptr) {
-        s_instance = found;
-        engine->world().DontDestroyOnLoad(&found->gameObject());
-    }
-    return found;
+    return LiveInstance(s_instance);
 }
 
 void SoundManager::Awake() {
-    SoundManager* live = s_instance.Get();
-    if (live == nullptr) {
-        s_instance = this;
-        world().DontDestroyOnLoad(&gameObject());
-    } else if (live != this) {
-        world().Destroy(&gameObject());
-    }
+    ClaimInstance(s_instance, *this);
 }
 
 AudioSource* SoundManager::OneShotSource() const {

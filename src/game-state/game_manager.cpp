@@ -9,6 +9,7 @@
 #include "game-state/game_utils.h"
 #include "platform/engine.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/scene/single_instance.h"
 
 namespace qs {
 
@@ -68,30 +69,12 @@ void GameManager::Describe(ClassBuilder<GameManager>& c) {
 }
 
 GameManager* GameManager::Instance() {
-    if (GameManager* live = s_instance.Get()) {
-        return live;
-    }
-    Engine* engine = Engine::Current();
-    if (engine == nullptr) {
-        return nullptr;
-    }
-    GameManager* found = engine->world().FindObjectOfType<GameManager>();
-    if (found != nullptr) {
-        s_instance = found;
-        engine->world().DontDestroyOnLoad(&found->gameObject());
-    }
-    return found;
+    return LiveInstance(s_instance);
 }
 
 void GameManager::Awake() {
-    GameManager* live = s_instance.Get();
-    if (live == nullptr) {
-        s_instance = this;
-        world().DontDestroyOnLoad(&gameObject());
-    } else if (live != this) {
-        // A copy in a reloaded scene: the running manager stays, this one never starts.
-        world().Destroy(&gameObject());
-    }
+    // A copy in a reloaded scene: the running manager stays, this one never starts.
+    ClaimInstance(s_instance, *this);
 }
 
 PreferenceStore& GameManager::Prefs() const {

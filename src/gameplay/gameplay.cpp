@@ -17,12 +17,6 @@ namespace qs {
 namespace {
 Handle<Gameplay> s_instance;
 
-void SetActive(const Handle<GameObject>& object, bool value) {
-    if (GameObject* o = object.Get()) {
-        o->SetActive(value);
-    }
-}
-
 GameObject* FirstChild(GameObject& object) {
     return object.children().empty() ? nullptr : object.children().front();
 }

@@ -18,11 +18,6 @@ namespace qs {
 namespace {
 Handle<LevelManager> s_instance;
 
-void SetActive(const Handle<GameObject>& object, bool value) {
-    if (GameObject* o = object.Get()) {
-        o->SetActive(value);
-    }
-}
 }  // namespace
 
 void LevelManager::Describe(ClassBuilder<LevelManager>& c) {

@@ -7,11 +7,6 @@ namespace qs {
 namespace {
 Handle<PlayUI> s_instance;
 
-void SetActive(const Handle<GameObject>& object, bool value) {
-    if (GameObject* o = object.Get()) {
-        o->SetActive(value);
-    }
-}
 }  // namespace
 
 void PlayUI::Describe(ClassBuilder<PlayUI>& c) {

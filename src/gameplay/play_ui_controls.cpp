@@ -12,11 +12,6 @@
 namespace qs {
 
 namespace {
-void SetActive(const Handle<GameObject>& object, bool value) {
-    if (GameObject* o = object.Get()) {
-        o->SetActive(value);
-    }
-}
 
 void Click() {
     if (SoundManager* sound = SoundManager::instance()) {

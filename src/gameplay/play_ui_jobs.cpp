@@ -14,11 +14,6 @@
 namespace qs {
 
 namespace {
-void SetActive(const Handle<GameObject>& object, bool value) {
-    if (GameObject* o = object.Get()) {
-        o->SetActive(value);
-    }
-}
 
 void SetText(const Handle<Text>& text, std::string value) {
     if (Text* t = text.Get()) {

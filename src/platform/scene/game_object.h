@@ -104,4 +104,23 @@ private:
     bool m_loading = false;  // created by a scene load that has not woken yet
 };
 
+// Switches the object a handle names, if it is still there.
+inline void SetActive(const Handle<GameObject>& object, bool value) {
+    if (GameObject* o = object.Get()) {
+        o->SetActive(value);
+    }
+}
+
+// The object itself, or the object a component sits on; nullptr for nullptr.
+inline GameObject* ObjectOf(Object* objectOrComponent) {
+    if (objectOrComponent == nullptr) {
+        return nullptr;
+    }
+    if (auto* o = dynamic_cast<GameObject*>(objectOrComponent)) {
+        return o;
+    }
+    auto* c = dynamic_cast<Component*>(objectOrComponent);
+    return c != nullptr ? &c->gameObject() : nullptr;
+}
+
 }  // namespace qs
