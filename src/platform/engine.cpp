@@ -17,7 +17,7 @@ constexpr double kStepEpsilon = 1e-9;
 Engine::Engine(EngineOptions options, std::unique_ptr<PreferenceStore> prefs, Settings settings)
     : m_options(std::move(options)),
       m_prefs(prefs ? std::move(prefs) : PreferenceStore::OpenInMemory()),
-      m_app(std::move(settings), m_log),
+      m_app(std::move(settings)),
       m_scheduler(std::make_unique<Scheduler>(m_clock)),
       m_world(std::make_unique<World>(*this)) {
     m_log.SetEcho(m_options.echoLog);

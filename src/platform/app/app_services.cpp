@@ -1,7 +1,5 @@
 #include "platform/app/app_services.h"
 
-#include "platform/log.h"
-
 namespace qs {
 
 std::string Settings::Get(const std::string& key, const std::string& fallback) const {
@@ -9,7 +7,7 @@ std::string Settings::Get(const std::string& key, const std::string& fallback) c
     return it == m_values.end() ? fallback : it->second;
 }
 
-AppServices::AppServices(Settings settings, Log& log) : m_settings(std::move(settings)), m_log(log) {}
+AppServices::AppServices(Settings settings) : m_settings(std::move(settings)) {}
 
 std::string AppServices::StoreIdentifier() const {
     return m_settings.Get("store_id", "com.quayside.game");

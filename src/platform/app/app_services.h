@@ -8,8 +8,6 @@
 
 namespace qs {
 
-class Log;
-
 // Settings outside the scenes: defaults from assets/settings.json, overridden by `--set KEY=VALUE`.
 class Settings {
 public:
@@ -31,7 +29,7 @@ public:
 
 class AppServices {
 public:
-    AppServices(Settings settings, Log& log);
+    explicit AppServices(Settings settings);
 
     const Settings& settings() const { return m_settings; }
     Settings& settings() { return m_settings; }
@@ -55,7 +53,6 @@ public:
 
 private:
     Settings m_settings;
-    Log& m_log;
     LinkOpener* m_opener = nullptr;
     std::vector<std::string> m_openedLinks;
     bool m_quitRequested = false;

@@ -144,7 +144,7 @@ Component* World::FindComponent(std::string_view className, bool includeInactive
     return found;
 }
 
-void World::RefreshComponent(Component& c, bool /*wake*/) {
+void World::RefreshComponent(Component& c) {
     GameObject& o = *c.m_gameObject;
     if (o.m_loading) {
         return;
@@ -173,7 +173,7 @@ void World::RefreshComponent(Component& c, bool /*wake*/) {
     }
 }
 
-void World::Refresh(GameObject& object, bool wake) {
+void World::Refresh(GameObject& object) {
     std::vector<GameObject*> subtree;
     CollectSubtree(&object, subtree);
     std::vector<Handle<Component>> comps;
@@ -184,17 +184,17 @@ void World::Refresh(GameObject& object, bool wake) {
     }
     for (auto& h : comps) {
         if (Component* c = h.Get()) {
-            RefreshComponent(*c, wake);
+            RefreshComponent(*c);
         }
     }
 }
 
 void World::OnActiveChanged(GameObject& object) {
-    Refresh(object, true);
+    Refresh(object);
 }
 
 void World::OnComponentEnabledChanged(Component& component) {
-    RefreshComponent(component, true);
+    RefreshComponent(component);
 }
 
 void World::WakeLoaded(const std::vector<GameObject*>& roots) {
@@ -214,7 +214,7 @@ void World::WakeLoaded(const std::vector<GameObject*>& roots) {
     }
     for (auto& h : comps) {
         if (Component* c = h.Get()) {
-            RefreshComponent(*c, true);
+            RefreshComponent(*c);
         }
     }
 }

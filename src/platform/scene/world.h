@@ -72,8 +72,9 @@ public:
 
 private:
     friend class GameObject;
-    void Refresh(GameObject& object, bool wake);
-    void RefreshComponent(Component& component, bool wake);
+    // Brings a subtree's (or one component's) hooks in line with its flags: first Awake, OnEnable, OnDisable.
+    void Refresh(GameObject& object);
+    void RefreshComponent(Component& component);
     void DestroyNow(GameObject* object);
     void CollectSubtree(GameObject* object, std::vector<GameObject*>& out) const;
 
