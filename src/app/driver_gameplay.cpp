@@ -6,8 +6,8 @@
 #include "app/ref_path.h"
 #include "game-state/game_manager.h"
 #include "gameplay/gameplay.h"
+#include "gameplay/level_manager.h"
 #include "platform/engine.h"
-#include "platform/physics/rigidbody.h"
 
 namespace qs {
 
@@ -132,12 +132,7 @@ Json Place(Engine& engine, const Json& r) {
     }
     GameObject* target = ObjectOf(ref.object);
     GameObject& shipObject = ship->gameObject();
-    if (auto* body = shipObject.GetComponent<Rigidbody>(); body != nullptr && body->IsSimulated()) {
-        body->Teleport(target->Position(), target->Rotation());
-    } else {
-        shipObject.SetPosition(target->Position());
-        shipObject.SetRotation(target->Rotation());
-    }
+    PlaceAtPose(shipObject, *target);
     return Json{{"ok", true}, {"object", DescribeObject(&shipObject)}};
 }
 

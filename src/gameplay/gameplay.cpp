@@ -125,18 +125,10 @@ void Gameplay::StopShipEngine() {
     }
 }
 
-void Gameplay::PlaceAt(const GameObject& pose) {
-    if (auto* body = gameObject().GetComponent<Rigidbody>(); body != nullptr && body->IsSimulated()) {
-        body->Teleport(pose.Position(), pose.Rotation());
-    } else {
-        PlaceAtPose(gameObject(), pose);
-    }
-}
-
 void Gameplay::SetShipForJob() {
     LevelData* route = LevelData::Instance();
     if (route != nullptr && route->JobStartPosition) {
-        PlaceAt(*route->JobStartPosition.Get());
+        PlaceAtPose(gameObject(), *route->JobStartPosition.Get());
     }
     ResumeShipSpeed();
 }
@@ -266,7 +258,7 @@ void Gameplay::ParkShip() {
     }
     if (LevelData* route = LevelData::Instance()) {
         if (GameObject* end = route->JobEndPosition.Get()) {
-            PlaceAt(*end);
+            PlaceAtPose(gameObject(), *end);
             end->SetActive(false);
         }
         SetActive(route->MapLine, false);
@@ -311,7 +303,7 @@ GameObject* Gameplay::GetNearestPort() const {
 void Gameplay::SetShipToNearestPosition() {
     StopShipSpeed();
     if (GameObject* start = GetNearestPort()) {
-        PlaceAt(*start);
+        PlaceAtPose(gameObject(), *start);
     }
     ResumeShipSpeed();
     Invoke([this] { StartShipEngine(); }, 2.0);

@@ -59,10 +59,6 @@ public:
 
     int ParkingStayTime = 0;  // physics steps spent in a berth since the last reset
     bool IsParked = false;    // the current berth has completed
-
-private:
-    // Puts the ship at an object's pose with no way on.
-    void PlaceAt(const GameObject& pose);
 };
 
 }  // namespace qs

@@ -10,6 +10,7 @@
 #include "gameplay/level_data.h"
 #include "gameplay/play_ui.h"
 #include "platform/engine.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/tween/tween.h"
 
@@ -69,6 +70,12 @@ PortLevels* LevelManager::Port(int number) const {
 }
 
 void PlaceAtPose(GameObject& object, const GameObject& pose) {
+    // A body in the simulation is put there at rest; otherwise only the object moves (a ship not yet
+    // switched on takes its pose with it when it is).
+    if (auto* body = object.GetComponent<Rigidbody>(); body != nullptr && body->IsSimulated()) {
+        body->Teleport(pose.Position(), pose.Rotation());
+        return;
+    }
     object.SetPosition(pose.Position());
     object.SetRotation(pose.Rotation());
 }
