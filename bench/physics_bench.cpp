@@ -37,9 +37,9 @@ public:
     float speed = 4.0f;
 
     void OnEnable() override {
-        m_listener = qs::PhysicsOf(engine()).AddStepListener(*this, [this](double) { Drive(); });
+        m_listener = engine().physics().AddStepListener(*this, [this](double) { Drive(); });
     }
-    void OnDisable() override { qs::PhysicsOf(engine()).RemoveStepListener(m_listener); }
+    void OnDisable() override { engine().physics().RemoveStepListener(m_listener); }
 
 private:
     void Drive() {
@@ -122,7 +122,7 @@ void BM_PhysicsStep(benchmark::State& state) {
         state.counters["p50_us"] = samples[samples.size() / 2];
         state.counters["p99_us"] = samples[samples.size() * 99 / 100];
     }
-    qs::PhysicsWorld& physics = qs::PhysicsOf(engine);
+    qs::PhysicsWorld& physics = engine.physics();
     state.counters["bodies"] = physics.BodyCount();
     state.counters["colliders"] = physics.ColliderCount();
 }

@@ -120,7 +120,7 @@ void AdsManager::Awake() {
         prefs.SetString(kGdprKey, kShowRelevant);
     }
     // 4. The network, with a completion that does nothing.
-    AdNetwork& network = AdNetwork::For(engine());
+    AdNetwork& network = engine().adNetwork();
     network.Initialize([] {});
     // 5. Every slot loaded and hidden.
     if (!BannerHandler) {
@@ -216,7 +216,7 @@ AdRequest AdsManager::CreateAdRequest() {
 }
 
 void AdsManager::InitInterstitial() {
-    SdkInterstitial = AdNetwork::For(engine()).CreateInterstitial(InterstitialAdId);
+    SdkInterstitial = engine().adNetwork().CreateInterstitial(InterstitialAdId);
     SdkInterstitial->LoadAd(CreateAdRequest());
 }
 

@@ -75,7 +75,7 @@ void BannerClass::InitBanner() {
     if (engine == nullptr) {
         return;
     }
-    SdkBanner = AdNetwork::For(*engine).CreateBanner(Id, BannerSize(), BannerPosition());
+    SdkBanner = engine->adNetwork().CreateBanner(Id, BannerSize(), BannerPosition());
     SdkBanner->LoadAd(CreateBannerRequest());
     SdkBanner->Hide();
 }

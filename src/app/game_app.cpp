@@ -97,7 +97,7 @@ bool GameApp::Start(const CommandLine& cl, const std::filesystem::path& programP
     for (const auto& line : *early) {
         m_engine->log().Write(line);
     }
-    AdNetwork::For(*m_engine).SetFill(cl.adsFill ? AdFill::Fill : AdFill::NoFill);
+    m_engine->adNetwork().SetFill(cl.adsFill ? AdFill::Fill : AdFill::NoFill);
     RegisterGameComponents(m_engine->registry());
     std::string why;
     if (!m_engine->LoadSceneNow(kFirstScene, &why)) {

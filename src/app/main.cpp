@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         std::signal(SIGPIPE, SIG_IGN);
         std::ios::sync_with_stdio(false);
         qs::Driver driver(app);
-        driver.SetAdEventSource([&app] { return qs::AdNetwork::For(app.engine()).TakeEvents(); });
+        driver.SetAdEventSource([&app] { return app.engine().adNetwork().TakeEvents(); });
         return driver.Run(std::cin, std::cout);
     }
     return RunHeadless(app, cl);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ads/ad_network.h"
+#include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/scene_loader.h"
 
@@ -26,15 +28,40 @@ Engine::Engine(EngineOptions options, std::unique_ptr<PreferenceStore> prefs, Se
 }
 
 Engine::~Engine() {
-    // Objects go first (their OnDestroy may still use the services), then routines and the rest.
+    // Objects go first (their OnDestroy may still use the subsystems: colliders leave the physics world,
+    // ad objects their network), then the face, the shared hubs, the ad network, physics and routines.
     m_world->UnloadSceneObjects();
     for (GameObject* r : m_world->PersistentRoots()) {
         m_world->Destroy(r);
     }
     m_world->FlushDestroyed();
     m_world.reset();
+    m_face.reset();
+    while (!m_shared.empty()) {
+        m_shared.pop_back();
+    }
+    m_adNetwork.reset();
+    m_physics.reset();
     m_scheduler.reset();
     std::erase(g_engines, this);
+}
+
+PhysicsWorld& Engine::physics() {
+    if (!m_physics) {
+        m_physics = PhysicsWorld::Make(*this);
+    }
+    return *m_physics;
+}
+
+AdNetwork& Engine::adNetwork() {
+    if (!m_adNetwork) {
+        m_adNetwork = AdNetwork::Make(*this);
+    }
+    return *m_adNetwork;
+}
+
+void Engine::SetFace(std::unique_ptr<EngineFace> face) {
+    m_face = std::move(face);
 }
 
 Engine* Engine::Current() {
@@ -83,8 +110,8 @@ void Engine::RunFixedStep() {
     m_clock.fixedTime += Clock::kFixedStep;
     ++m_clock.physicsSteps;
     m_world->ForEachActiveComponent([](Component& c) { c.FixedUpdate(); });
-    for (auto& hook : m_fixedStepHooks) {
-        hook();
+    if (m_physics) {
+        m_physics->Step();
     }
     m_clock.inFixedStep = false;
     m_clock.deltaTime = frameDelta;
@@ -94,7 +121,11 @@ int Engine::Frame(double realSeconds, int maxFixedSteps) {
     if (!(realSeconds >= 0.0) || !std::isfinite(realSeconds)) {
         realSeconds = 0.0;
     }
-    // 1. clocks
+    // 1. Input
+    if (m_face) {
+        m_face->Input(*this);
+    }
+    // 2. clocks, then starts
     ++m_clock.frameCount;
     m_clock.unscaledDeltaTime = realSeconds;
     m_clock.deltaTime = realSeconds * m_clock.timeScale;
@@ -102,10 +133,9 @@ int Engine::Frame(double realSeconds, int maxFixedSteps) {
     m_clock.gameTime += m_clock.deltaTime;
     m_clock.fixedAccumulator += m_clock.deltaTime;
 
-    // 2. starts
     m_world->RunPendingStarts();
 
-    // 3. fixed steps
+    // 3. FixedSteps
     int steps = 0;
     const int limit = std::min(maxFixedSteps, kMaxFixedStepsPerFrame);
     while (m_clock.timeScale > 0.0 && steps < limit &&
@@ -120,19 +150,20 @@ int Engine::Frame(double realSeconds, int maxFixedSteps) {
         m_clock.fixedAccumulator = std::fmod(m_clock.fixedAccumulator, Clock::kFixedStep);
     }
 
-    // 4. updates
+    // 4. Update
     m_world->RunPendingStarts();
     m_world->ForEachActiveComponent([](Component& c) { c.Update(); });
-    // 5. delayed calls and routines
+    // 5. Scheduled: delayed calls and routines
     m_scheduler->Tick();
-    // 6. late updates
+    // 6. LateUpdate
     m_world->ForEachActiveComponent([](Component& c) { c.LateUpdate(); });
-    // 7. mix and render
+    // 7. Audio
     m_audio.Flush();
-    if (m_renderHook) {
-        m_renderHook();
+    // 8. Render
+    if (m_face) {
+        m_face->Render(*this);
     }
-    // 8. end of frame
+    // 9. EndOfFrame
     m_world->FlushDestroyed();
     if (m_pendingScene) {
         const std::string next = *m_pendingScene;

@@ -1,18 +1,31 @@
 #pragma once
-// Engine: one running game. It owns the world of scene objects, the clocks, the scheduler, the
-// preference store, audio, the app services and the scene catalogue, and runs the frame.
+// Engine: one running game. It owns every subsystem the game reaches through the platform layer, each
+// for one stated lifetime, and runs the frame.
 //
-// The frame, in order (Frame()):
-//   1. clocks advance: real time by the frame, game time by the frame times the time scale
-//   2. Start for components enabled since the last frame
-//   3. fixed steps of 0.02 s of game time while the accumulator holds one (none at time scale 0, at most
-//      kMaxFixedStepsPerFrame): FixedUpdate, then the fixed-step hooks (physics, trigger and contact
-//      callbacks)
-//   4. Start again for anything switched on during the fixed steps, then Update
-//   5. delayed calls and routines that are due
+// Subsystems (members unless noted; all live as long as the engine unless noted):
+//   log, clocks, scheduler          made with the engine
+//   preference store                given to the engine (in memory when none is given)
+//   audio, app services, input      made with the engine; the desktop face installs its audio backend
+//   component registry, world       made with the engine; the world's objects go first when it ends
+//   physics world                   made on first use (the first body or collider to wake)
+//   ad network                      made on first use, with its persistent overlay object
+//   face                            what shows the game (the desktop window); none headless
+//   shared hubs                     one object of each type the game asks for with Shared<T>() (typed
+//                                   signal hubs), made on first use, gone after the world's objects
+//
+// The frame, in named phases, in this order (Frame()):
+//   1. Input        the face takes its window events and feeds the input providers
+//   2. clocks advance: real time by the frame, game time by the frame times the time scale; then Start
+//      for components enabled since the last frame
+//   3. FixedSteps   fixed steps of 0.02 s of game time while the accumulator holds one (none at time
+//                   scale 0, at most kMaxFixedStepsPerFrame): FixedUpdate, then the physics step with its
+//                   trigger and contact callbacks
+//   4. Update       Start for anything switched on during the fixed steps, then Update
+//   5. Scheduled    delayed calls and routines that are due
 //   6. LateUpdate
-//   7. audio asked for this frame starts; render (desktop face only)
-//   8. end of frame: deferred destruction, then a queued scene load
+//   7. Audio        sounds asked for in this frame start
+//   8. Render       the face draws the frame
+//   9. EndOfFrame   deferred destruction, then a queued scene load
 
 #include <filesystem>
 #include <functional>
@@ -32,7 +45,21 @@
 
 namespace qs {
 
+class AdNetwork;
+class PhysicsWorld;
 class PreferenceStore;
+class Engine;
+
+// What shows the game: the desktop face's window, renderer and widget drawing. The engine owns it and
+// calls it in two phases of every frame.
+class EngineFace {
+public:
+    virtual ~EngineFace() = default;
+    // Phase 1: window and device events into the input providers (and quitting, resizing...).
+    virtual void Input(Engine& engine) = 0;
+    // Phase 8: draws what the world holds now.
+    virtual void Render(Engine& engine) = 0;
+};
 
 struct EngineOptions {
     std::filesystem::path assetsDir;  // holds scenes/, audio/, textures/
@@ -63,6 +90,31 @@ public:
     ComponentRegistry& registry() { return m_registry; }
     const EngineOptions& options() const { return m_options; }
 
+    // The physics world, made on first use; joins the fixed steps from then on.
+    PhysicsWorld& physics();
+    PhysicsWorld* FindPhysics() const { return m_physics.get(); }
+    // The stand-in ad network, made on first use together with its persistent overlay object.
+    AdNetwork& adNetwork();
+    AdNetwork* FindAdNetwork() const { return m_adNetwork.get(); }
+
+    // The face that shows the game (none headless). Set before the first frame; replaces any earlier one.
+    void SetFace(std::unique_ptr<EngineFace> face);
+    EngineFace* face() const { return m_face.get(); }
+
+    // The engine's one object of type T (default-constructible), made on first use and destroyed after
+    // the world's objects, in reverse order of making. For the game's typed signal hubs.
+    template <class T>
+    T& Shared() {
+        const void* key = &SharedKey<T>;
+        for (auto& entry : m_shared) {
+            if (entry.key == key) {
+                return *static_cast<T*>(entry.object.get());
+            }
+        }
+        m_shared.push_back(SharedEntry{key, std::shared_ptr<void>(std::make_shared<T>())});
+        return *static_cast<T*>(m_shared.back().object.get());
+    }
+
     // Loads a scene at once (start-up, tests): unloads the current scene's objects, builds the new one
     // and wakes it. Returns false with the reasons logged and in *error.
     bool LoadSceneNow(const std::string& sceneName, std::string* error = nullptr);
@@ -75,11 +127,14 @@ public:
     // kMaxFixedStepsPerFrame leaves the rest of the accumulator for the next frame). Returns the steps run.
     int Frame(double realSeconds, int maxFixedSteps = kMaxFixedStepsPerFrame);
 
-    // Called after FixedUpdate in every fixed step (the physics world registers here).
-    void AddFixedStepHook(std::function<void()> hook) { m_fixedStepHooks.push_back(std::move(hook)); }
-    void SetRenderHook(std::function<void()> hook) { m_renderHook = std::move(hook); }
-
 private:
+    struct SharedEntry {
+        const void* key = nullptr;
+        std::shared_ptr<void> object;
+    };
+    template <class T>
+    static constexpr char SharedKey = 0;
+
     void RunFixedStep();
 
     EngineOptions m_options;
@@ -91,11 +146,13 @@ private:
     VirtualInput m_input;
     ComponentRegistry m_registry;
     std::unique_ptr<Scheduler> m_scheduler;
-    std::unique_ptr<World> m_world;
+    std::unique_ptr<PhysicsWorld> m_physics;
+    std::shared_ptr<AdNetwork> m_adNetwork;  // shared: ad objects watch it and turn inert when it goes
+    std::vector<SharedEntry> m_shared;
+    std::unique_ptr<EngineFace> m_face;
+    std::unique_ptr<World> m_world;  // last member: its objects go first (the destructor does so)
     std::string m_sceneName;
     std::optional<std::string> m_pendingScene;
-    std::vector<std::function<void()>> m_fixedStepHooks;
-    std::function<void()> m_renderHook;
 };
 
 }  // namespace qs

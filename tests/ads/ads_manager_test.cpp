@@ -112,11 +112,11 @@ protected:
     }
     void Load(const Json& objects, AdFill fill = AdFill::Fill, const std::string& name = "Scene") {
         WriteScene(assets.path(), name, objects);
-        AdNetwork::For(*engine).SetFill(fill);
+        engine->adNetwork().SetFill(fill);
         std::string error;
         ASSERT_TRUE(engine->LoadSceneNow(name, &error)) << error;
     }
-    AdNetwork& network() { return AdNetwork::For(*engine); }
+    AdNetwork& network() { return engine->adNetwork(); }
     AdsManager& manager() { return *AdsManager::Instance(); }
     const Calls& calls() const { return *CallSink(); }
     GameObject* Notice() const { return engine->world().FindByPath("/AdsManager/Notice"); }

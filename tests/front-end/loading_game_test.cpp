@@ -187,7 +187,7 @@ TEST_F(LoadingGameTest, FirstPassAfterLaunchShowsOnlyTheBannerAndClearsTheFirstL
     Load();
     RunUntilMenu(10.0);
     ASSERT_EQ(engine->SceneName(), "MainMenu");
-    const Json& events = AdNetwork::For(*engine).Events();
+    const Json& events = engine->adNetwork().Events();
     EXPECT_EQ(Named(events, "show", "banner").size(), 1u);
     EXPECT_TRUE(Named(events, "show", "interstitial").empty());
     ASSERT_NE(GameManager::Instance(), nullptr);
@@ -204,7 +204,7 @@ TEST_F(LoadingGameTest, EveryLaterPassAttemptsAnInterstitialThenShowsTheBannerTh
                          Case{AdFill::Fill, true, "an interstitial ready"}}) {
         SCOPED_TRACE(c.what);
         MakeGame(1);
-        AdNetwork::For(*engine).SetFill(c.fill);
+        engine->adNetwork().SetFill(c.fill);
         Load();
         engine->Frame(kFrame);
         GameManager::Instance()->IsGameFirstLoop = false;  // a return from the gameplay scene
@@ -212,7 +212,7 @@ TEST_F(LoadingGameTest, EveryLaterPassAttemptsAnInterstitialThenShowsTheBannerTh
         ASSERT_EQ(engine->SceneName(), "MainMenu") << "the ad turn never holds the scene";
         EXPECT_GT(took, 3.5) << "the turn waited for the ad manager";
 
-        const Json& events = AdNetwork::For(*engine).Events();
+        const Json& events = engine->adNetwork().Events();
         const auto interstitials = Named(events, "show", "interstitial");
         const auto banners = Named(events, "show", "banner");
         EXPECT_EQ(interstitials.size(), c.interstitialShown ? 1u : 0u);
@@ -249,7 +249,7 @@ TEST_F(LoadingGameTest, MissingManagersSkipOnlyTheirStepsAndTheMenuStillLoadsAtT
         if (!c.scene.withAdsManager) {
             EXPECT_EQ(engine->world().FindObjectOfType<AdsManager>(), nullptr) << "no ad manager is made";
         }
-        if (AdNetwork* network = AdNetwork::Find(*engine)) {
+        if (AdNetwork* network = engine->FindAdNetwork()) {
             EXPECT_EQ(Named(network->Events(), "show", "banner").size(), adTurn ? 1u : 0u);
         } else {
             EXPECT_FALSE(adTurn);
@@ -289,7 +289,7 @@ TEST_F(LoadingGameTest, TheRoutineStartsOncePerLoadEvenWhenContinueIsPressedTwic
     loading->SkipIntro();
     RunUntilMenu(10.0);
     ASSERT_EQ(engine->SceneName(), "MainMenu");
-    EXPECT_EQ(Named(AdNetwork::For(*engine).Events(), "show", "banner").size(), 1u) << "one ad turn";
+    EXPECT_EQ(Named(engine->adNetwork().Events(), "show", "banner").size(), 1u) << "one ad turn";
 }
 
 }  // namespace

@@ -478,7 +478,7 @@ protected:
     }
 
     bool BigBannerShown() {
-        for (const BannerView* b : AdNetwork::For(*engine).Banners()) {
+        for (const BannerView* b : engine->adNetwork().Banners()) {
             if (b->UnitId() == kBigBannerUnit) {
                 return b->IsShown();
             }

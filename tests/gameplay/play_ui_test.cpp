@@ -368,7 +368,7 @@ TEST_F(PlayUITest, TheDoubleRewardButtonOnlySetsItsPurposeAndAsksForAVideo) {
     RunJobWithTime(100, 1200);
     ui().ShowLevelComplete();
     Run(4.0);  // the interstitial turn is over
-    ASSERT_FALSE(AdNetwork::For(*engine).OnScreen().has_value());
+    ASSERT_FALSE(engine->adNetwork().OnScreen().has_value());
     const int coins = gm().Currency;
     ui().IsVideoAdCallForParking = true;
     ui().IsVideoAdCallForFuel = true;
@@ -382,7 +382,7 @@ TEST_F(PlayUITest, TheDoubleRewardButtonOnlySetsItsPurposeAndAsksForAVideo) {
     EXPECT_EQ(gm().Currency, coins);
     EXPECT_EQ(TextOf("/Hud/JobComplete/Reward"), "1200");
     Run(1.0);
-    const auto& shown = AdNetwork::For(*engine).OnScreen();
+    const auto& shown = engine->adNetwork().OnScreen();
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->kind, AdKind::Rewarded);
     EXPECT_EQ(gm().Currency, coins) << "nothing is paid before the video has been watched";
@@ -409,7 +409,7 @@ TEST_F(PlayUITest, AWatchedVideoDoublesTheJobsRewardOnce) {
 
 TEST_F(PlayUITest, WithNoVideoToShowTheRewardIsNotDoubled) {
     Enter({.ship = 0});
-    AdNetwork::For(*engine).SetFill(AdFill::NoFill);
+    engine->adNetwork().SetFill(AdFill::NoFill);
     AdsManager::Instance()->RequestRewardBasedVideo();  // the loaded video is let go; no other comes
     RunJobWithTime(100, 1200);
     ui().ShowLevelComplete();

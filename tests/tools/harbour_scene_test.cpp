@@ -702,7 +702,7 @@ TEST_F(HarbourSceneTest, ShallowBandsLineTheWholeCoast) {
     for (int n = 1; n <= 8; ++n) {
         starts.push_back(scene.Port(n).ShipPositionOnGameStart->Position());
     }
-    PhysicsWorld& physics = PhysicsOf(*harbour.engine);
+    PhysicsWorld& physics = harbour.engine->physics();
     int shoreHits = 0;
     for (int degrees = 0; degrees < 360; degrees += 3) {
         const float a = glm::radians(static_cast<float>(degrees));

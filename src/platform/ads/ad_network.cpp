@@ -17,12 +17,6 @@ constexpr std::size_t kMaxKeptEvents = 10000;  // records nobody takes must not 
 constexpr const char* kNoFill = "no fill";
 constexpr const char* kInvalidSize = "invalid size";
 
-// The networks of the live engines. An entry goes when its overlay object is destroyed.
-std::map<const Engine*, std::shared_ptr<AdNetwork>>& Networks() {
-    static std::map<const Engine*, std::shared_ptr<AdNetwork>> networks;
-    return networks;
-}
-
 // Real seconds as the records give them: to the nanosecond, without the noise of summed frames.
 double RecordSeconds(double t) {
     return std::round(t * 1e9) / 1e9;
@@ -218,40 +212,13 @@ void RewardedVideoAd::OnLoadFinished(const std::optional<AdError>& error) {
 
 // ---------------------------------------------------------------- the network
 
-AdNetwork& AdNetwork::For(Engine& engine) {
-    auto& networks = Networks();
-    if (auto it = networks.find(&engine); it != networks.end()) {
-        if (it->second->m_overlay) {
-            return *it->second;
-        }
-        networks.erase(it);  // its overlay is gone: a network of an engine that no longer runs
-    }
+std::shared_ptr<AdNetwork> AdNetwork::Make(Engine& engine) {
     auto network = std::make_shared<AdNetwork>(engine);
-    networks[&engine] = network;
     network->m_video =
         std::shared_ptr<RewardedVideoAd>(new RewardedVideoAd(network->weak_from_this(), network->m_nextId++));
     network->Register(*network->m_video);
     network->BuildOverlay();
-    return *network;
-}
-
-AdNetwork* AdNetwork::Find(const Engine& engine) {
-    auto& networks = Networks();
-    auto it = networks.find(&engine);
-    if (it == networks.end() || !it->second->m_overlay) {
-        return nullptr;
-    }
-    return it->second.get();
-}
-
-void AdNetwork::Release(const Engine& engine, const GameObject& overlay) {
-    auto& networks = Networks();
-    auto it = networks.find(&engine);
-    if (it == networks.end() || it->second->m_overlay.Get() != &overlay) {
-        return;
-    }
-    std::shared_ptr<AdNetwork> gone = std::move(it->second);
-    networks.erase(it);
+    return network;
 }
 
 AdNetwork::AdNetwork(Engine& engine) : m_engine(engine) {}

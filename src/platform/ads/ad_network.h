@@ -3,10 +3,10 @@
 // with no network traffic: banner views, interstitials and one rewarded video for ad unit ids, loaded with
 // ad requests, shown as test ads, and notifications delivered on the main loop.
 //
-// One network lives per Engine (AdNetwork::For). It is made on first use together with its screen, the
-// persistent object "AdOverlay" (see ad_overlay.h), and it goes when that object is destroyed, which the
-// engine does as it shuts down. Ad objects that outlive their network turn inert: loads and shows do
-// nothing and nothing reads as loaded.
+// The engine owns one network (Engine::adNetwork()). It is made on first use together with its screen,
+// the persistent object "AdOverlay" (see ad_overlay.h), and goes when the engine ends, after the scene
+// objects. Ad objects that outlive their network turn inert: loads and shows do nothing and nothing reads
+// as loaded.
 //
 // Timing (real time, so loads and test ads run on while the game is paused):
 //   - a load completes kLoadSeconds after it was asked for, during a frame, never inside the load call;
@@ -243,10 +243,8 @@ public:
     static constexpr double kRewardAmount = 1.0;         // what a watched video pays
     static constexpr const char* kRewardType = "coins";  // the reward's name
 
-    // The network of an engine, made (with its overlay object) on first use.
-    static AdNetwork& For(Engine& engine);
-    // The network of an engine if it has one; nullptr otherwise.
-    static AdNetwork* Find(const Engine& engine);
+    // For the engine, which owns it: a network with its rewarded video and its overlay object.
+    static std::shared_ptr<AdNetwork> Make(Engine& engine);
 
     explicit AdNetwork(Engine& engine);
     ~AdNetwork();
@@ -305,7 +303,6 @@ private:
         std::string error;  // why it finds no ad (decided when asked); empty: it finds one
     };
 
-    static void Release(const Engine& engine, const GameObject& overlay);
     void BuildOverlay();
     void Register(AdObject& object) { m_objects[object.Id()] = &object; }
     void Unregister(const AdObject& object) { m_objects.erase(object.Id()); }

@@ -12,32 +12,28 @@ void AdOverlay::Describe(ClassBuilder<AdOverlay>& c) {
 }
 
 void AdOverlay::Close() {
-    if (AdNetwork* network = AdNetwork::Find(engine())) {
+    if (AdNetwork* network = engine().FindAdNetwork()) {
         network->CloseShownAd();
     }
 }
 
 void AdOverlay::Visit() {
-    if (AdNetwork* network = AdNetwork::Find(engine())) {
+    if (AdNetwork* network = engine().FindAdNetwork()) {
         network->LeaveApplication();
     }
 }
 
 bool AdOverlay::IsShowing() {
-    const AdNetwork* network = AdNetwork::Find(engine());
+    const AdNetwork* network = engine().FindAdNetwork();
     return network != nullptr && network->OnScreen().has_value();
 }
 
 void AdOverlay::Update() {
     // Only the network's own overlay drives it: a stray copy in a scene file must not pump twice.
-    if (AdNetwork* network = AdNetwork::Find(engine());
+    if (AdNetwork* network = engine().FindAdNetwork();
         network != nullptr && network->IsOverlay(gameObject())) {
         network->Pump();
     }
-}
-
-void AdOverlay::OnDestroy() {
-    AdNetwork::Release(engine(), gameObject());
 }
 
 }  // namespace qs

@@ -6,7 +6,6 @@
 //       Close                   Button + Text "Close": runs AdOverlay.Close
 //       LearnMore               Button + Text "Learn more": runs AdOverlay.Visit
 // so the automation driver reaches the test ad with {"cmd":"tap","handler":"AdOverlay.Close"}.
-// Destroying the object (the engine does so as it shuts down) ends the engine's network.
 
 #include "platform/scene/component.h"
 
@@ -25,7 +24,6 @@ public:
     bool IsShowing();
 
     void Update() override;
-    void OnDestroy() override;
 };
 
 }  // namespace qs

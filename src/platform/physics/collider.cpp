@@ -45,7 +45,7 @@ bool Collider::IsSimulated() const {
 }
 
 void Collider::OnEnable() {
-    m_world = &PhysicsOf(engine());
+    m_world = &engine().physics();
     m_record = m_world->impl().AddCollider(*this);
 }
 

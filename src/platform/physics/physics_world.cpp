@@ -1,10 +1,9 @@
-// The physics world: its making per engine, the fixed step, step listeners, forces and raycasts.
+// The physics world: its making, the fixed step, step listeners, forces and raycasts.
 
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -16,24 +15,6 @@ namespace qs {
 
 namespace {
 
-// The physics world of each live engine. An entry is made by PhysicsOf and removed when the engine's
-// fixed-step hooks (which own the world, see WorldOwner) are destroyed with the engine.
-std::unordered_map<const Engine*, PhysicsWorld*>& Worlds() {
-    static std::unordered_map<const Engine*, PhysicsWorld*> worlds;
-    return worlds;
-}
-
-// Owned by the fixed-step hook, so the world lives exactly as long as the engine's hooks. The engine
-// destroys its scene objects (whose colliders and bodies leave the world) before its hooks.
-struct WorldOwner {
-    const Engine* engine = nullptr;
-    std::unique_ptr<PhysicsWorld> world;
-    ~WorldOwner() {
-        Worlds().erase(engine);
-        world.reset();
-    }
-};
-
 void PreTick(btDynamicsWorld* world, btScalar stepSeconds) {
     auto* impl = static_cast<PhysicsWorld::Impl*>(world->getWorldUserInfo());
     impl->RunStepListeners(stepSeconds);
@@ -44,22 +25,12 @@ void PreTick(btDynamicsWorld* world, btScalar stepSeconds) {
 
 // ---------------------------------------------------------------- making and finding
 
-PhysicsWorld& PhysicsOf(Engine& engine) {
-    if (PhysicsWorld* found = FindPhysics(engine)) {
-        return *found;
-    }
-    auto owner = std::make_shared<WorldOwner>();
-    owner->engine = &engine;
-    owner->world = std::unique_ptr<PhysicsWorld>(new PhysicsWorld(engine));
-    PhysicsWorld& world = *owner->world;
-    Worlds()[&engine] = &world;
-    engine.AddFixedStepHook([owner] { owner->world->impl().Step(); });
-    return world;
+std::unique_ptr<PhysicsWorld> PhysicsWorld::Make(Engine& engine) {
+    return std::unique_ptr<PhysicsWorld>(new PhysicsWorld(engine));
 }
 
-PhysicsWorld* FindPhysics(const Engine& engine) {
-    auto it = Worlds().find(&engine);
-    return it == Worlds().end() ? nullptr : it->second;
+void PhysicsWorld::Step() {
+    m_impl->Step();
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : m_impl(std::make_unique<Impl>(*this, engine)) {}

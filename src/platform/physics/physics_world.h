@@ -1,7 +1,8 @@
 #pragma once
 // PhysicsWorld: the rigid-body simulation of one engine, on Bullet (only the .cpp files of this folder
-// include Bullet). It is made on first use by PhysicsOf(engine) and lives as long as the engine; game code
-// mostly meets it through the Rigidbody and collider components.
+// include Bullet). The engine owns it: made on first use (Engine::physics(), when the first body or
+// collider wakes) and kept until the engine ends; game code mostly meets it through the Rigidbody and
+// collider components.
 //
 // One fixed step of the engine (after every FixedUpdate of that step) runs, in order:
 //   1. sync in: bodies and colliders switched on, changed or moved by game code since the last step join
@@ -59,6 +60,9 @@ using StepListener = std::function<void(double stepSeconds)>;
 
 class PhysicsWorld {
 public:
+    // For the engine, which owns it and runs Step in every fixed step after the FixedUpdates.
+    static std::unique_ptr<PhysicsWorld> Make(Engine& engine);
+
     static constexpr float kDefaultGravity = -9.81f;  // m/s^2 along y
     static constexpr float kMaxRayDistance = 1.0e5f;  // metres; longer rays are cut to this
 
@@ -89,19 +93,16 @@ public:
     int BodyCount() const;
     int ColliderCount() const;
 
+    // One fixed step (see the top of this file).
+    void Step();
+
     // The Bullet side (physics_internal.h), for this folder's components only.
     struct Impl;
     Impl& impl() { return *m_impl; }
 
 private:
-    friend PhysicsWorld& PhysicsOf(Engine& engine);
-    explicit PhysicsWorld(Engine& engine);  // made by PhysicsOf only: one per engine
+    explicit PhysicsWorld(Engine& engine);  // made by Make only: one per engine
     std::unique_ptr<Impl> m_impl;
 };
-
-// The engine's physics world, made (and hooked into its fixed step) on first use.
-PhysicsWorld& PhysicsOf(Engine& engine);
-// The engine's physics world if it has one yet.
-PhysicsWorld* FindPhysics(const Engine& engine);
 
 }  // namespace qs

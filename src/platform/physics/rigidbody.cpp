@@ -29,7 +29,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-    m_world = &PhysicsOf(engine());
+    m_world = &engine().physics();
     m_record = m_world->impl().AddBody(*this);
 }
 
@@ -48,7 +48,7 @@ void Rigidbody::OnDisable() {
 
 void Rigidbody::OnDestroy() {
     // Colliders below look for their body again (they may now be static).
-    if (PhysicsWorld* world = FindPhysics(engine())) {
+    if (PhysicsWorld* world = engine().FindPhysics()) {
         ++world->impl().bodyVersion;
     }
 }

@@ -18,6 +18,10 @@ bool Component::IsActiveAndEnabled() const {
     return m_enabled && m_gameObject->activeInHierarchy();
 }
 
+bool Component::IsDestroyQueued() const {
+    return m_destroyQueued || m_gameObject->IsDestroyQueued();
+}
+
 Engine& Component::engine() const {
     return m_gameObject->world().engine();
 }

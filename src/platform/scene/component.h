@@ -45,6 +45,8 @@ public:
     void InitEnabled(bool value) { m_enabled = value; }
     // Enabled and its object is active in the hierarchy.
     bool IsActiveAndEnabled() const;
+    // It, or its object, goes at the end of the frame.
+    bool IsDestroyQueued() const override;
 
     // Hooks
     virtual void Awake() {}

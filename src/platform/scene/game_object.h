@@ -89,7 +89,7 @@ public:
     World& world() const { return m_world; }
     // Whether this object lives at the persistent root (survives scene loads).
     bool IsPersistent() const;
-    bool IsDestroyQueued() const { return m_destroyQueued; }
+    bool IsDestroyQueued() const override { return m_destroyQueued; }
 
 private:
     friend class World;

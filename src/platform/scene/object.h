@@ -16,6 +16,8 @@ public:
 
     // The token expires when this object is deleted; handles watch it.
     std::weak_ptr<char> LifeToken() const { return m_life; }
+    // Whether it goes at the end of the frame (scene objects and components say so; a plain object never).
+    virtual bool IsDestroyQueued() const { return false; }
 
 private:
     std::shared_ptr<char> m_life;

@@ -45,11 +45,11 @@ void ShipPhysics::Awake() {
 }
 
 void ShipPhysics::OnEnable() {
-    m_listener = PhysicsOf(engine()).AddStepListener(*this, [this](double seconds) { Step(seconds); });
+    m_listener = engine().physics().AddStepListener(*this, [this](double seconds) { Step(seconds); });
 }
 
 void ShipPhysics::OnDisable() {
-    PhysicsOf(engine()).RemoveStepListener(m_listener);
+    engine().physics().RemoveStepListener(m_listener);
     m_listener = 0;
 }
 

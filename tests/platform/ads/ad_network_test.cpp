@@ -52,7 +52,7 @@ protected:
         engine = MakeEngine({.assetsDir = assets.path()});
         WriteScene(assets.path(), "Empty", Json::array({Json{{"name", "Thing"}}}));
         ASSERT_TRUE(engine->LoadSceneNow("Empty"));
-        network = &AdNetwork::For(*engine);
+        network = &engine->adNetwork();
     }
     GameObject* Screen() const { return engine->world().FindByPath("/AdOverlay/Screen"); }
     Button* CloseButton() const {
@@ -451,9 +451,9 @@ TEST_F(AdNetworkTest, TakingTheRecordsEmptiesThem) {
 }
 
 TEST_F(AdNetworkTest, TheOverlayIsOnePersistentObjectWhoseButtonsRunItsOperations) {
-    EXPECT_EQ(&AdNetwork::For(*engine), network) << "one network per engine";
+    EXPECT_EQ(&engine->adNetwork(), network) << "one network per engine";
     ASSERT_TRUE(engine->LoadSceneNow("Empty"));
-    EXPECT_EQ(AdNetwork::Find(*engine), network) << "the overlay survives scene loads";
+    EXPECT_EQ(engine->FindAdNetwork(), network) << "the overlay survives scene loads";
     EXPECT_EQ(engine->world().FindByName("AdOverlay").size(), 1u);
     ASSERT_NE(CloseButton(), nullptr);
     EXPECT_TRUE(CloseButton()->Runs("AdOverlay", "Close", Json::array()));
@@ -475,8 +475,8 @@ TEST(AdNetworkLife, EachEngineHasItsOwnNetworkAndAdObjectsOutlivingItTurnInert) 
     std::shared_ptr<RewardedVideoAd> video;
     {
         auto first = MakeEngine({.assetsDir = assets.path()});
-        EXPECT_EQ(AdNetwork::Find(*first), nullptr) << "made on first use only";
-        AdNetwork& network = AdNetwork::For(*first);
+        EXPECT_EQ(first->FindAdNetwork(), nullptr) << "made on first use only";
+        AdNetwork& network = first->adNetwork();
         network.SetFill(AdFill::NoFill);
         survivor = network.CreateInterstitial("unit-i");
         video = network.RewardedVideo();
@@ -489,7 +489,7 @@ TEST(AdNetworkLife, EachEngineHasItsOwnNetworkAndAdObjectsOutlivingItTurnInert) 
     EXPECT_FALSE(video->Show());
 
     auto second = MakeEngine({.assetsDir = assets.path()});
-    AdNetwork& fresh = AdNetwork::For(*second);
+    AdNetwork& fresh = second->adNetwork();
     EXPECT_EQ(fresh.Fill(), AdFill::Fill) << "settings do not carry over";
     EXPECT_EQ(Named(fresh.Events(), "create").size(), 0u);
     EXPECT_NE(fresh.RewardedVideo(), video);

@@ -85,9 +85,9 @@ public:
     std::vector<glm::vec3> startPositions;  // the body's position when each step began
 
     void OnEnable() override {
-        m_listener = PhysicsOf(engine()).AddStepListener(*this, [this](double) { Push(); });
+        m_listener = engine().physics().AddStepListener(*this, [this](double) { Push(); });
     }
-    void OnDisable() override { PhysicsOf(engine()).RemoveStepListener(m_listener); }
+    void OnDisable() override { engine().physics().RemoveStepListener(m_listener); }
 
 private:
     void Push() {
@@ -163,7 +163,7 @@ protected:
         EXPECT_NE(rb, nullptr) << path;
         return *rb;
     }
-    PhysicsWorld& physics() { return PhysicsOf(*engine); }
+    PhysicsWorld& physics() { return engine->physics(); }
     HeardLog& heard() { return *Recorder::Sink(); }
     // The callbacks of one kind that one recorder got.
     std::vector<Heard> HeardBy(const std::string& who, const std::string& what) const {

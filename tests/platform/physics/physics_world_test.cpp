@@ -15,11 +15,11 @@ Json FallingBall() {
 }
 
 TEST_F(PhysicsWorldTest, EachEngineHasItsOwnWorldMadeOnFirstUse) {
-    EXPECT_EQ(FindPhysics(*engine), nullptr) << "no physics until something needs it";
+    EXPECT_EQ(engine->FindPhysics(), nullptr) << "no physics until something needs it";
     Load(FallingBall());
-    PhysicsWorld* mine = FindPhysics(*engine);
+    PhysicsWorld* mine = engine->FindPhysics();
     ASSERT_NE(mine, nullptr) << "made when the first body woke";
-    EXPECT_EQ(&PhysicsOf(*engine), mine);
+    EXPECT_EQ(&engine->physics(), mine);
     EXPECT_EQ(&mine->engine(), engine.get());
 
     for (int round = 0; round < 2; ++round) {
@@ -28,12 +28,12 @@ TEST_F(PhysicsWorldTest, EachEngineHasItsOwnWorldMadeOnFirstUse) {
         auto other = MakeEngine({.assetsDir = otherAssets.path()});
         WriteScene(otherAssets.path(), "Physics", FallingBall());
         ASSERT_TRUE(other->LoadSceneNow("Physics"));
-        EXPECT_NE(&PhysicsOf(*other), mine);
+        EXPECT_NE(&other->physics(), mine);
         for (int i = 0; i < 10; ++i) {
             other->Frame(Clock::kFixedStep);
         }
         EXPECT_LT(other->world().FindByPath("/Ball")->Position().y, 10.0f);
-        EXPECT_EQ(PhysicsOf(*other).StepCount(), 10);
+        EXPECT_EQ(other->physics().StepCount(), 10);
         EXPECT_EQ(mine->StepCount(), 0) << "stepping one engine leaves the other alone";
         EXPECT_EQ(Find("/Ball").Position().y, 10.0f);
         // `other` goes here with its world; the next round makes a fresh pair.
