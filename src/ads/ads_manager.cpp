@@ -3,71 +3,13 @@
 #include "game-state/game_manager.h"
 #include "platform/engine.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/scene/single_instance.h"
 
 namespace qs {
 
 namespace {
 
 Handle<AdsManager> s_instance;
-
-constexpr const char* kMainMenu = "MainMenu";
-constexpr const char* kPlayUI = "PlayUI";
-
-// A scene controller by class name, when it is alive (see ads_manager.h).
-Component* LiveController(Engine& engine, const char* className) {
-    const ComponentClass* cls = engine.registry().Find(className);
-    const StaticInfo* accessor = cls != nullptr ? cls->FindStatic("Instance") : nullptr;
-    if (accessor == nullptr) {
-        return nullptr;
-    }
-    auto* controller = dynamic_cast<Component*>(accessor->get());
-    if (controller == nullptr || controller->gameObject().IsDestroyQueued()) {
-        return nullptr;
-    }
-    return controller;
-}
-
-// Runs a controller's operation by name; a missing or failing one is logged.
-void RunOp(Component& controller, const std::string& opName, const Json& args = Json::array()) {
-    const ComponentClass& cls = controller.GetClass();
-    const OpInfo* op = cls.FindOp(opName);
-    if (op == nullptr) {
-        DebugLog("AdsManager: " + cls.name + " has no operation " + opName);
-        return;
-    }
-    const OpResult result = op->invoke(controller, args);
-    if (!result.ok) {
-        DebugLog("AdsManager: " + cls.name + "." + opName + ": " + result.error);
-    }
-}
-
-// A bool field of a controller by name; false when it has none.
-bool ReadFlag(Component& controller, const std::string& fieldName) {
-    const FieldInfo* f = controller.GetClass().fields.FindField(fieldName);
-    if (f == nullptr || f->type->kind != Kind::Bool) {
-        return false;
-    }
-    return *static_cast<const bool*>(f->address(&controller));
-}
-
-// MainMenu.ShowNotificationWithScale with the panel that object field names, passed as its path.
-void ShowMenuNotification(Component& menu, const std::string& fieldName) {
-    const ComponentClass& cls = menu.GetClass();
-    const FieldInfo* f = cls.fields.FindField(fieldName);
-    if (f == nullptr || (f->type->kind != Kind::ObjectRef && f->type->kind != Kind::ComponentRef)) {
-        DebugLog("AdsManager: " + cls.name + " has no object field " + fieldName);
-        return;
-    }
-    std::string path;
-    if (Object* target = f->type->getRef(f->address(&menu))) {
-        auto* object = dynamic_cast<GameObject*>(target);
-        if (object == nullptr) {
-            object = &static_cast<Component*>(target)->gameObject();
-        }
-        path = object->Path();
-    }
-    RunOp(menu, "ShowNotificationWithScale", Json::array({path}));
-}
 
 }  // namespace
 
@@ -93,7 +35,7 @@ void AdsManager::Describe(ClassBuilder<AdsManager>& c) {
 }
 
 AdsManager* AdsManager::Instance() {
-    if (AdsManager* live = s_instance.Get(); live != nullptr && !live->gameObject().IsDestroyQueued()) {
+    if (AdsManager* live = LiveInstance(s_instance)) {
         return live;
     }
     Engine* engine = Engine::Current();
@@ -105,15 +47,11 @@ AdsManager* AdsManager::Instance() {
 }
 
 void AdsManager::Awake() {
-    // 1. A later copy goes at once; the registered manager keeps its slots and ads.
-    if (AdsManager* live = s_instance.Get();
-        live != nullptr && live != this && !live->gameObject().IsDestroyQueued()) {
-        world().Destroy(&gameObject());
+    // 1, 2. Register and survive scene loads; a later copy goes at once, and the registered manager keeps
+    // its slots and ads.
+    if (!ClaimInstance(s_instance, *this)) {
         return;
     }
-    // 2. Register and survive scene loads.
-    s_instance = this;
-    world().DontDestroyOnLoad(&gameObject());
     // 3. The consent defaults to personalised ads.
     PreferenceStore& prefs = engine().prefs();
     if (!prefs.HasKey(kGdprKey)) {
@@ -140,44 +78,15 @@ void AdsManager::Awake() {
 }
 
 void AdsManager::SubscribeVideoHandlers() {
-    // Handlers hold a handle: the network may outlive this manager.
-    Handle<AdsManager> self(this);
+    // The connections belong to this manager: the network may outlive it.
     RewardedVideoAd& video = *rewardBasedVideo;
-    video.OnAdLoaded.Subscribe([self](RewardedVideoAd& s, const AdEventArgs& a) {
-        if (self) {
-            self->HandleRewardBasedVideoLoaded(s, a);
-        }
-    });
-    video.OnAdFailedToLoad.Subscribe([self](RewardedVideoAd& s, const AdError& a) {
-        if (self) {
-            self->HandleRewardBasedVideoFailedToLoad(s, a);
-        }
-    });
-    video.OnAdOpening.Subscribe([self](RewardedVideoAd& s, const AdEventArgs& a) {
-        if (self) {
-            self->HandleRewardBasedVideoOpened(s, a);
-        }
-    });
-    video.OnAdStarted.Subscribe([self](RewardedVideoAd& s, const AdEventArgs& a) {
-        if (self) {
-            self->HandleRewardBasedVideoStarted(s, a);
-        }
-    });
-    video.OnAdRewarded.Subscribe([self](RewardedVideoAd& s, const RewardItem& a) {
-        if (self) {
-            self->HandleRewardBasedVideoRewarded(s, a);
-        }
-    });
-    video.OnAdClosed.Subscribe([self](RewardedVideoAd& s, const AdEventArgs& a) {
-        if (self) {
-            self->HandleRewardBasedVideoClosed(s, a);
-        }
-    });
-    video.OnAdLeavingApplication.Subscribe([self](RewardedVideoAd& s, const AdEventArgs& a) {
-        if (self) {
-            self->HandleRewardBasedVideoLeftApplication(s, a);
-        }
-    });
+    video.OnAdLoaded.Connect(*this, &AdsManager::HandleRewardBasedVideoLoaded);
+    video.OnAdFailedToLoad.Connect(*this, &AdsManager::HandleRewardBasedVideoFailedToLoad);
+    video.OnAdOpening.Connect(*this, &AdsManager::HandleRewardBasedVideoOpened);
+    video.OnAdStarted.Connect(*this, &AdsManager::HandleRewardBasedVideoStarted);
+    video.OnAdRewarded.Connect(*this, &AdsManager::HandleRewardBasedVideoRewarded);
+    video.OnAdClosed.Connect(*this, &AdsManager::HandleRewardBasedVideoClosed);
+    video.OnAdLeavingApplication.Connect(*this, &AdsManager::HandleRewardBasedVideoLeftApplication);
 }
 
 void AdsManager::ShowBanner(int BannerIndex) {
@@ -288,38 +197,24 @@ Routine AdsManager::RewardedVideoAdHandler() {
 }
 
 void AdsManager::RewardedVideoAdResult(bool result) {
-    Component* menu = LiveController(engine(), kMainMenu);
-    Component* hud = LiveController(engine(), kPlayUI);
+    RewardedVideoRoutes& routes = engine().Shared<RewardedVideoRoutes>();
     if (!result) {
-        if (menu != nullptr) {
-            ShowMenuNotification(*menu, "NoAdAvailableMsg");
-        } else if (hud != nullptr) {
-            RunOp(*hud, "NoAdAvailable");
+        if (routes.Menu.HasListeners()) {
+            routes.Menu.Emit(VideoOutcome::NoVideo);
+        } else if (routes.Hud.HasListeners()) {
+            routes.Hud.Emit(VideoOutcome::NoVideo);
         }
         return;
     }
-    if (menu != nullptr) {
+    if (routes.Menu.HasListeners()) {
         if (GameManager* game = GameManager::Instance()) {
             game->UpdateCurrencyStatus(kMenuRewardCoins);
         }
-        ShowMenuNotification(*menu, "EarnedCoinsMsg");
+        routes.Menu.Emit(VideoOutcome::PaidOut);
     }
-    // Independent of the menu's step; judged afresh, as the menu's operation may have changed the scene.
-    hud = LiveController(engine(), kPlayUI);
-    if (hud == nullptr) {
-        return;
-    }
-    static const std::pair<const char*, const char*> kServices[] = {
-        {"IsVideoAdCallForParking", "GoforAutoParkingAfterAd"},
-        {"IsVideoAdCallForFuel", "GoforFuelRefillAfterAd"},
-        {"IsVideoAdCallForRescue", "GoforRescueAfterAd"},
-        {"IsVideoAdCallForDoubleReward", "GoforDoubleReward"},
-    };
-    for (const auto& [flag, op] : kServices) {
-        if (ReadFlag(*hud, flag)) {
-            RunOp(*hud, op);
-            return;
-        }
+    // Independent of the menu's step; judged afresh, as the menu's handler may have changed the scene.
+    if (routes.Hud.HasListeners()) {
+        routes.Hud.Emit(VideoOutcome::PaidOut);
     }
 }
 

@@ -5,25 +5,15 @@
 // payout to the scene controller that asked for it: 500 coins in the main menu, or the pending service
 // of the gameplay HUD. One per run: it survives scene loads, and a later copy destroys itself as it wakes.
 //
-// Routing to the scene controllers. MainMenu and PlayUI are reached by name through the field tables, so
-// this file does not depend on them. A controller is alive when its class is registered, has a static
-// accessor "Instance" and that returns a component whose object is not being destroyed. Then:
-//   - its operations are run by name: PlayUI.NoAdAvailable, PlayUI.GoforAutoParkingAfterAd,
-//     GoforFuelRefillAfterAd, GoforRescueAfterAd, GoforDoubleReward (no arguments);
-//   - its bool fields are read by name: IsVideoAdCallForParking, IsVideoAdCallForFuel,
-//     IsVideoAdCallForRescue, IsVideoAdCallForDoubleReward (an absent field reads false);
-//   - MainMenu.ShowNotificationWithScale takes a panel object. Operations take plain values only, so the
-//     panel travels as its path ("/Canvas/NoAdMsg"), the way scene files name objects: the ad manager
-//     reads MainMenu's object field NoAdAvailableMsg or EarnedCoinsMsg and runs
-//     ShowNotificationWithScale with that field's path ("" when the field names nothing). MainMenu
-//     registers ShowNotificationWithScale as an operation taking one string, the panel's path.
-// A missing operation or object field is logged ("AdsManager: MainMenu has no ...") and skipped.
+// A rewarded video's outcome goes to the scene controller that asked for it through the typed signals
+// of RewardedVideoRoutes (rewarded_video_routes.h), so this folder does not depend on the menu or the HUD.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ads/banner_class.h"
+#include "ads/rewarded_video_routes.h"
 #include "platform/ads/ad_network.h"
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
@@ -72,7 +62,7 @@ public:
     // Starts RewardedVideoAdHandler.
     void ShowRewardedVideoAd();
     // Routes a rewarded video's outcome: false (no video) to the no-ad message, true (paid out) to the
-    // coins and the pending service (see the top of this file).
+    // menu's coins and the HUD's pending service (rewarded_video_routes.h).
     void RewardedVideoAdResult(bool result);
 
     // The rewarded video's notifications, subscribed when the manager wakes. Only the rewarded one acts:

@@ -5,6 +5,7 @@
 #include "game-state/game_manager.h"
 #include "platform/engine.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/scene/single_instance.h"
 
 namespace qs {
 
@@ -36,21 +37,11 @@ void DailyRewards::Describe(ClassBuilder<DailyRewards>& c) {
 }
 
 DailyRewards* DailyRewards::Instance() {
-    DailyRewards* live = s_instance.Get();
-    if (live != nullptr && live->gameObject().IsDestroyQueued()) {
-        return nullptr;
-    }
-    return live;
+    return LiveInstance(s_instance);
 }
 
 void DailyRewards::Awake() {
-    world().DontDestroyOnLoad(&gameObject());
-    DailyRewards* live = s_instance.Get();
-    if (live == nullptr || live->gameObject().IsDestroyQueued()) {
-        s_instance = this;
-    } else if (live != this) {
-        world().Destroy(&gameObject());
-    }
+    ClaimInstance(s_instance, *this);
 }
 
 void DailyRewards::Start() {
@@ -58,7 +49,7 @@ void DailyRewards::Start() {
     isInitialized = true;
     debugTime = std::chrono::hours{engine().prefs().GetInt(kDebugTimeKey, 0)};
     CheckRewards();
-    onInitialize.Invoke(false, "");
+    onInitialize.Emit(false, "");
 }
 
 void DailyRewards::TickTime() {
@@ -116,7 +107,7 @@ void DailyRewards::CheckRewards() {
 void DailyRewards::ClaimPrize() {
     if (availableReward > 0) {
         const int day = availableReward;
-        onClaimPrize.Invoke(day);
+        onClaimPrize.Emit(day);
         PreferenceStore& prefs = engine().prefs();
         prefs.SetInt(kLastRewardKey, day);
         prefs.SetString(kLastRewardTimeKey, FormatRoundTrip(now + debugTime));

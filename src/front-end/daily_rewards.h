@@ -16,13 +16,13 @@
 //    "rewards": [{"unit": "Coins", "reward": 100, "sprite": "coins"}, ...]}
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "front-end/daily_rewards_clock.h"
 #include "platform/scene/component.h"
+#include "platform/signal.h"
 
 namespace qs {
 
@@ -36,31 +36,6 @@ struct Reward {
     std::string sprite;  // picture shown in the day's view (a texture under assets/textures/)
 };
 
-// An event that handlers subscribe to; Subscribe gives the id that Unsubscribe takes.
-template <class... Args>
-class GameEvent {
-public:
-    int Subscribe(std::function<void(Args...)> handler) {
-        m_handlers.emplace_back(++m_lastId, std::move(handler));
-        return m_lastId;
-    }
-    void Unsubscribe(int id) {
-        std::erase_if(m_handlers, [id](const auto& entry) { return entry.first == id; });
-    }
-    // Runs every handler in subscription order (a copy: a handler may unsubscribe).
-    void Invoke(Args... args) const {
-        const auto handlers = m_handlers;
-        for (const auto& entry : handlers) {
-            entry.second(args...);
-        }
-    }
-    std::size_t Count() const { return m_handlers.size(); }
-
-private:
-    std::vector<std::pair<int, std::function<void(Args...)>>> m_handlers;  // id and handler
-    int m_lastId = 0;                                                      // the id given last
-};
-
 class DailyRewards : public ComponentOf<DailyRewards> {
 public:
     static constexpr const char* kClassName = "DailyRewards";
@@ -70,19 +45,20 @@ public:
     static constexpr const char* kLastRewardTimeKey = "LastRewardTime";
     static constexpr const char* kDebugTimeKey = "DebugTime";
 
-    // The live calendar (the registered one), or nullptr when there is none.
+    // The live calendar: the registered one, else the first found in the loaded scenes (then registered
+    // and kept across loads); nullptr when there is none.
     static DailyRewards* Instance();
 
-    std::vector<Reward> rewards;                // the sequence; day n (from 1) is entry n - 1
-    LocalTime lastRewardTime;                   // local time of the last claim, as read back from the store
-    int availableReward = 0;                    // the day that can be claimed now; 0 when none
-    int lastReward = 0;                         // the day claimed last; 0 when none or the sequence restarted
-    bool keepOpen = true;                       // the panel shows even with no reward available
-    std::chrono::hours debugTime{0};            // offset added to the clock in every comparison
-    LocalTime now;                              // the calendar's clock
-    bool isInitialized = false;                 // true once `now` has been set at start
-    GameEvent<int> onClaimPrize;                // raised by a claim, with the day, before anything is stored
-    GameEvent<bool, std::string> onInitialize;  // raised at the end of the start-up: error flag, message
+    std::vector<Reward> rewards;      // the sequence; day n (from 1) is entry n - 1
+    LocalTime lastRewardTime;         // local time of the last claim, as read back from the store
+    int availableReward = 0;          // the day that can be claimed now; 0 when none
+    int lastReward = 0;               // the day claimed last; 0 when none or the sequence restarted
+    bool keepOpen = true;             // the panel shows even with no reward available
+    std::chrono::hours debugTime{0};  // offset added to the clock in every comparison
+    LocalTime now;                    // the calendar's clock
+    bool isInitialized = false;       // true once `now` has been set at start
+    Signal<int> onClaimPrize;         // raised by a claim, with the day, before anything is stored
+    Signal<bool, const std::string&> onInitialize;  // raised at the end of the start-up: error flag, message
 
     // Advances `now` by the last frame's unscaled duration, once initialized.
     void TickTime();

@@ -224,18 +224,16 @@ void DailyRewardsInterface::OnEnable() {
     if (logic == nullptr) {
         return;
     }
-    m_claimSubscription = logic->onClaimPrize.Subscribe([this](int day) { OnClaimPrize(day); });
-    m_initializeSubscription = logic->onInitialize.Subscribe(
-        [this](bool error, const std::string& message) { OnInitialize(error, message); });
+    logic->onClaimPrize.Connect(*this, &DailyRewardsInterface::OnClaimPrize);
+    logic->onInitialize.Connect(*this, &DailyRewardsInterface::OnInitialize);
 }
 
 void DailyRewardsInterface::OnDisable() {
+    // Heard only while enabled.
     if (DailyRewards* logic = dailyRewards.Get()) {
-        logic->onClaimPrize.Unsubscribe(m_claimSubscription);
-        logic->onInitialize.Unsubscribe(m_initializeSubscription);
+        logic->onClaimPrize.Disconnect(*this);
+        logic->onInitialize.Disconnect(*this);
     }
-    m_claimSubscription = 0;
-    m_initializeSubscription = 0;
 }
 
 void DailyRewardsInterface::Start() {

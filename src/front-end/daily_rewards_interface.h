@@ -103,9 +103,6 @@ public:
 
 private:
     void BindButton(Button* button, const char* op);
-
-    int m_claimSubscription = 0;       // id of OnClaimPrize in onClaimPrize; 0 when not subscribed
-    int m_initializeSubscription = 0;  // id of OnInitialize in onInitialize; 0 when not subscribed
 };
 
 // The countdown text for a span still to wait: "Come Back In HH:MM:SS For Your Next Reward", with the

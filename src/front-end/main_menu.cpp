@@ -134,6 +134,7 @@ MainMenu* MainMenu::Instance() {
 void MainMenu::Awake() {
     engine().clock().timeScale = 1.0;
     s_instance = this;
+    engine().Shared<RewardedVideoRoutes>().Menu.Connect(*this, &MainMenu::OnRewardedVideo);
     SetSettingsData();
     SetData();
 }
@@ -199,6 +200,13 @@ void MainMenu::HideNotifications() {
         child->SetActive(false);
     }
     panel->SetActive(false);
+}
+
+void MainMenu::OnRewardedVideo(VideoOutcome outcome) {
+    const Handle<GameObject>& message = outcome == VideoOutcome::PaidOut ? EarnedCoinsMsg : NoAdAvailableMsg;
+    if (GameObject* panel = message.Get()) {
+        ShowNotificationWithScale(*panel);
+    }
 }
 
 void MainMenu::ShowNotificationWithScaleAction(GameObject& message) {

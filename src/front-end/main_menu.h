@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/rewarded_video_routes.h"
 #include "ambience/camera_look_at_target.h"
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
@@ -76,8 +77,10 @@ public:
     void SetData();
     void ShowNotificationWithScale(GameObject& message);
     // The same for a message named by its path ("" or an unknown path does nothing): the form that
-    // scene controls and the ad manager use, since operations take plain values only.
+    // scene controls and the driver use, since operations take plain values only.
     void ShowNotificationWithScale(std::string path);
+    // A rewarded video's outcome, from the ad manager: the earned-coins or the no-ad message.
+    void OnRewardedVideo(VideoOutcome outcome);
     void HideNotifications();
     void ShowNotificationWithScaleAction(GameObject& message);
     void ShowNotificationWithScaleAction(std::string path);

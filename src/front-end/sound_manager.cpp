@@ -1,5 +1,6 @@
 #include "front-end/sound_manager.h"
 
+#include "game-state/game_manager.h"
 #include "platform/engine.h"
 #include "platform/scene/single_instance.h"
 
@@ -37,7 +38,21 @@ SoundManager* SoundManager::instance() {
 }
 
 void SoundManager::Awake() {
-    ClaimInstance(s_instance, *this);
+    if (!ClaimInstance(s_instance, *this)) {
+        return;
+    }
+    // The game manager's sound and music settings are carried out here.
+    SettingsSignals& settings = engine().Shared<SettingsSignals>();
+    settings.SoundSetting.Connect(*this, &SoundManager::OnSoundSetting);
+    settings.MusicSetting.Connect(*this, &SoundManager::OnMusicSetting);
+}
+
+void SoundManager::OnSoundSetting(bool on) {
+    on ? ResumeSound() : StopSound();
+}
+
+void SoundManager::OnMusicSetting(bool on) {
+    on ? ResumeBGMusic() : StopBGMusic();
 }
 
 AudioSource* SoundManager::OneShotSource() const {

@@ -39,6 +39,10 @@ public:
     void StopBGMusic();
     void ResumeBGMusic();
 
+    // The game manager's settings as they are applied: true on, false off.
+    void OnSoundSetting(bool on);
+    void OnMusicSetting(bool on);
+
     void Awake() override;
 
 private:

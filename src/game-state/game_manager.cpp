@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "front-end/sound_manager.h"
 #include "game-state/data_provider.h"
 #include "game-state/game_utils.h"
 #include "platform/engine.h"
@@ -146,33 +145,19 @@ void GameManager::ApplyControlScheme(int value) {
 }
 
 void GameManager::ApplySound(int value) {
-    SoundManager* sound = SoundManager::instance();
-    if (value == 0) {
-        if (sound != nullptr) {
-            sound->StopSound();
-        }
-        IsSoundOn = false;
-    } else if (value == 1) {
-        if (sound != nullptr) {
-            sound->ResumeSound();
-        }
-        IsSoundOn = true;
+    if (value != 0 && value != 1) {
+        return;
     }
+    IsSoundOn = value == 1;
+    engine().Shared<SettingsSignals>().SoundSetting.Emit(IsSoundOn);
 }
 
 void GameManager::ApplyMusic(int value) {
-    SoundManager* sound = SoundManager::instance();
-    if (value == 0) {
-        if (sound != nullptr) {
-            sound->StopBGMusic();
-        }
-        IsMusicOn = false;
-    } else if (value == 1) {
-        if (sound != nullptr) {
-            sound->ResumeBGMusic();
-        }
-        IsMusicOn = true;
+    if (value != 0 && value != 1) {
+        return;
     }
+    IsMusicOn = value == 1;
+    engine().Shared<SettingsSignals>().MusicSetting.Emit(IsMusicOn);
 }
 
 void GameManager::SetSettingsData() {

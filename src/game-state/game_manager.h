@@ -7,10 +7,18 @@
 
 #include "game-state/catalogue_items.h"
 #include "platform/scene/component.h"
+#include "platform/signal.h"
 
 namespace qs {
 
 class PreferenceStore;
+
+// The settings the game manager applies that other parts carry out (the sound manager connects when it
+// wakes). One hub per engine: engine.Shared<SettingsSignals>().
+struct SettingsSignals {
+    Signal<bool> SoundSetting;  // the sound setting was applied: true on, false off (everything muted)
+    Signal<bool> MusicSetting;  // the music setting was applied: true on, false off
+};
 
 class GameManager : public ComponentOf<GameManager> {
 public:

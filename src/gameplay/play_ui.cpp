@@ -115,12 +115,37 @@ PlayUI* PlayUI::Instance() {
 
 void PlayUI::Awake() {
     s_instance = this;
+    engine().Shared<RewardedVideoRoutes>().Hud.Connect(*this, &PlayUI::OnRewardedVideo);
     WakeHud();
     if (GameObject* rect = CargoJobsRect.Get()) {
         m_cargoRectRest = rect->localPosition;
     }
     if (GameObject* rect = PassengerJobsRect.Get()) {
         m_passengerRectRest = rect->localPosition;
+    }
+}
+
+void PlayUI::OnRewardedVideo(VideoOutcome outcome) {
+    if (outcome == VideoOutcome::NoVideo) {
+        NoAdAvailable();
+        return;
+    }
+    switch (FirstRequestedService(IsVideoAdCallForParking, IsVideoAdCallForFuel, IsVideoAdCallForRescue,
+                                  IsVideoAdCallForDoubleReward)) {
+        case RewardedService::AutoParking:
+            GoforAutoParkingAfterAd();
+            break;
+        case RewardedService::FuelRefill:
+            GoforFuelRefillAfterAd();
+            break;
+        case RewardedService::Rescue:
+            GoforRescueAfterAd();
+            break;
+        case RewardedService::DoubleReward:
+            GoforDoubleReward();
+            break;
+        case RewardedService::None:
+            break;
     }
 }
 

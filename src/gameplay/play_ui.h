@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "ads/rewarded_video_routes.h"
 #include "game-state/catalogue_items.h"
 #include "gameplay/job_data.h"
 #include "platform/scene/component.h"
@@ -126,6 +127,9 @@ public:
     void GoforAutoParkingAfterAd();
     void GoforFuelRefillAfterAd();
     void GoforRescueAfterAd();
+    // A rewarded video's outcome, from the ad manager: NoAdAvailable() for none; for a payout the service
+    // FirstRequestedService picks from the four request flags (none set: nothing).
+    void OnRewardedVideo(VideoOutcome outcome);
     void SetFuelAmount();
     void SetHealth();
 

@@ -559,9 +559,9 @@ TEST_F(AdsManagerTest, APayoutGoesToTheMenusCoinsAndToTheFirstServiceFlaggedInTh
 }
 
 TEST_F(AdsManagerTest, AControllerThatIsNotAliveGetsNothing) {
-    // Fixture: the test PlayUI; WithoutInstance: a PlayUI class with no Instance accessor; GameOwn: the
-    // game's own PlayUI class stays registered while a test PlayUI object (unknown to it) is in the scene.
-    enum class PlayUIClass { Fixture, WithoutInstance, GameOwn };
+    // Fixture: the test PlayUI, connected when it wakes; Unconnected: a PlayUI class that never connects;
+    // Asleep: the test PlayUI on an object switched off in the scene, so it never wakes.
+    enum class PlayUIClass { Fixture, Unconnected, Asleep };
     struct Case {
         const char* label;
         PlayUIClass playUI;
@@ -575,24 +575,24 @@ TEST_F(AdsManagerTest, AControllerThatIsNotAliveGetsNothing) {
          }},
         {"hud being destroyed", PlayUIClass::Fixture,
          [](Engine& e) { e.world().Destroy(e.world().FindByPath("/Hud")); }},
-        {"no Instance accessor", PlayUIClass::WithoutInstance, [](Engine&) {}},
-        {"the registered class knows no live instance", PlayUIClass::GameOwn,
-         [](Engine& e) {
-             e.world().FindByPath("/Spare")->AddComponent<PlayUIFixture>()->IsVideoAdCallForFuel = true;
-         }},
+        {"a hud that never connects", PlayUIClass::Unconnected, [](Engine&) {}},
+        {"a hud that never woke", PlayUIClass::Asleep, [](Engine&) {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         MakeWorld(false);
         CallSink()->clear();
         Json objects = Json::array({GameManagerObject(), ManagerObject(), Json{{"name", "Spare"}}});
-        if (c.playUI == PlayUIClass::Fixture) {
-            engine->registry().Register<PlayUIFixture>();
-            objects.push_back(HudObject({{"IsVideoAdCallForFuel", true}}));
-        } else if (c.playUI == PlayUIClass::WithoutInstance) {
+        if (c.playUI == PlayUIClass::Unconnected) {
             engine->registry().Register<PlayUIWithoutInstance>();
-            objects.push_back(HudObject({{"IsVideoAdCallForFuel", true}}));
+        } else {
+            engine->registry().Register<PlayUIFixture>();
         }
+        Json hud = HudObject({{"IsVideoAdCallForFuel", true}});
+        if (c.playUI == PlayUIClass::Asleep) {
+            hud["active"] = false;
+        }
+        objects.push_back(hud);
         Load(objects);
         c.prepare(*engine);
         manager().RewardedVideoAdResult(true);

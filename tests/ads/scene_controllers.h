@@ -1,13 +1,15 @@
 #pragma once
-// Test-only scene controllers named "MainMenu" and "PlayUI": the fields, operations and static Instance
-// that the ad manager reaches by name. Every operation they run is written into a shared journal as
-// "Class.Operation" or "Class.Operation argument". Registering one in an engine replaces the game's own
-// class of that name there (the registry keeps one class per name).
+// Test-only scene controllers named "MainMenu" and "PlayUI": they connect to the ad manager's rewarded
+// video routes when they wake, as the game's own do, and write what they would run into a shared journal
+// as "Class.Operation" or "Class.Operation argument". Registering one in an engine replaces the game's
+// own class of that name there (the registry keeps one class per name).
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ads/rewarded_video_routes.h"
+#include "platform/engine.h"
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
 
@@ -36,7 +38,15 @@ public:
     void ShowNotificationWithScale(std::string panelPath) {
         CallSink()->push_back("MainMenu.ShowNotificationWithScale " + panelPath);
     }
-    void Awake() override { s_instance = this; }
+    void OnRewardedVideo(VideoOutcome outcome) {
+        const GameObject* panel =
+            (outcome == VideoOutcome::PaidOut ? EarnedCoinsMsg : NoAdAvailableMsg).Get();
+        ShowNotificationWithScale(panel != nullptr ? panel->Path() : "");
+    }
+    void Awake() override {
+        s_instance = this;
+        engine().Shared<RewardedVideoRoutes>().Menu.Connect(*this, &MainMenuFixture::OnRewardedVideo);
+    }
 
 private:
     static inline Handle<MainMenuFixture> s_instance;
@@ -68,14 +78,41 @@ public:
     void GoforFuelRefillAfterAd() { Note("GoforFuelRefillAfterAd"); }
     void GoforRescueAfterAd() { Note("GoforRescueAfterAd"); }
     void GoforDoubleReward() { Note("GoforDoubleReward"); }
-    void Awake() override { s_instance = this; }
+    // As the game's HUD: the service that the ad manager's rule picks from the flags.
+    void OnRewardedVideo(VideoOutcome outcome) {
+        if (outcome == VideoOutcome::NoVideo) {
+            NoAdAvailable();
+            return;
+        }
+        switch (FirstRequestedService(IsVideoAdCallForParking, IsVideoAdCallForFuel, IsVideoAdCallForRescue,
+                                      IsVideoAdCallForDoubleReward)) {
+            case RewardedService::AutoParking:
+                GoforAutoParkingAfterAd();
+                break;
+            case RewardedService::FuelRefill:
+                GoforFuelRefillAfterAd();
+                break;
+            case RewardedService::Rescue:
+                GoforRescueAfterAd();
+                break;
+            case RewardedService::DoubleReward:
+                GoforDoubleReward();
+                break;
+            case RewardedService::None:
+                break;
+        }
+    }
+    void Awake() override {
+        s_instance = this;
+        engine().Shared<RewardedVideoRoutes>().Hud.Connect(*this, &PlayUIFixture::OnRewardedVideo);
+    }
 
 private:
     static void Note(const std::string& op) { CallSink()->push_back("PlayUI." + op); }
     static inline Handle<PlayUIFixture> s_instance;
 };
 
-// A controller with a class of the right name but no Instance accessor: never alive.
+// A controller with a class of the right name that never connects to the routes: it hears nothing.
 class PlayUIWithoutInstance : public ComponentOf<PlayUIWithoutInstance> {
 public:
     static constexpr const char* kClassName = "PlayUI";

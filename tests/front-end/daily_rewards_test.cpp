@@ -265,7 +265,8 @@ TEST_F(DailyRewardsTest, FirstStartOffersDayOneAndClaimingItPaysStoresAndStartsT
 
     const int before = Coins();
     std::vector<int> claimed;
-    calendar->onClaimPrize.Subscribe([&](int day) {
+    qs::Object listener;
+    calendar->onClaimPrize.Connect(listener, [&](int day) {
         claimed.push_back(day);
         EXPECT_FALSE(engine->prefs().HasKey(DailyRewards::kLastRewardKey))
             << "raised before anything is stored";

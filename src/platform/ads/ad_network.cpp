@@ -178,12 +178,12 @@ bool RewardedVideoAd::Show() {
     std::weak_ptr<RewardedVideoAd> self = network->m_video;
     network->Notify([self] {
         if (auto v = self.lock()) {
-            v->OnAdOpening.Raise(*v, AdEventArgs{});
+            v->OnAdOpening.Emit(*v, AdEventArgs{});
         }
     });
     network->Notify([self] {
         if (auto v = self.lock()) {
-            v->OnAdStarted.Raise(*v, AdEventArgs{});
+            v->OnAdStarted.Emit(*v, AdEventArgs{});
         }
     });
     return true;
@@ -198,13 +198,13 @@ void RewardedVideoAd::OnLoadFinished(const std::optional<AdError>& error) {
     if (error) {
         network->Notify([self, e = *error] {
             if (auto v = self.lock()) {
-                v->OnAdFailedToLoad.Raise(*v, e);
+                v->OnAdFailedToLoad.Emit(*v, e);
             }
         });
     } else {
         network->Notify([self] {
             if (auto v = self.lock()) {
-                v->OnAdLoaded.Raise(*v, AdEventArgs{});
+                v->OnAdLoaded.Emit(*v, AdEventArgs{});
             }
         });
     }
@@ -356,7 +356,7 @@ void AdNetwork::EndShown(bool watched) {
         Keep(std::move(e));
         Notify([video] {
             if (auto v = video.lock()) {
-                v->OnAdRewarded.Raise(*v, RewardItem{kRewardType, kRewardAmount});
+                v->OnAdRewarded.Emit(*v, RewardItem{kRewardType, kRewardAmount});
             }
         });
     }
@@ -366,7 +366,7 @@ void AdNetwork::EndShown(bool watched) {
     if (ad.kind == AdKind::Rewarded) {
         Notify([video] {
             if (auto v = video.lock()) {
-                v->OnAdClosed.Raise(*v, AdEventArgs{});
+                v->OnAdClosed.Emit(*v, AdEventArgs{});
             }
         });
     }
@@ -390,7 +390,7 @@ bool AdNetwork::LeaveApplication() {
         std::weak_ptr<RewardedVideoAd> video = m_video;
         Notify([video] {
             if (auto v = video.lock()) {
-                v->OnAdLeavingApplication.Raise(*v, AdEventArgs{});
+                v->OnAdLeavingApplication.Emit(*v, AdEventArgs{});
             }
         });
     }

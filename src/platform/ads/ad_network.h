@@ -17,7 +17,8 @@
 //     control would);
 //   - every notification is queued and delivered by the next pump (once a frame, from the overlay's
 //     Update), in the order it arose.
-// Rewarded video notifications: opening and started when shown; rewarded then closed when watched to the
+// Rewarded video notifications (signals: a listener connects with the object that owns the connection):
+// opening and started when shown; rewarded then closed when watched to the
 // end; only closed when closed before the end; left application when the player follows the ad (the
 // overlay's "Learn more"); loaded or failed to load when a load completes.
 //
@@ -50,6 +51,7 @@
 
 #include "platform/reflect/type_info.h"
 #include "platform/scene/object.h"
+#include "platform/signal.h"
 
 namespace qs {
 
@@ -109,23 +111,9 @@ struct RewardItem {
     double amount = 0;  // how much of it
 };
 
-// Handlers of one rewarded-video notification, called in subscription order.
+// One rewarded-video notification: the video that sent it and what it tells.
 template <class Args>
-class AdNotification {
-public:
-    using Handler = std::function<void(RewardedVideoAd& sender, const Args& args)>;
-    void Subscribe(Handler handler) { m_handlers.push_back(std::move(handler)); }
-    std::size_t Count() const { return m_handlers.size(); }
-    void Raise(RewardedVideoAd& sender, const Args& args) const {
-        const auto handlers = m_handlers;  // a handler may subscribe another
-        for (const auto& h : handlers) {
-            h(sender, args);
-        }
-    }
-
-private:
-    std::vector<Handler> m_handlers;  // in subscription order
-};
+using AdNotification = Signal<RewardedVideoAd&, const Args&>;
 
 // What the banner views, interstitials and the rewarded video share: an id, an ad unit and a load.
 class AdObject {

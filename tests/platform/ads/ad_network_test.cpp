@@ -30,20 +30,23 @@ std::vector<Json> Named(const Json& events, const std::string& event, const std:
 }
 
 // Every notification of the rewarded video, as "Name" or "Name:detail", in delivery order.
-void Listen(RewardedVideoAd& video, std::vector<std::string>* heard) {
-    video.OnAdLoaded.Subscribe([heard](RewardedVideoAd&, const AdEventArgs&) { heard->push_back("Loaded"); });
-    video.OnAdFailedToLoad.Subscribe(
-        [heard](RewardedVideoAd&, const AdError& e) { heard->push_back("FailedToLoad:" + e.message); });
-    video.OnAdOpening.Subscribe(
-        [heard](RewardedVideoAd&, const AdEventArgs&) { heard->push_back("Opening"); });
-    video.OnAdStarted.Subscribe(
-        [heard](RewardedVideoAd&, const AdEventArgs&) { heard->push_back("Started"); });
-    video.OnAdRewarded.Subscribe([heard](RewardedVideoAd&, const RewardItem& r) {
+void Listen(RewardedVideoAd& video, const Object& listener, std::vector<std::string>* heard) {
+    video.OnAdLoaded.Connect(listener,
+                             [heard](RewardedVideoAd&, const AdEventArgs&) { heard->push_back("Loaded"); });
+    video.OnAdFailedToLoad.Connect(listener, [heard](RewardedVideoAd&, const AdError& e) {
+        heard->push_back("FailedToLoad:" + e.message);
+    });
+    video.OnAdOpening.Connect(listener,
+                              [heard](RewardedVideoAd&, const AdEventArgs&) { heard->push_back("Opening"); });
+    video.OnAdStarted.Connect(listener,
+                              [heard](RewardedVideoAd&, const AdEventArgs&) { heard->push_back("Started"); });
+    video.OnAdRewarded.Connect(listener, [heard](RewardedVideoAd&, const RewardItem& r) {
         heard->push_back("Rewarded:" + r.type + ":" + std::to_string(static_cast<int>(r.amount)));
     });
-    video.OnAdClosed.Subscribe([heard](RewardedVideoAd&, const AdEventArgs&) { heard->push_back("Closed"); });
-    video.OnAdLeavingApplication.Subscribe(
-        [heard](RewardedVideoAd&, const AdEventArgs&) { heard->push_back("LeftApplication"); });
+    video.OnAdClosed.Connect(listener,
+                             [heard](RewardedVideoAd&, const AdEventArgs&) { heard->push_back("Closed"); });
+    video.OnAdLeavingApplication.Connect(
+        listener, [heard](RewardedVideoAd&, const AdEventArgs&) { heard->push_back("LeftApplication"); });
 }
 
 class AdNetworkTest : public ::testing::Test {
@@ -77,6 +80,7 @@ protected:
 
     TempDir assets;
     std::unique_ptr<Engine> engine;
+    Object listener;  // owns the test's connections to the video's notifications
     AdNetwork* network = nullptr;
 };
 
@@ -146,7 +150,7 @@ TEST_F(AdNetworkTest, LoadsCompleteHalfASecondOfRealTimeLaterDuringAFrameEvenWhi
 TEST_F(AdNetworkTest, NoFillFailsEveryLoadWithANotificationAndNothingIsEverLoaded) {
     network->SetFill(AdFill::NoFill);
     std::vector<std::string> heard;
-    Listen(*network->RewardedVideo(), &heard);
+    Listen(*network->RewardedVideo(), listener, &heard);
     for (AdKind kind : kAllKinds) {
         SCOPED_TRACE(AdKindName(kind));
         Loadable l = MakeLoadable(*network, kind);
@@ -166,7 +170,7 @@ TEST_F(AdNetworkTest, NoFillFailsEveryLoadWithANotificationAndNothingIsEverLoade
 
 TEST_F(AdNetworkTest, TheVideosLoadNotificationsArriveDuringAFrame) {
     std::vector<std::string> heard;
-    Listen(*network->RewardedVideo(), &heard);
+    Listen(*network->RewardedVideo(), listener, &heard);
     network->RewardedVideo()->LoadAd({}, "unit-v");
     StepSeconds(*engine, AdNetwork::kLoadSeconds - kFrame);
     EXPECT_TRUE(heard.empty());
@@ -251,7 +255,7 @@ TEST_F(AdNetworkTest, InitialisingCompletesDuringTheNextFrame) {
 TEST_F(AdNetworkTest, AVideoWatchedToItsEndPaysAndThenClosesAndTheOverlayShowsOnlyMeanwhile) {
     RewardedVideoAd& video = LoadedVideo();
     std::vector<std::string> heard;
-    Listen(video, &heard);
+    Listen(video, listener, &heard);
     engine->clock().timeScale = 0;
     ASSERT_FALSE(Screen()->activeSelf());
     const double shownAt = engine->clock().realTime;
@@ -284,7 +288,7 @@ TEST_F(AdNetworkTest, AVideoWatchedToItsEndPaysAndThenClosesAndTheOverlayShowsOn
 TEST_F(AdNetworkTest, AVideoClosedBeforeItsEndThroughTheOverlaysButtonPaysNothing) {
     RewardedVideoAd& video = LoadedVideo();
     std::vector<std::string> heard;
-    Listen(video, &heard);
+    Listen(video, listener, &heard);
     ASSERT_NE(CloseButton(), nullptr);
     EXPECT_FALSE(CloseButton()->Click()) << "the close control is off screen while no ad shows";
     ASSERT_TRUE(video.Show());
@@ -357,7 +361,7 @@ TEST_F(AdNetworkTest, ShowingASecondAdClosesTheFirstUnwatched) {
 TEST_F(AdNetworkTest, FollowingTheAdRaisesLeftApplicationAndTheAdStays) {
     RewardedVideoAd& video = LoadedVideo();
     std::vector<std::string> heard;
-    Listen(video, &heard);
+    Listen(video, listener, &heard);
     EXPECT_FALSE(network->LeaveApplication()) << "nothing on screen";
     ASSERT_TRUE(video.Show());
     Button* learnMore = engine->world().FindByPath("/AdOverlay/Screen/LearnMore")->GetComponent<Button>();
