@@ -8,6 +8,7 @@
 #include "gameplay/gameplay.h"
 #include "gameplay/level_manager.h"
 #include "platform/engine.h"
+#include "platform/physics/rigidbody.h"
 
 namespace qs {
 

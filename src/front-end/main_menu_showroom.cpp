@@ -128,7 +128,7 @@ void MainMenu::OnBuyShipButtonClicked() {
         return;
     }
     PreferenceStore& prefs = engine().prefs();
-    prefs.SetInt(ship.Name + GameUtils::TAG_IS_LOCKED, 0);
+    prefs.SetInt(ship.Name + GameUtils::TAG_SHIP_LEVEL_LOCKED, 0);
     prefs.Save();
     ship.IsLocked = false;
     game->UpdateCurrencyStatus(-ship.Price);

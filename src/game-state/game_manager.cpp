@@ -120,7 +120,7 @@ void GameManager::SetShipsLockedStatus() {
         UpdateCurrencyStatus(GameUtils::START_CURRENCY);
     }
     for (const auto& ship : ShipsDataList) {
-        const int locked = prefs.GetInt(ship->Name + GameUtils::TAG_IS_LOCKED, 1);
+        const int locked = prefs.GetInt(ship->Name + GameUtils::TAG_SHIP_LEVEL_LOCKED, 1);
         ship->Fuel = prefs.GetFloat(ship->Name + GameUtils::TAG_FUEL, 1.0f);
         ship->Health = prefs.GetFloat(ship->Name + GameUtils::TAG_HEALTH, 1.0f);
         if (locked == 0) {
@@ -128,7 +128,7 @@ void GameManager::SetShipsLockedStatus() {
         }
     }
     for (const auto& level : ParkingLevelsDataList) {
-        if (prefs.GetInt(level->Name + GameUtils::TAG_IS_LOCKED, 1) == 0) {
+        if (prefs.GetInt(level->Name + GameUtils::TAG_SHIP_LEVEL_LOCKED, 1) == 0) {
             level->IsLocked = false;
             SelectedParkingLevelIndex = level->Id - 1;
         }

@@ -1,7 +1,7 @@
 #pragma once
 // GameUtils: the preference keys and the constants that the game's state is stored under.
 // Composed keys are plain concatenations with no separator: ship name + "Fuel" ("Ship2Fuel"),
-// level name + "IsLocked" ("Level7IsLocked"), ship name + job name + "IsCompleted"
+// level name + "IsLocked" ("Level7IsLocked", see TAG_IS_LOCKED), ship name + job name + "IsCompleted"
 // ("Ship1Job2.3IsCompleted").
 
 namespace qs {
@@ -15,7 +15,14 @@ struct GameUtils {
     static constexpr const char* MUSIC_STATUS = "Music";
     static constexpr const char* TAG_TUTORIAL_SKIPPED = "TutorialSkipped";
     static constexpr const char* GAME_START_COUNT = "GameStartCount";
+    // The suffix "IsLocked" is stored with two opposite meanings. Saved games rely on both, so the string
+    // stays; code uses the constant that says which meaning it reads or writes.
     static constexpr const char* TAG_IS_LOCKED = "IsLocked";
+    // ship or level Name + this ("Ship2IsLocked", "Level7IsLocked"): 0 owned or open; 1 or absent locked.
+    static constexpr const char* TAG_SHIP_LEVEL_LOCKED = TAG_IS_LOCKED;
+    // ship Name + job Name + this ("Ship1Job2IsLocked"): 1 the job is OPEN for that ship; 0 or absent
+    // locked. The reverse of the ship and level keys.
+    static constexpr const char* TAG_JOB_OPEN = TAG_IS_LOCKED;
     static constexpr const char* TAG_FUEL = "Fuel";
     static constexpr const char* TAG_HEALTH = "Health";
     static constexpr const char* TAG_IS_COMPLETED = "IsCompleted";

@@ -69,17 +69,6 @@ PortLevels* LevelManager::Port(int number) const {
     return Levels[static_cast<std::size_t>(number - 1)].Get();
 }
 
-void PlaceAtPose(GameObject& object, const GameObject& pose) {
-    // A body in the simulation is put there at rest; otherwise only the object moves (a ship not yet
-    // switched on takes its pose with it when it is).
-    if (auto* body = object.GetComponent<Rigidbody>(); body != nullptr && body->IsSimulated()) {
-        body->Teleport(pose.Position(), pose.Rotation());
-        return;
-    }
-    object.SetPosition(pose.Position());
-    object.SetRotation(pose.Rotation());
-}
-
 void LevelManager::Awake() {
     s_instance = this;
     GameManager* gm = GameManager::Instance();
@@ -163,11 +152,11 @@ void LevelManager::ApplyStoredStatus(List& jobs) {
     PreferenceStore& prefs = engine().prefs();
     const std::string& ship = gm->SelectedShip->Name;
     // A port's first job is always open.
-    prefs.SetInt(ship + jobs.front()->Name + GameUtils::TAG_IS_LOCKED, 1);
+    prefs.SetInt(ship + jobs.front()->Name + GameUtils::TAG_JOB_OPEN, 1);
     for (const auto& job : jobs) {
-        const int locked = prefs.GetInt(ship + job->Name + GameUtils::TAG_IS_LOCKED, 0);
+        const int open = prefs.GetInt(ship + job->Name + GameUtils::TAG_JOB_OPEN, 0);
         const int completed = prefs.GetInt(ship + job->Name + GameUtils::TAG_IS_COMPLETED, 0);
-        if (locked == 1) {
+        if (open == 1) {
             job->IsLocked = false;
             DebugLog("Unlocked" + job->Name);
             if (completed == 1) {
@@ -297,7 +286,7 @@ void LevelManager::UnlockNextJob() {
     const std::string done = passengers ? (ui->SelectedPassengerJob ? ui->SelectedPassengerJob->Name : "")
                                         : (ui->SelectedCargoJob ? ui->SelectedCargoJob->Name : "");
     if (!next.empty()) {
-        prefs.SetInt(shipName + next + GameUtils::TAG_IS_LOCKED, 1);
+        prefs.SetInt(shipName + next + GameUtils::TAG_JOB_OPEN, 1);
     }
     if (!done.empty()) {
         prefs.SetInt(shipName + done + GameUtils::TAG_IS_COMPLETED, 1);

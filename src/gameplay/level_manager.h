@@ -74,7 +74,4 @@ private:
     RoutineHandle m_fade;  // the last fade started
 };
 
-// Puts an object (and the body it carries, if any, at rest) at another object's position and rotation.
-void PlaceAtPose(GameObject& object, const GameObject& pose);
-
 }  // namespace qs

@@ -179,4 +179,13 @@ void Rigidbody::SetFreeze(const glm::vec3& position, const glm::vec3& rotation) 
     }
 }
 
+void PlaceAtPose(GameObject& object, const GameObject& pose) {
+    if (auto* body = object.GetComponent<Rigidbody>(); body != nullptr && body->IsSimulated()) {
+        body->Teleport(pose.Position(), pose.Rotation());
+        return;
+    }
+    object.SetPosition(pose.Position());
+    object.SetRotation(pose.Rotation());
+}
+
 }  // namespace qs

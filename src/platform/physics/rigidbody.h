@@ -88,4 +88,9 @@ private:
     glm::vec3 m_torque{0.0f};                // N*m, added since the last step
 };
 
+// Puts an object at another object's world position and rotation: through its body, at rest, when it
+// carries one that is simulated; otherwise only the object moves (a ship not yet switched on takes its pose
+// with it when it is). How ships are placed at starts, berths and ports.
+void PlaceAtPose(GameObject& object, const GameObject& pose);
+
 }  // namespace qs
