@@ -62,7 +62,7 @@ struct Harbour {
 
 qs::GameObject* Make(qs::Engine& engine, const char* name, glm::vec3 position) {
     qs::GameObject* o = engine.world().CreateObject(name);
-    o->localPosition = position;
+    o->SetLocalPosition(position);
     return o;
 }
 

@@ -33,7 +33,7 @@ void UI_SlideIn::Awake() {
     if (!rectObject) {
         DebugLog("UI_SlideIn: " + gameObject().Path() + " has no RectTransform; it does not slide");
     }
-    const glm::vec3& position = gameObject().localPosition;
+    const glm::vec3& position = gameObject().LocalPosition();
     anchoredPosition = glm::vec2(position.x, position.y);
     startingPosition = anchoredPosition;
 }
@@ -78,9 +78,10 @@ void UI_SlideIn::ApplyPosition() {
     if (!rectObject) {
         return;
     }
-    glm::vec3& position = gameObject().localPosition;
+    glm::vec3 position = gameObject().LocalPosition();
     position.x = startingPosition.x;
     position.y = startingPosition.y;
+    gameObject().SetLocalPosition(position);
 }
 
 }  // namespace qs

@@ -32,9 +32,9 @@ private:
     void Build(GameObject& source, GameObject& copy) {
         m_objects[&source] = &copy;
         copy.tag = source.tag;
-        copy.localPosition = source.localPosition;
-        copy.localRotation = source.localRotation;
-        copy.localScale = source.localScale;
+        copy.SetLocalPosition(source.LocalPosition());
+        copy.SetLocalRotation(source.LocalRotation());
+        copy.SetLocalScale(source.LocalScale());
         for (const auto& component : source.components()) {
             if (component->gameObject().IsDestroyQueued()) {
                 continue;
@@ -269,7 +269,7 @@ void DailyRewardsInterface::InitializeDailyRewardsUI() {
     }
     for (int day = 1; day <= static_cast<int>(logic->rewards.size()); ++day) {
         GameObject* copy = SubtreeCopier(world()).Copy(*source, dailyRewardsGroup.Get());
-        copy->localScale = glm::vec3(1.0f);
+        copy->SetLocalScale(glm::vec3(1.0f));
         auto* view = copy->GetComponent<DailyRewardUI>();
         if (view != nullptr) {
             view->day = day;

@@ -118,10 +118,10 @@ void PlayUI::Awake() {
     engine().Shared<RewardedVideoRoutes>().Hud.Connect(*this, &PlayUI::OnRewardedVideo);
     WakeHud();
     if (GameObject* rect = CargoJobsRect.Get()) {
-        m_cargoRectRest = rect->localPosition;
+        m_cargoRectRest = rect->LocalPosition();
     }
     if (GameObject* rect = PassengerJobsRect.Get()) {
-        m_passengerRectRest = rect->localPosition;
+        m_passengerRectRest = rect->LocalPosition();
     }
 }
 

@@ -126,10 +126,10 @@ void PlayUI::SelectPassengerJob(int jobNumber) {
 void PlayUI::OnJobSelectionCloseClick() {
     // Both lists scroll back to where the scene lays them out.
     if (GameObject* rect = CargoJobsRect.Get()) {
-        rect->localPosition = m_cargoRectRest;
+        rect->SetLocalPosition(m_cargoRectRest);
     }
     if (GameObject* rect = PassengerJobsRect.Get()) {
-        rect->localPosition = m_passengerRectRest;
+        rect->SetLocalPosition(m_passengerRectRest);
     }
     SetActive(CargoJobSelectionPanel, false);
     SetActive(PassengersJobSelectionPanel, false);

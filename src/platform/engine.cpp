@@ -109,7 +109,7 @@ void Engine::RunFixedStep() {
     m_clock.deltaTime = Clock::kFixedStep;
     m_clock.fixedTime += Clock::kFixedStep;
     ++m_clock.physicsSteps;
-    m_world->ForEachActiveComponent([](Component& c) { c.FixedUpdate(); });
+    m_world->RunFixedUpdates();
     if (m_physics) {
         m_physics->Step();
     }
@@ -152,11 +152,11 @@ int Engine::Frame(double realSeconds, int maxFixedSteps) {
 
     // 4. Update
     m_world->RunPendingStarts();
-    m_world->ForEachActiveComponent([](Component& c) { c.Update(); });
+    m_world->RunUpdates();
     // 5. Scheduled: delayed calls and routines
     m_scheduler->Tick();
     // 6. LateUpdate
-    m_world->ForEachActiveComponent([](Component& c) { c.LateUpdate(); });
+    m_world->RunLateUpdates();
     // 7. Audio
     m_audio.Flush();
     // 8. Render

@@ -151,7 +151,7 @@ TEST_F(AmbienceTest, EnablingStartsThePanelOneScreenAwayOnItsSide) {
         SCOPED_TRACE(static_cast<int>(c.type));
         Load(PanelScene(static_cast<int>(c.type), 0.1f));
         GameObject& panel = Object("/Panel");
-        EXPECT_EQ(glm::vec2(panel.localPosition), c.start);
+        EXPECT_EQ(glm::vec2(panel.LocalPosition()), c.start);
         EXPECT_EQ(panel.GetComponent<UI_SlideIn>()->AnchoredPosition(), glm::vec2(100, 50));
     }
 }
@@ -159,12 +159,12 @@ TEST_F(AmbienceTest, EnablingStartsThePanelOneScreenAwayOnItsSide) {
 TEST_F(AmbienceTest, AFromLeftPanelSlidesRightBySmoothstepOfTheGapAndItsYNeverChanges) {
     Load(PanelScene(static_cast<int>(SlideType::FromLeft), 0.1f));
     GameObject& panel = Object("/Panel");
-    float gap = 100.0f - panel.localPosition.x;
+    float gap = 100.0f - panel.LocalPosition().x;
     for (int frame = 0; frame < 120; ++frame) {
         engine->Frame(kFrame);
-        const float newGap = 100.0f - panel.localPosition.x;
+        const float newGap = 100.0f - panel.LocalPosition().x;
         EXPECT_NEAR(newGap, gap * (1.0f - 0.028f), 1e-3f) << "0.1 closes 2.8 % a frame";
-        EXPECT_EQ(panel.localPosition.y, 50.0f);
+        EXPECT_EQ(panel.LocalPosition().y, 50.0f);
         gap = newGap;
     }
 }
@@ -172,7 +172,7 @@ TEST_F(AmbienceTest, AFromLeftPanelSlidesRightBySmoothstepOfTheGapAndItsYNeverCh
 TEST_F(AmbienceTest, WithSmoothZeroThePanelStaysOffScreen) {
     Load(PanelScene(static_cast<int>(SlideType::FromBottom), 0.0f));
     StepSeconds(*engine, 2.0);
-    EXPECT_EQ(Object("/Panel").localPosition.y, 50.0f - UI_SlideIn::kScreenHeight);
+    EXPECT_EQ(Object("/Panel").LocalPosition().y, 50.0f - UI_SlideIn::kScreenHeight);
 }
 
 TEST_F(AmbienceTest, EnablingAgainShiftsFromTheCurrentAnimatedPositionNotTheRestingOne) {
@@ -180,7 +180,7 @@ TEST_F(AmbienceTest, EnablingAgainShiftsFromTheCurrentAnimatedPositionNotTheRest
     GameObject& panel = Object("/Panel");
     panel.SetActive(false);
     panel.SetActive(true);
-    EXPECT_EQ(panel.localPosition.x, 100.0f + 2 * UI_SlideIn::kScreenWidth);
+    EXPECT_EQ(panel.LocalPosition().x, 100.0f + 2 * UI_SlideIn::kScreenWidth);
 }
 
 TEST_F(AmbienceTest, CloseWindowSendsAVerticalPanelUpAndLeavesAHorizontalOneAlone) {
@@ -195,10 +195,10 @@ TEST_F(AmbienceTest, CloseWindowSendsAVerticalPanelUpAndLeavesAHorizontalOneAlon
         Load(PanelScene(static_cast<int>(c.type), 1.0f));  // smooth 1: lands in one frame
         engine->Frame(kFrame);
         GameObject& panel = Object("/Panel");
-        ASSERT_EQ(glm::vec2(panel.localPosition), glm::vec2(100, 50));
+        ASSERT_EQ(glm::vec2(panel.LocalPosition()), glm::vec2(100, 50));
         panel.GetComponent<UI_SlideIn>()->CloseWindow();
         engine->Frame(kFrame);
-        EXPECT_EQ(glm::vec2(panel.localPosition), c.settled);
+        EXPECT_EQ(glm::vec2(panel.LocalPosition()), c.settled);
     }
 }
 
@@ -210,7 +210,7 @@ TEST_F(AmbienceTest, AClosedPanelEnabledAgainHeadsForTheClosedPosition) {
     panel.SetActive(false);
     panel.SetActive(true);
     engine->Frame(kFrame);
-    EXPECT_EQ(panel.localPosition.y, 1.25f * UI_SlideIn::kScreenHeight);
+    EXPECT_EQ(panel.LocalPosition().y, 1.25f * UI_SlideIn::kScreenHeight);
 }
 
 }  // namespace

@@ -52,10 +52,10 @@ void DumpObject(const GameObject& o, Json& out) {
     j["path"] = o.Path();
     j["tag"] = o.tag;
     j["active"] = o.activeSelf();
-    j["position"] = Vec(o.localPosition.x, o.localPosition.y, o.localPosition.z);
-    j["rotation"] = Json::array({FloatToJson(o.localRotation.w), FloatToJson(o.localRotation.x),
-                                 FloatToJson(o.localRotation.y), FloatToJson(o.localRotation.z)});
-    j["scale"] = Vec(o.localScale.x, o.localScale.y, o.localScale.z);
+    j["position"] = Vec(o.LocalPosition().x, o.LocalPosition().y, o.LocalPosition().z);
+    j["rotation"] = Json::array({FloatToJson(o.LocalRotation().w), FloatToJson(o.LocalRotation().x),
+                                 FloatToJson(o.LocalRotation().y), FloatToJson(o.LocalRotation().z)});
+    j["scale"] = Vec(o.LocalScale().x, o.LocalScale().y, o.LocalScale().z);
     Json comps = Json::array();
     for (const auto& c : o.components()) {
         const ComponentClass& cls = c->GetClass();
@@ -93,7 +93,8 @@ TEST_P(SceneDumpTest, BuildsTheRecordedObjectTree) {
     Json sceneJson;
     ASSERT_TRUE(SceneFileFor(GameAssetsDir(), scene, &file, &error)) << error;
     ASSERT_TRUE(ReadSceneFile(file, scene, &sceneJson, &error)) << error;
-    SceneLoadResult built = BuildScene(engine->world(), engine->registry(), sceneJson, file.filename().string());
+    SceneLoadResult built =
+        BuildScene(engine->world(), engine->registry(), sceneJson, file.filename().string());
     ASSERT_TRUE(built.ok) << (built.errors.empty() ? "" : built.errors.front());
     Json objects = Json::array();
     for (const GameObject* root : built.roots) {

@@ -182,11 +182,11 @@ TEST_F(PlayUITest, ClosingTheSelectionScrollsBothListsBackAndReleasesTheShipHalf
         Enter({.ship = shipIndex});
         EnterJobPoint(1);
         ASSERT_TRUE(Frozen());
-        Find("/Hud/CargoPanel/List").localPosition = {120.0f, -40.0f, 0.0f};
-        Find("/Hud/PassengerPanel/List").localPosition = {-300.0f, 10.0f, 0.0f};
+        Find("/Hud/CargoPanel/List").SetLocalPosition({120.0f, -40.0f, 0.0f});
+        Find("/Hud/PassengerPanel/List").SetLocalPosition({-300.0f, 10.0f, 0.0f});
         ui().OnJobSelectionCloseClick();
-        EXPECT_EQ(Find("/Hud/CargoPanel/List").localPosition, kListRest);
-        EXPECT_EQ(Find("/Hud/PassengerPanel/List").localPosition, kListRest);
+        EXPECT_EQ(Find("/Hud/CargoPanel/List").LocalPosition(), kListRest);
+        EXPECT_EQ(Find("/Hud/PassengerPanel/List").LocalPosition(), kListRest);
         EXPECT_FALSE(On("/Hud/CargoPanel"));
         EXPECT_FALSE(On("/Hud/PassengerPanel"));
         EXPECT_FALSE(levels().IsInJob);

@@ -82,9 +82,9 @@ struct Obb {
 };
 
 glm::vec3 WorldScale(const GameObject& o) {
-    glm::vec3 s = o.localScale;
+    glm::vec3 s = o.LocalScale();
     for (const GameObject* p = o.parent(); p != nullptr; p = p->parent()) {
-        s *= p->localScale;
+        s *= p->LocalScale();
     }
     return s;
 }
@@ -816,14 +816,14 @@ TEST_F(HarbourSceneTest, EveryShipHasNineCameraRigsWithTheChaseViewOn) {
             EXPECT_EQ(orbit, i == 2 || i == 5 || i == 8) << rig.Path();
         }
         const GameObject& chase = *controller.Cameras[0];
-        EXPECT_LT(chase.localPosition.z, 0.0f) << "the chase view is behind";
-        EXPECT_GT(chase.localPosition.y, 5.0f) << "and above";
+        EXPECT_LT(chase.LocalPosition().z, 0.0f) << "the chase view is behind";
+        EXPECT_GT(chase.LocalPosition().y, 5.0f) << "and above";
         // The cockpit: on board, at bridge height, looking ahead.
         const GameObject& cockpit = *controller.Cameras[1];
         const BoxCollider& hull = *ship->GetComponent<BoxCollider>();
-        EXPECT_LT(std::abs(cockpit.localPosition.z), 0.5f * hull.size.z) << ship->name;
-        EXPECT_LT(std::abs(cockpit.localPosition.x), 0.5f * hull.size.x) << ship->name;
-        EXPECT_GT(cockpit.localPosition.y, hull.center.y + 0.5f * hull.size.y) << ship->name;
+        EXPECT_LT(std::abs(cockpit.LocalPosition().z), 0.5f * hull.size.z) << ship->name;
+        EXPECT_LT(std::abs(cockpit.LocalPosition().x), 0.5f * hull.size.x) << ship->name;
+        EXPECT_GT(cockpit.LocalPosition().y, hull.center.y + 0.5f * hull.size.y) << ship->name;
         EXPECT_GT(glm::dot(cockpit.Forward(), ship->Forward()), 0.9f) << ship->name;
     }
 }
@@ -846,9 +846,9 @@ TEST_F(HarbourSceneTest, JobListsAndPanelButtonsAreWiredToThePlayUi) {
         ASSERT_EQ(list.rows.size(), 7u);
         EXPECT_FALSE(list.panel->activeSelf()) << list.panel->Path();
         EXPECT_TRUE(IsUnder(*list.content, *list.panel));
-        EXPECT_FLOAT_EQ(list.content->localPosition.x, 709.156f);
-        EXPECT_FLOAT_EQ(list.content->localPosition.y, 0.0f);
-        EXPECT_FLOAT_EQ(list.content->localPosition.z, 0.0f);
+        EXPECT_FLOAT_EQ(list.content->LocalPosition().x, 709.156f);
+        EXPECT_FLOAT_EQ(list.content->LocalPosition().y, 0.0f);
+        EXPECT_FLOAT_EQ(list.content->LocalPosition().z, 0.0f);
         for (int i = 0; i < 7; ++i) {
             const JobData& row = *list.rows[static_cast<std::size_t>(i)];
             EXPECT_EQ(row.gameObject().parent(), list.content) << row.gameObject().Path();

@@ -21,8 +21,10 @@ namespace {
 
 using Event = PhysicsWorld::Impl::Event;
 
+// Within one list a pair's key comes once, so no two events compare equal: a plain sort, which needs no
+// buffer of its own, gives the one order.
 void SortByOrder(std::vector<Event>& events) {
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+    std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
         if (a.firstOrder != b.firstOrder) {
             return a.firstOrder < b.firstOrder;
         }
@@ -43,9 +45,17 @@ bool ComesFirst(const ColliderRecord& a, const ColliderRecord& b) {
 
 }  // namespace
 
+bool PhysicsWorld::Impl::Has(const PairList& list, const PairKey& key) {
+    const auto it = std::lower_bound(list.begin(), list.end(), key,
+                                     [](const auto& entry, const PairKey& k) { return entry.first < k; });
+    return it != list.end() && it->first == key;
+}
+
 void PhysicsWorld::Impl::CollectAndDeliver() {
-    std::map<PairKey, Pair> overlapping;
-    std::map<PairKey, ContactSum> contacts;
+    PairList& overlapping = overlappingScratch;
+    std::vector<ContactPoint>& points = pointScratch;
+    overlapping.clear();
+    points.clear();
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -62,56 +72,85 @@ void PhysicsWorld::Impl::CollectAndDeliver() {
                     if (!ComesFirst(*a, *b)) {
                         std::swap(a, b);
                     }
-                    overlapping.emplace(PairKey{a->id, b->id}, Pair{a, b});
+                    overlapping.emplace_back(PairKey{a->id, b->id}, Pair{a, b});
                 }
                 continue;
             }
             // The impulse Bullet applied along the normal pushes body0 (a) away from body1 (b).
             const bool aFirst = a->id < b->id;
-            const PairKey key = aFirst ? PairKey{a->id, b->id} : PairKey{b->id, a->id};
-            ContactSum& sum = contacts[key];
-            sum.pair = aFirst ? Pair{a, b} : Pair{b, a};
+            ContactPoint c;
+            c.key = aFirst ? PairKey{a->id, b->id} : PairKey{b->id, a->id};
+            c.pair = aFirst ? Pair{a, b} : Pair{b, a};
             const glm::vec3 onA = detail::ToGlm(point.m_normalWorldOnB) * point.getAppliedImpulse();
-            sum.impulse += aFirst ? onA : -onA;
-            sum.pointSum += 0.5f * (detail::ToGlm(point.getPositionWorldOnA()) +
-                                    detail::ToGlm(point.getPositionWorldOnB()));
-            ++sum.points;
-            sum.touching = sum.touching || point.getDistance() < 0.0f || point.getAppliedImpulse() > 0.0f;
+            c.impulse = aFirst ? onA : -onA;
+            c.point = 0.5f * (detail::ToGlm(point.getPositionWorldOnA()) +
+                              detail::ToGlm(point.getPositionWorldOnB()));
+            c.touching = point.getDistance() < 0.0f || point.getAppliedImpulse() > 0.0f;
+            c.index = points.size();
+            points.push_back(c);
         }
     }
+    // By key; a pair seen at several points counts once (its entries are all alike).
+    std::sort(overlapping.begin(), overlapping.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    overlapping.erase(std::unique(overlapping.begin(), overlapping.end(),
+                                  [](const auto& x, const auto& y) { return x.first == y.first; }),
+                      overlapping.end());
+    // A pair's points are summed in the order Bullet gave them.
+    std::sort(points.begin(), points.end(), [](const ContactPoint& x, const ContactPoint& y) {
+        return x.key != y.key ? x.key < y.key : x.index < y.index;
+    });
 
-    std::vector<Event> exits;
-    std::vector<Event> enters;
-    std::vector<Event> stays;
+    std::vector<Event>& exits = exitScratch;
+    std::vector<Event>& enters = enterScratch;
+    std::vector<Event>& stays = stayScratch;
+    exits.clear();
+    enters.clear();
+    stays.clear();
     for (const auto& [key, pair] : triggerPairs) {
-        if (overlapping.count(key) == 0) {
+        if (!Has(overlapping, key)) {
             exits.push_back(MakeEvent(Event::Kind::TriggerExit, key, pair));
         }
     }
     for (const auto& [key, pair] : overlapping) {
-        const bool known = triggerPairs.count(key) != 0;
+        const bool known = Has(triggerPairs, key);
         (known ? stays : enters)
             .push_back(MakeEvent(known ? Event::Kind::TriggerStay : Event::Kind::TriggerEnter, key, pair));
     }
-    triggerPairs = std::move(overlapping);
+    triggerPairs.swap(overlapping);
 
-    std::map<PairKey, Pair> tracked;
-    std::vector<Event> touches;
-    for (const auto& [key, sum] : contacts) {
-        const bool known = contactPairs.count(key) != 0;
-        if (known || sum.touching) {
-            tracked.emplace(key, sum.pair);
+    PairList& tracked = trackedScratch;
+    std::vector<Event>& touches = touchScratch;
+    tracked.clear();
+    touches.clear();
+    for (std::size_t i = 0; i < points.size();) {
+        const PairKey key = points[i].key;
+        const Pair pair = points[i].pair;
+        glm::vec3 impulse(0.0f);
+        glm::vec3 pointSum(0.0f);
+        int count = 0;
+        bool touching = false;
+        for (; i < points.size() && points[i].key == key; ++i) {
+            impulse += points[i].impulse;
+            pointSum += points[i].point;
+            ++count;
+            touching = touching || points[i].touching;
         }
-        if (!known && sum.touching) {
-            Event e = MakeEvent(Event::Kind::CollisionEnter, key, sum.pair);
-            e.impulse = sum.impulse;
-            e.point = sum.pointSum / static_cast<float>(sum.points);
+        const bool known = Has(contactPairs, key);
+        if (known || touching) {
+            tracked.emplace_back(key, pair);
+        }
+        if (!known && touching) {
+            Event e = MakeEvent(Event::Kind::CollisionEnter, key, pair);
+            e.impulse = impulse;
+            e.point = pointSum / static_cast<float>(count);
             touches.push_back(e);
         }
     }
-    contactPairs = std::move(tracked);
+    contactPairs.swap(tracked);
 
-    std::vector<Event> all;
+    std::vector<Event>& all = eventScratch;
+    all.clear();
     for (auto* list : {&exits, &enters, &stays, &touches}) {
         SortByOrder(*list);
         all.insert(all.end(), list->begin(), list->end());
@@ -166,14 +205,18 @@ void PhysicsWorld::Impl::Deliver(const std::vector<Event>& events) {
         switch (e.kind) {
             case Event::Kind::TriggerEnter:
             case Event::Kind::TriggerStay:
-                return triggerPairs.count(e.key) != 0;
+                return Has(triggerPairs, e.key);
             case Event::Kind::CollisionEnter:
-                return contactPairs.count(e.key) != 0;
+                return Has(contactPairs, e.key);
             case Event::Kind::TriggerExit:
                 return true;
         }
         return false;
     };
+    if (static_cast<int>(componentScratch.size()) <= deliverDepth) {
+        componentScratch.resize(static_cast<std::size_t>(deliverDepth) + 1);
+    }
+    const int depth = deliverDepth++;
     for (const Event& e : events) {
         for (int side = 0; side < 2; ++side) {
             const Handle<GameObject>& otherHandle = side == 0 ? e.secondObject : e.firstObject;
@@ -185,8 +228,9 @@ void PhysicsWorld::Impl::Deliver(const std::vector<Event>& events) {
                     continue;
                 }
                 // Components as they are now: a callback may add or destroy some.
-                std::vector<Handle<Component>> components;
-                components.reserve(object->components().size());
+                std::vector<Handle<Component>>& components =
+                    componentScratch[static_cast<std::size_t>(depth)];
+                components.clear();
                 for (const auto& c : object->components()) {
                     components.emplace_back(c.get());
                 }
@@ -223,6 +267,7 @@ void PhysicsWorld::Impl::Deliver(const std::vector<Event>& events) {
             }
         }
     }
+    --deliverDepth;
 }
 
 }  // namespace qs

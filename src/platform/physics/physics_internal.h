@@ -13,8 +13,9 @@
 // Changes that Bullet cannot take in the middle of its step (objects leaving, shapes changing) are noted
 // on the records and carried out at the next sync, which only runs outside Bullet's step.
 
+#include <cmath>
 #include <cstdint>
-#include <map>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -66,6 +67,11 @@ glm::quat ToGlm(const btQuaternion& q);
 Pose ToPose(const btTransform& transform);
 
 bool IsFinite(const glm::vec3& v);
+// Bit for bit, so that a change of sign of a zero counts.
+inline bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && std::signbit(a.x) == std::signbit(b.x) &&
+           std::signbit(a.y) == std::signbit(b.y) && std::signbit(a.z) == std::signbit(b.z);
+}
 bool IsFinite(const glm::quat& q);
 // A unit quaternion; identity for a zero or non-finite one.
 glm::quat Normalized(const glm::quat& q);
@@ -122,6 +128,9 @@ struct ColliderRecord {
     Pose local;                      // BodySolid, BodyTrigger: its pose in the body's frame
     Pose world;                      // Static, StaticTrigger: its world pose
     uint64_t chainKey = 0;           // the chain of parents its body was looked up for (0: look again)
+    uint64_t stamp = 0;              // its object's transform stamp then (0: none yet)
+    glm::vec3 lossyScale{1.0f};      // its object's scale then
+    glm::vec3 builtCentre{0.0f};     // the collider's centre then
     uint64_t bodyVersion = 0;        // the world's body version then
     BodyRecord* wantBody = nullptr;  // the body it belongs to, as looked up
     bool wantParked = false;         // it belongs to a body that is not simulated
@@ -226,11 +235,34 @@ struct PhysicsWorld::Impl {
     int simulatedBodies = 0;
     int simulatedColliders = 0;
 
+    std::vector<detail::BodyRecord*> writeBackOrder;  // WriteBack's list, kept for its capacity
     std::vector<Listener> listeners;
     int nextListenerId = 1;
 
-    std::map<PairKey, Pair> triggerPairs;  // overlapping in the last step
-    std::map<PairKey, Pair> contactPairs;  // touching since they started, until their points are gone
+    // Pairs by key, sorted by key. Vectors, kept between steps with their capacity, so that a step in
+    // which nothing changes allocates nothing.
+    using PairList = std::vector<std::pair<PairKey, Pair>>;
+    PairList triggerPairs;  // overlapping in the last step
+    PairList contactPairs;  // touching since they started, until their points are gone
+    static bool Has(const PairList& list, const PairKey& key);
+
+    // The step's working lists (CollectAndDeliver), kept for their capacity.
+    struct ContactPoint {
+        PairKey key;
+        Pair pair;
+        glm::vec3 impulse{0.0f};  // on the first collider's side
+        glm::vec3 point{0.0f};
+        bool touching = false;
+        std::size_t index = 0;  // in the order Bullet gave the points
+    };
+    PairList overlappingScratch;
+    PairList trackedScratch;
+    std::vector<ContactPoint> pointScratch;
+    std::vector<Event> exitScratch, enterScratch, stayScratch, touchScratch, eventScratch;
+    // Deliver's copies of a recipient's components, one list per nesting level (a callback may cause
+    // another delivery: a collider switched off ends its pairs at once).
+    std::deque<std::vector<Handle<Component>>> componentScratch;  // a deque: growing keeps the others
+    int deliverDepth = 0;
 
     // Components join and leave (rigidbody.cpp, collider.cpp). Leaving ends the pairs at once; `notify`
     // false skips the exit callbacks (an object being deleted without its hooks).

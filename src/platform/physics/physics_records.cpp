@@ -61,7 +61,7 @@ Pose WorldPose(const GameObject& object) {
 glm::vec3 LossyScale(const GameObject& object) {
     glm::vec3 scale(1.0f);
     for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
-        scale *= glm::abs(o->localScale);
+        scale *= glm::abs(o->LocalScale());
     }
     return scale;
 }
@@ -72,8 +72,8 @@ Pose PoseIn(const GameObject& object, const GameObject& ancestor) {
     }
     const GameObject& parent = *object.parent();
     const Pose above = PoseIn(parent, ancestor);
-    return Pose{above.position + above.rotation * (parent.localScale * object.localPosition),
-                Normalized(above.rotation * object.localRotation)};
+    return Pose{above.position + above.rotation * (parent.LocalScale() * object.LocalPosition()),
+                Normalized(above.rotation * object.LocalRotation())};
 }
 
 int MaskOf(int group) {

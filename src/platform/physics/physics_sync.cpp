@@ -116,6 +116,7 @@ void PhysicsWorld::Impl::Cleanup() {
         for (ColliderRecord* c : parts) {
             Detach(*c);
             c->chainKey = 0;
+            c->stamp = 0;
         }
         if (b->inWorld) {
             world->removeRigidBody(b->body.get());
@@ -159,20 +160,28 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     const Collider& collider = *c.owner;
     const GameObject& object = collider.gameObject();
 
-    // Which body it belongs to: looked up again when its parents or the set of bodies changed.
-    const uint64_t key = ChainKey(object);
-    if (key != c.chainKey || c.bodyVersion != bodyVersion) {
-        c.chainKey = key;
-        c.bodyVersion = bodyVersion;
-        c.wantBody = nullptr;
-        c.wantParked = false;
-        if (Rigidbody* rb = FindRigidbody(object)) {
-            if (rb->m_record != nullptr && !rb->m_record->dead) {
-                c.wantBody = rb->m_record;
-            } else {
-                c.wantParked = true;  // its body is switched off: so is it
+    // Nothing above it moved or changed parent since the last sync, and no body joined or left: its
+    // body, scale and (for a static collider) world pose are as they were.
+    const uint64_t stamp = object.TransformStamp();
+    const bool chainSame = stamp == c.stamp && c.bodyVersion == bodyVersion;
+    if (!chainSame) {
+        // Which body it belongs to: looked up again when its parents or the set of bodies changed.
+        const uint64_t key = ChainKey(object);
+        if (key != c.chainKey || c.bodyVersion != bodyVersion) {
+            c.chainKey = key;
+            c.bodyVersion = bodyVersion;
+            c.wantBody = nullptr;
+            c.wantParked = false;
+            if (Rigidbody* rb = FindRigidbody(object)) {
+                if (rb->m_record != nullptr && !rb->m_record->dead) {
+                    c.wantBody = rb->m_record;
+                } else {
+                    c.wantParked = true;  // its body is switched off: so is it
+                }
             }
         }
+        c.lossyScale = detail::LossyScale(object);
+        c.stamp = stamp;
     }
     Place want = Place::None;
     if (c.wantBody != nullptr) {
@@ -182,9 +191,14 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     }
 
     // Its shape and pose now.
-    const glm::vec3 scale = detail::LossyScale(object);
+    const glm::vec3 scale = c.lossyScale;
     const ColliderShape shape = collider.ScaledShape(scale);
     const glm::vec3 centre = detail::IsFinite(collider.center) ? collider.center : glm::vec3(0.0f);
+    if (chainSame && c.wantBody == nullptr && c.body == nullptr && want == c.place && c.hasShape &&
+        shape == c.builtShape && detail::SameBits(centre, c.builtCentre)) {
+        return;  // a static collider as it was built, where it was: nothing to tell Bullet
+    }
+    c.builtCentre = centre;
     Pose local;
     Pose worldPose;
     if (c.wantBody != nullptr) {
@@ -367,7 +381,8 @@ void PhysicsWorld::Impl::SyncBodyPose(BodyRecord& b) {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-    std::vector<BodyRecord*> moving;
+    std::vector<BodyRecord*>& moving = writeBackOrder;  // kept between steps: no allocation per step
+    moving.clear();
     bool nested = false;
     for (auto& b : bodies) {
         if (!b->dead && b->owner != nullptr && b->inWorld && !b->kinematic) {

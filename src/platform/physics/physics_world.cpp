@@ -169,6 +169,7 @@ void PhysicsWorld::Impl::RemoveBody(detail::BodyRecord* record, bool notify) {
             auto ended = EndPairsOf(*c, notify);
             exits.insert(exits.end(), ended.begin(), ended.end());
             c->chainKey = 0;
+            c->stamp = 0;
         }
     }
     record->dead = true;

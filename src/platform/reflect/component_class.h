@@ -49,6 +49,10 @@ struct ComponentClass {
     std::vector<OpInfo> ops;
     std::vector<StaticInfo> statics;
     std::function<std::unique_ptr<Component>()> make;
+    // Which per-frame hooks the class overrides: the frame's passes visit only those that do.
+    bool hasFixedUpdate = false;
+    bool hasUpdate = false;
+    bool hasLateUpdate = false;
 
     const OpInfo* FindOp(std::string_view opName) const {
         for (const auto& op : ops) {
@@ -213,6 +217,11 @@ const ComponentClass& ClassOf() {
         c.fields.kind = Kind::Record;
         c.fields.name = C::kClassName;
         c.make = [] { return std::unique_ptr<Component>(new C()); };
+        // A hook the class (or a base between it and Component) overrides is a member of that class; one
+        // it leaves alone is still Component's own.
+        c.hasFixedUpdate = !std::is_same_v<decltype(&C::FixedUpdate), void (Component::*)()>;
+        c.hasUpdate = !std::is_same_v<decltype(&C::Update), void (Component::*)()>;
+        c.hasLateUpdate = !std::is_same_v<decltype(&C::LateUpdate), void (Component::*)()>;
         ClassBuilder<C> builder(c);
         C::Describe(builder);
         return c;

@@ -1,6 +1,7 @@
 #include "platform/scene/game_object.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -8,7 +9,8 @@
 
 namespace qs {
 
-GameObject::GameObject(World& world, std::string objectName) : name(std::move(objectName)), m_world(world) {}
+GameObject::GameObject(World& world, std::string objectName)
+    : name(std::move(objectName)), m_world(world), m_transformStamp(world.NextTransformStamp()) {}
 
 GameObject::~GameObject() = default;
 
@@ -29,35 +31,74 @@ void GameObject::SetActive(bool value) {
     m_world.OnActiveChanged(*this);
 }
 
+namespace {
+// Bit for bit: a value written again unchanged changes no stamp, and -0 after 0 still does.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void GameObject::SetLocalPosition(const glm::vec3& value) {
+    const bool same = SameBits(value, m_localPosition);
+    m_localPosition = value;
+    if (!same) {
+        TransformChanged();
+    }
+}
+
+void GameObject::SetLocalRotation(const glm::quat& value) {
+    const bool same = SameBits(value, m_localRotation);
+    m_localRotation = value;
+    if (!same) {
+        TransformChanged();
+    }
+}
+
+void GameObject::SetLocalScale(const glm::vec3& value) {
+    const bool same = SameBits(value, m_localScale);
+    m_localScale = value;
+    if (!same) {
+        TransformChanged();
+    }
+}
+
+void GameObject::TransformChanged() {
+    m_transformStamp = m_world.NextTransformStamp();
+    for (GameObject* c : m_children) {
+        c->TransformChanged();
+    }
+}
+
 glm::vec3 GameObject::Position() const {
     if (m_parent == nullptr) {
-        return localPosition;
+        return m_localPosition;
     }
-    return m_parent->Position() + m_parent->Rotation() * (m_parent->localScale * localPosition);
+    return m_parent->Position() + m_parent->Rotation() * (m_parent->m_localScale * m_localPosition);
 }
 
 glm::quat GameObject::Rotation() const {
     if (m_parent == nullptr) {
-        return localRotation;
+        return m_localRotation;
     }
-    return m_parent->Rotation() * localRotation;
+    return m_parent->Rotation() * m_localRotation;
 }
 
 void GameObject::SetPosition(const glm::vec3& worldPosition) {
     if (m_parent == nullptr) {
-        localPosition = worldPosition;
+        SetLocalPosition(worldPosition);
         return;
     }
     const glm::vec3 rel = glm::inverse(m_parent->Rotation()) * (worldPosition - m_parent->Position());
-    localPosition = rel / m_parent->localScale;
+    SetLocalPosition(rel / m_parent->m_localScale);
 }
 
 void GameObject::SetRotation(const glm::quat& worldRotation) {
     if (m_parent == nullptr) {
-        localRotation = worldRotation;
+        SetLocalRotation(worldRotation);
         return;
     }
-    localRotation = glm::inverse(m_parent->Rotation()) * worldRotation;
+    SetLocalRotation(glm::inverse(m_parent->Rotation()) * worldRotation);
 }
 
 glm::vec3 GameObject::Forward() const {
@@ -99,6 +140,7 @@ void GameObject::SetParent(GameObject* newParent) {
         newParent->m_children.push_back(this);
         m_persistent = false;
     }
+    TransformChanged();
     if (wasActive != activeInHierarchy()) {
         m_world.OnActiveChanged(*this);
     }

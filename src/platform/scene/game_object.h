@@ -1,6 +1,7 @@
 #pragma once
 // GameObject: a node of the scene tree with a name, a tag, an active flag, a transform and components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,9 +34,15 @@ public:
     void InitActive(bool value) { m_activeSelf = value; }
 
     // Transform. Local values are relative to the parent; world values combine the chain of parents.
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale{1.0f};
+    const glm::vec3& LocalPosition() const { return m_localPosition; }
+    const glm::quat& LocalRotation() const { return m_localRotation; }
+    const glm::vec3& LocalScale() const { return m_localScale; }
+    void SetLocalPosition(const glm::vec3& value);
+    void SetLocalRotation(const glm::quat& value);
+    void SetLocalScale(const glm::vec3& value);
+    // A number that changes whenever the transform of this object, or of any object above it, changes, or
+    // the object moves to another parent: what caches of world poses (the physics sync) check.
+    uint64_t TransformStamp() const { return m_transformStamp; }
     glm::vec3 Position() const;
     glm::quat Rotation() const;
     void SetPosition(const glm::vec3& worldPosition);
@@ -94,7 +101,14 @@ public:
 private:
     friend class World;
     friend class Component;
+    // Gives this object and everything below it a new transform stamp.
+    void TransformChanged();
+
     World& m_world;
+    glm::vec3 m_localPosition{0.0f};
+    glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 m_localScale{1.0f};
+    uint64_t m_transformStamp = 0;
     GameObject* m_parent = nullptr;
     std::vector<GameObject*> m_children;
     std::vector<std::unique_ptr<Component>> m_components;

@@ -86,21 +86,21 @@ GameObject* BuildObject(BuildContext& ctx, const Json& j, GameObject* parent, co
     glm::vec3 v{};
     if (j.contains("position")) {
         if (ReadVec3(j["position"], &v)) {
-            o->localPosition = v;
+            o->SetLocalPosition(v);
         } else {
             ctx.Error(path, "\"position\" must be [x, y, z]");
         }
     }
     if (j.contains("rotation")) {
         if (ReadVec3(j["rotation"], &v)) {
-            o->localRotation = glm::quat(glm::radians(v));
+            o->SetLocalRotation(glm::quat(glm::radians(v)));
         } else {
             ctx.Error(path, "\"rotation\" must be [x, y, z] in degrees");
         }
     }
     if (j.contains("scale")) {
         if (ReadVec3(j["scale"], &v)) {
-            o->localScale = v;
+            o->SetLocalScale(v);
         } else {
             ctx.Error(path, "\"scale\" must be [x, y, z]");
         }

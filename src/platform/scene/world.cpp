@@ -25,7 +25,43 @@ GameObject* World::CreateObject(std::string objectName, GameObject* parent, bool
 }
 
 void World::RegisterComponent(Component& component) {
-    m_components.emplace_back(&component);
+    m_all.components.push_back(&component);
+    const ComponentClass& cls = component.GetClass();
+    if (cls.hasFixedUpdate) {
+        m_passes[static_cast<int>(Hook::FixedUpdate)].components.push_back(&component);
+    }
+    if (cls.hasUpdate) {
+        m_passes[static_cast<int>(Hook::Update)].components.push_back(&component);
+    }
+    if (cls.hasLateUpdate) {
+        m_passes[static_cast<int>(Hook::LateUpdate)].components.push_back(&component);
+    }
+}
+
+void World::Forget(const std::unordered_set<Component*>& gone) {
+    if (gone.empty()) {
+        return;
+    }
+    for (Pass* pass : {&m_all, &m_passes[0], &m_passes[1], &m_passes[2]}) {
+        if (m_walking > 0) {
+            // A pass may be walking this list: keep the places, compact afterwards.
+            for (Component*& c : pass->components) {
+                if (c != nullptr && gone.count(c) != 0) {
+                    c = nullptr;
+                    pass->dirty = true;
+                }
+            }
+        } else {
+            std::erase_if(pass->components, [&](Component* c) { return c == nullptr || gone.count(c) != 0; });
+        }
+    }
+}
+
+void World::Compact(Pass& pass) {
+    if (pass.dirty && m_walking == 0) {
+        std::erase(pass.components, nullptr);
+        pass.dirty = false;
+    }
 }
 
 void World::Destroy(GameObject* object) {
@@ -162,6 +198,9 @@ void World::RefreshComponent(Component& c) {
         o.activeInHierarchy() && c.m_enabled && !c.m_destroyQueued && !o.m_destroyQueued;
     if (shouldEnable && !c.m_enabledState) {
         c.m_enabledState = true;
+        if (!c.m_started) {
+            m_startsPending = true;
+        }
         c.OnEnable();
     } else if (!shouldEnable && c.m_enabledState) {
         c.m_enabledState = false;
@@ -220,25 +259,48 @@ void World::WakeLoaded(const std::vector<GameObject*>& roots) {
 }
 
 void World::RunPendingStarts() {
-    for (std::size_t i = 0; i < m_components.size(); ++i) {
-        Component* c = m_components[i].Get();
+    if (!m_startsPending) {
+        return;
+    }
+    m_startsPending = false;
+    ++m_walking;
+    // Components made or enabled by a Start in this pass are started in it too (the list may grow).
+    for (std::size_t i = 0; i < m_all.components.size(); ++i) {
+        Component* c = m_all.components[i];
         if (c != nullptr && c->m_enabledState && !c->m_started && !c->m_destroyQueued &&
             !c->m_gameObject->m_destroyQueued) {
             c->m_started = true;
             c->Start();
         }
     }
+    --m_walking;
+    Compact(m_all);
 }
 
-void World::ForEachActiveComponent(const std::function<void(Component&)>& fn) {
-    const std::size_t count = m_components.size();
+void World::RunPass(Hook hook) {
+    Pass& pass = m_passes[static_cast<int>(hook)];
+    ++m_walking;
+    const std::size_t count = pass.components.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = m_components[i].Get();
-        if (c != nullptr && c->m_enabledState && c->m_started && !c->m_destroyQueued &&
-            !c->m_gameObject->m_destroyQueued) {
-            fn(*c);
+        Component* c = pass.components[i];
+        if (c == nullptr || !c->m_enabledState || !c->m_started || c->m_destroyQueued ||
+            c->m_gameObject->m_destroyQueued) {
+            continue;
+        }
+        switch (hook) {
+            case Hook::FixedUpdate:
+                c->FixedUpdate();
+                break;
+            case Hook::Update:
+                c->Update();
+                break;
+            case Hook::LateUpdate:
+                c->LateUpdate();
+                break;
         }
     }
+    --m_walking;
+    Compact(pass);
 }
 
 void World::DestroyNow(GameObject* object) {
@@ -266,9 +328,15 @@ void World::DestroyNow(GameObject* object) {
         object->m_parent = nullptr;
     }
     std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());
+    std::unordered_set<Component*> goneComponents;
+    for (GameObject* o : subtree) {
+        for (const auto& c : o->m_components) {
+            goneComponents.insert(c.get());
+        }
+    }
+    Forget(goneComponents);
     std::erase_if(m_objects,
                   [&](const std::unique_ptr<GameObject>& o) { return doomed.count(o.get()) != 0; });
-    m_componentsDirty = true;
 }
 
 void World::FlushDestroyed() {
@@ -289,9 +357,9 @@ void World::FlushDestroyed() {
                 c->m_woken = false;
                 c->OnDestroy();
             }
+            Forget({c});
             auto& list = c->m_gameObject->m_components;
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
-            m_componentsDirty = true;
         }
         auto objs = std::move(m_destroyObjects);
         m_destroyObjects.clear();
@@ -300,10 +368,6 @@ void World::FlushDestroyed() {
                 DestroyNow(o);
             }
         }
-    }
-    if (m_componentsDirty) {
-        std::erase_if(m_components, [](const Handle<Component>& h) { return !h; });
-        m_componentsDirty = false;
     }
     m_engine.scheduler().Sweep();
 }

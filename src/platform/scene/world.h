@@ -2,10 +2,12 @@
 // World: every live scene object, those of the current scene and those kept across scene loads at the
 // persistent root. It drives the lifecycle hooks and carries out deferred destruction.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/scene/game_object.h"
@@ -56,14 +58,22 @@ public:
         return found;
     }
 
-    // Lifecycle, driven by the engine each frame.
+    // Lifecycle, driven by the engine each frame. Start for every component enabled and not yet started
+    // (skipped at once when nothing has been enabled since the last pass).
     void RunPendingStarts();
-    void ForEachActiveComponent(const std::function<void(Component&)>& fn);
+    // The per-frame hooks of the active, enabled, started components, in creation order. Each pass visits
+    // only the components whose class overrides that hook; one made during a pass waits for the next.
+    void RunFixedUpdates() { RunPass(Hook::FixedUpdate); }
+    void RunUpdates() { RunPass(Hook::Update); }
+    void RunLateUpdates() { RunPass(Hook::LateUpdate); }
     void FlushDestroyed();
     // Destroys every non-persistent object at once (scene unload).
     void UnloadSceneObjects();
     // Wakes (Awake, OnEnable) every object that a scene load created, in scene order.
     void WakeLoaded(const std::vector<GameObject*>& roots);
+
+    // A fresh transform stamp (GameObject::TransformStamp): never 0, never given twice in this world.
+    uint64_t NextTransformStamp() { return ++m_lastTransformStamp; }
 
     // Called by GameObject and Component when flags change.
     void OnActiveChanged(GameObject& object);
@@ -72,6 +82,18 @@ public:
 
 private:
     friend class GameObject;
+    enum class Hook { FixedUpdate, Update, LateUpdate };
+    // Components in creation order. An entry is null once its component has been deleted during a pass;
+    // the list is compacted after it.
+    struct Pass {
+        std::vector<Component*> components;
+        bool dirty = false;
+    };
+
+    void RunPass(Hook hook);
+    // Takes deleted components out of every list (nulls them in a list being walked).
+    void Forget(const std::unordered_set<Component*>& gone);
+    void Compact(Pass& pass);
     // Brings a subtree's (or one component's) hooks in line with its flags: first Awake, OnEnable, OnDisable.
     void Refresh(GameObject& object);
     void RefreshComponent(Component& component);
@@ -80,10 +102,13 @@ private:
 
     Engine& m_engine;
     std::vector<std::unique_ptr<GameObject>> m_objects;  // owns every object
-    std::vector<Handle<Component>> m_components;         // in creation order, for the per-frame passes
+    Pass m_all;                                          // every component, for the start pass
+    Pass m_passes[3];                                    // by Hook: those whose class overrides it
+    int m_walking = 0;                                   // passes being walked now (they nest through Start)
+    bool m_startsPending = false;                        // a component was enabled since the start pass
+    uint64_t m_lastTransformStamp = 0;                   // the stamp given last
     std::vector<Handle<GameObject>> m_destroyObjects;
     std::vector<Handle<Component>> m_destroyComponents;
-    bool m_componentsDirty = false;
 };
 
 }  // namespace qs

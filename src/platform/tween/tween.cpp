@@ -50,7 +50,7 @@ void TweenAlpha(Image& image, float to, float seconds, TweenOptions options) {
 void TweenScale(GameObject& object, const glm::vec3& to, float seconds, TweenOptions options) {
     TweenRunner::Track t;
     t.property = TweenRunner::Property::Scale;
-    t.from = object.localScale;
+    t.from = object.LocalScale();
     t.to = to;
     t.seconds = seconds;
     t.options = std::move(options);
@@ -85,7 +85,7 @@ void TweenRunner::Apply(const Track& t, float share) {
             image->alpha = value.x;
         }
     } else {
-        gameObject().localScale = value;
+        gameObject().SetLocalScale(value);
     }
 }
 

@@ -32,7 +32,7 @@ TEST_F(ColliderTest, AColliderOnAChildIsPartOfTheBodyAndMovesWithIt) {
         << "the floor is static";
 
     // Game code moving the child moves the shape within the body: a keel hung 0.1 m lower lifts the hull.
-    Find("/Hull/Keel").localPosition = glm::vec3(0, -1.1f, 0);
+    Find("/Hull/Keel").SetLocalPosition(glm::vec3(0, -1.1f, 0));
     Steps(100);
     EXPECT_NEAR(Find("/Hull").Position().y, 1.3f, 0.03f);
 }

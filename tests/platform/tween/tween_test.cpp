@@ -42,7 +42,7 @@ TEST_F(TweenTest, GameTimeTweensHaltAtTimeScaleZeroAndRealTimeTweensRunOn) {
     engine->clock().timeScale = 0.0;
     StepSeconds(*engine, 1.5);
     EXPECT_FLOAT_EQ(image->alpha, 0.0f);
-    EXPECT_EQ(object->localScale, glm::vec3(2.0f));
+    EXPECT_EQ(object->LocalScale(), glm::vec3(2.0f));
 }
 
 TEST_F(TweenTest, ANewTweenOfTheSamePropertyReplacesTheOldOne) {
