@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace qs {
@@ -11,6 +12,10 @@ std::string UsageText() {
            "\n"
            "Options:\n"
            "  --driver             run headless under the automation protocol (JSON lines on stdin/stdout)\n"
+           "  --render             with --driver: draw every frame offscreen (for the screenshot command)\n"
+           "  --size WxH           the window's size, or the offscreen picture's (default: 1280x720)\n"
+           "  --tour DIR           draw a fixed walk through the game offscreen into DIR as PNG pictures\n"
+           "  --headless           run the game in real time without a window\n"
            "  --data-dir DIR       keep the saved game in DIR (default: $XDG_DATA_HOME/quayside)\n"
            "  --assets DIR         read scenes and content from DIR\n"
            "  --set KEY=VALUE      override a setting (e.g. store_id=com.example.game)\n"
@@ -55,6 +60,32 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
             cl.driver = true;
         } else if (a == "--quiet") {
             cl.quiet = true;
+        } else if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--render") {
+            cl.render = true;
+        } else if (flag == "--size") {
+            if (!needValue(i, flag, &value)) {
+                return false;
+            }
+            int w = 0;
+            int h = 0;
+            char tail = 0;
+            if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 7680 ||
+                h > 4320) {
+                *error = "option '--size' needs WIDTHxHEIGHT from 16x16 to 7680x4320, got '" + value + "'";
+                return false;
+            }
+            cl.size = std::make_pair(w, h);
+        } else if (flag == "--tour") {
+            if (!needValue(i, flag, &value)) {
+                return false;
+            }
+            if (value.empty()) {
+                *error = "option '--tour' needs a directory";
+                return false;
+            }
+            cl.tourDir = std::filesystem::path(value);
         } else if (flag == "--data-dir" || flag == "--assets") {
             if (!needValue(i, flag, &value)) {
                 return false;
@@ -98,6 +129,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
             *error = "unknown option '" + a + "'";
             return false;
         }
+    }
+    if (cl.render && !cl.driver) {
+        *error = "option '--render' goes with '--driver'";
+        return false;
     }
     *out = std::move(cl);
     return true;

@@ -19,6 +19,10 @@ struct CommandLine {
     std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE, in order
     bool quiet = false;                                         // --quiet: no debug lines on stderr
     bool adsFill = true;                                        // --ads fill|nofill: whether test ads load
+    bool headless = false;                         // --headless: run the game in real time with no window
+    bool render = false;                           // --render (with --driver): draw every frame offscreen
+    std::optional<std::pair<int, int>> size;       // --size WxH: the window or offscreen picture, pixels
+    std::optional<std::filesystem::path> tourDir;  // --tour DIR: render the fixed tour into DIR and exit
 };
 
 // Parses argv (without the program name). A flag's value follows it ("--data-dir DIR") or is joined to

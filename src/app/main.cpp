@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/command_line.h"
+#include "app/desktop_run.h"
 #include "app/driver.h"
 #include "app/game_app.h"
 #include "platform/ads/ad_network.h"
@@ -22,7 +23,7 @@ void OnSignal(int) {
 
 // The game in real time without a window: frames at 60 Hz until quit, a signal or --run-seconds.
 int RunHeadless(qs::GameApp& app, const qs::CommandLine& cl) {
-    std::fprintf(stderr, "Quayside %s: no window yet, running the game headless (Ctrl+C to stop)\n",
+    std::fprintf(stderr, "Quayside %s: running the game headless, without a window (Ctrl+C to stop)\n",
                  QS_VERSION);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -72,9 +73,20 @@ int main(int argc, char** argv) {
         // A reader that goes away must not kill the run before the game is saved: a failed write ends it.
         std::signal(SIGPIPE, SIG_IGN);
         std::ios::sync_with_stdio(false);
+        if (cl.render && !qs::AttachOffscreenFace(app, cl, &error)) {
+            std::fprintf(stderr, "quayside: %s\n", error.c_str());
+            app.Shutdown();
+            return 1;
+        }
         qs::Driver driver(app);
         driver.SetAdEventSource([&app] { return app.engine().adNetwork().TakeEvents(); });
+        qs::AddScreenshotCommand(driver, app.engine());
         return driver.Run(std::cin, std::cout);
     }
-    return RunHeadless(app, cl);
+    if (cl.headless) {
+        return RunHeadless(app, cl);
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    return qs::RunDesktop(app, cl, g_stop);
 }

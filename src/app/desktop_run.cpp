@@ -1,0 +1,91 @@
+#include "app/desktop_run.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/driver.h"
+#include "platform/desktop/desktop_face.h"
+
+namespace qs {
+
+namespace {
+
+DesktopOptions OptionsFor(GameApp& app, const CommandLine& cl, bool offscreen) {
+    DesktopOptions options;
+    options.offscreen = offscreen;
+    if (cl.size) {
+        options.width = cl.size->first;
+        options.height = cl.size->second;
+    }
+    options.assetsDir = app.engine().options().assetsDir;
+    return options;
+}
+
+}  // namespace
+
+int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop) {
+    std::string error;
+    auto face = DesktopFace::Create(OptionsFor(app, cl, false), &error);
+    if (!face) {
+        std::fprintf(stderr, "quayside: %s\n", error.c_str());
+        app.Shutdown();
+        return 1;
+    }
+    DesktopFace& desktop = *face;
+    Engine& engine = app.engine();
+    engine.SetFace(std::move(face));
+    using WallClock = std::chrono::steady_clock;
+    const auto start = WallClock::now();
+    auto last = start;
+    while (!stop && !engine.app().QuitRequested()) {
+        const auto now = WallClock::now();
+        if (cl.runSeconds && std::chrono::duration<double>(now - start).count() >= *cl.runSeconds) {
+            break;
+        }
+        // A hitch (a dragged window, a debugger) is not caught up: the engine drops what is too long.
+        const double seconds = std::chrono::duration<double>(now - last).count();
+        last = now;
+        engine.Frame(seconds);
+        if (desktop.Minimised()) {
+            desktop.WaitForEvents(0.1);
+        } else if (!desktop.PacedByDisplay()) {
+            std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+        }
+    }
+    app.Shutdown();
+    engine.SetFace(nullptr);
+    return 0;
+}
+
+bool AttachOffscreenFace(GameApp& app, const CommandLine& cl, std::string* error) {
+    auto face = DesktopFace::Create(OptionsFor(app, cl, true), error);
+    if (!face) {
+        return false;
+    }
+    app.engine().SetFace(std::move(face));
+    return true;
+}
+
+void AddScreenshotCommand(Driver& driver, Engine& engine) {
+    driver.AddCommand("screenshot", [&engine](const Json& r) -> Json {
+        auto* face = dynamic_cast<DesktopFace*>(engine.face());
+        if (face == nullptr) {
+            return DriverError("screenshot needs --render");
+        }
+        if (!r.contains("file") || !r["file"].is_string() || r["file"].get<std::string>().empty()) {
+            return DriverError("screenshot needs \"file\": a path for the PNG");
+        }
+        const std::string file = r["file"].get<std::string>();
+        int width = 0;
+        int height = 0;
+        std::string error;
+        if (!face->SaveScreenshot(file, &width, &height, &error)) {
+            return DriverError(error);
+        }
+        return Json{{"ok", true}, {"file", file}, {"width", width}, {"height", height}};
+    });
+}
+
+}  // namespace qs

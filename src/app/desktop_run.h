@@ -1,0 +1,27 @@
+#pragma once
+// The game with a face: in its window until the player quits, and the driver's offscreen rendering with
+// its screenshot command.
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/game_app.h"
+
+namespace qs {
+
+class Driver;
+
+// Opens the window and runs real-time frames until the player quits (or a signal, or --run-seconds).
+// Returns the exit code; a window the system refuses is a message on stderr and exit code 1.
+int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop);
+
+// For `--driver --render`: an offscreen face for the engine. False with *error.
+bool AttachOffscreenFace(GameApp& app, const CommandLine& cl, std::string* error);
+
+// {"cmd":"screenshot","file":F} -> {"ok":true,"file":F,"width":W,"height":H}: the last frame drawn as a
+// PNG; without --render {"ok":false,"error":"screenshot needs --render"}.
+void AddScreenshotCommand(Driver& driver, Engine& engine);
+
+}  // namespace qs

@@ -1,0 +1,249 @@
+#include "platform/desktop/desktop_face.h"
+
+#include <SDL.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/desktop/gl.h"
+#include "platform/desktop/input_router.h"
+#include "platform/log.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/ui/widget_painter.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace qs {
+
+namespace {
+
+// The system's OpenGL driver keeps a few allocations of its start-up for the life of the process; the
+// leak checker of the test build is told to ignore what is allocated while the driver starts.
+struct DriverStartUp {
+    DriverStartUp() {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();
+#endif
+    }
+    ~DriverStartUp() {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    }
+    DriverStartUp(const DriverStartUp&) = delete;
+    DriverStartUp& operator=(const DriverStartUp&) = delete;
+};
+
+}  // namespace
+
+struct DesktopFace::Impl {
+    DesktopOptions options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    SceneRenderer scene;
+    WidgetPainter widgets;
+    InputRouter input;
+    std::vector<unsigned char> lastFrame;  // RGBA, bottom row first, as GL reads it
+    int lastWidth = 0;
+    int lastHeight = 0;
+    long frames = 0;
+    bool minimised = false;
+    bool focused = true;
+
+    ~Impl() {
+        if (context != nullptr) {
+            SDL_GL_DeleteContext(context);
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        // SDL's video stays up for the life of the process: shutting it down unloads the GL driver, whose
+        // few start-up allocations leak checkers could then no longer trace to it.
+    }
+};
+
+std::unique_ptr<DesktopFace> DesktopFace::Create(const DesktopOptions& options, std::string* error) {
+    if (options.offscreen) {
+        // A real GL context through EGL with nothing on screen; set before SDL starts its video.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    const DriverStartUp quietLeakChecker;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *error = std::string("no display to open a window on (") + SDL_GetError() +
+                 "); run with --tour DIR or --driver --render to draw offscreen";
+        return nullptr;
+    }
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controller support is not fatal
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!options.offscreen) {
+        flags |= SDL_WINDOW_RESIZABLE;
+        if (options.fullscreen) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
+    }
+    const int width = std::clamp(options.width, 1, 7680);
+    const int height = std::clamp(options.height, 1, 4320);
+    impl->window =
+        SDL_CreateWindow("Quayside", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (impl->window == nullptr) {
+        *error = std::string("the window could not be opened: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(impl->window, 320, 180);
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (impl->context == nullptr) {
+        *error = std::string("OpenGL 3.3 core is needed and the system refused it: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+    std::string why;
+    if (!LoadGl(&why)) {
+        *error = "OpenGL 3.3 core is needed: " + why;
+        return nullptr;
+    }
+    if (!options.offscreen) {
+        SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    }
+    if (!impl->scene.Init(options.assetsDir, &why)) {
+        *error = "the 3D view could not start: " + why;
+        return nullptr;
+    }
+    if (!impl->widgets.Init(options.assetsDir, &why)) {
+        *error = "the widgets could not start: " + why;
+        return nullptr;
+    }
+    return std::unique_ptr<DesktopFace>(new DesktopFace(std::move(impl)));
+}
+
+DesktopFace::DesktopFace(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+DesktopFace::~DesktopFace() = default;
+
+int DesktopFace::Width() const {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(m_impl->window, &w, &h);
+    return w;
+}
+
+int DesktopFace::Height() const {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(m_impl->window, &w, &h);
+    return h;
+}
+
+bool DesktopFace::Minimised() const {
+    return m_impl->minimised || Width() <= 0 || Height() <= 0;
+}
+
+long DesktopFace::FramesDrawn() const {
+    return m_impl->frames;
+}
+
+void DesktopFace::WaitForEvents(double seconds) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp(seconds, 0.0, 1.0) * 1000.0));
+}
+
+bool DesktopFace::PacedByDisplay() const {
+    return !m_impl->options.offscreen && SDL_GL_GetSwapInterval() != 0;
+}
+
+void DesktopFace::Input(Engine& engine) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_QUIT:
+                engine.app().Quit();
+                continue;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        m_impl->minimised = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        m_impl->minimised = false;
+                        break;
+                    default:
+                        break;
+                }
+                continue;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
+                    const bool full =
+                        (SDL_GetWindowFlags(m_impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                    SDL_SetWindowFullscreen(m_impl->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    continue;
+                }
+                break;
+            default:
+                break;
+        }
+        if (!m_impl->widgets.HandleEvent(engine, event, Width(), Height())) {
+            m_impl->input.HandleEvent(engine, event);
+        }
+    }
+    m_impl->input.Update(engine);
+}
+
+void DesktopFace::Render(Engine& engine) {
+    const int width = Width();
+    const int height = Height();
+    if (Minimised()) {
+        return;
+    }
+    SDL_GL_MakeCurrent(m_impl->window, m_impl->context);
+    glViewport(0, 0, width, height);
+    m_impl->scene.Draw(engine, width, height);
+    m_impl->widgets.Draw(engine, width, height);
+    // Kept before the swap: the back buffer is undefined after it.
+    m_impl->lastFrame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, m_impl->lastFrame.data());
+    m_impl->lastWidth = width;
+    m_impl->lastHeight = height;
+    SDL_GL_SwapWindow(m_impl->window);
+    ++m_impl->frames;
+}
+
+bool DesktopFace::SaveScreenshot(const std::filesystem::path& file, int* width, int* height,
+                                 std::string* error) {
+    if (m_impl->lastFrame.empty()) {
+        *error = "no frame has been drawn yet";
+        return false;
+    }
+    const int w = m_impl->lastWidth;
+    const int h = m_impl->lastHeight;
+    std::vector<unsigned char> rows(m_impl->lastFrame.size());
+    const std::size_t stride = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        std::copy_n(m_impl->lastFrame.data() + static_cast<std::size_t>(h - 1 - y) * stride, stride,
+                    rows.data() + static_cast<std::size_t>(y) * stride);
+    }
+    for (std::size_t i = 3; i < rows.size(); i += 4) {
+        rows[i] = 255;  // the picture is opaque whatever the framebuffer's alpha holds
+    }
+    if (stbi_write_png(file.c_str(), w, h, 4, rows.data(), static_cast<int>(stride)) == 0) {
+        *error = "cannot write " + file.string();
+        return false;
+    }
+    *width = w;
+    *height = h;
+    return true;
+}
+
+}  // namespace qs

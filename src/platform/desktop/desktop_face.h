@@ -1,0 +1,68 @@
+#pragma once
+// DesktopFace: the game in a window (or offscreen, with a real GL context and no window on screen). It
+// is the engine's face (EngineFace): in the input phase it takes the window's events (quitting, resizing,
+// minimising and focus, keyboard, mouse, touch and gamepad) and feeds them to the input providers and
+// the widgets; in the render phase it draws the 3D scene from the main camera, then the widgets, then
+// the developer overlay, and presents the frame.
+//
+// Only the .cpp files of src/platform/ include SDL and OpenGL; the game never sees them.
+//
+// Parts, each in a file of its own and owned by the face:
+//   render/scene_renderer    the 3D view: sky, water, land, meshes, lines, particles, lights, cameras
+//   ui/widget_painter        the retained widgets drawn with Dear ImGui's draw lists; hit testing
+//   desktop/input_router     keyboard, mouse, touch and gamepad into the engine's virtual input
+//   audio/mixer_backend      SDL2_mixer behind AudioSystem::SetBackend (installed by the app)
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+
+namespace qs {
+
+struct DesktopOptions {
+    bool offscreen = false;  // SDL's offscreen video driver: a real GL context, nothing on screen
+    int width = 1280;        // pixels
+    int height = 720;        // pixels
+    bool vsync = true;       // wait for the display between frames (ignored offscreen)
+    bool fullscreen = false;
+    std::filesystem::path assetsDir;  // textures/, audio/, fonts
+};
+
+class DesktopFace : public EngineFace {
+public:
+    // Opens the window and its OpenGL 3.3 core context. Null with a message naming what is missing (no
+    // display, no OpenGL 3.3) in *error.
+    static std::unique_ptr<DesktopFace> Create(const DesktopOptions& options, std::string* error);
+    ~DesktopFace() override;
+    DesktopFace(const DesktopFace&) = delete;
+    DesktopFace& operator=(const DesktopFace&) = delete;
+
+    void Input(Engine& engine) override;
+    void Render(Engine& engine) override;
+
+    // The last frame drawn, as a PNG file. False with *error when nothing has been drawn yet or the file
+    // cannot be written.
+    bool SaveScreenshot(const std::filesystem::path& file, int* width, int* height, std::string* error);
+
+    // The drawable size in pixels now.
+    int Width() const;
+    int Height() const;
+    // Minimised (or 0 x 0): the frame is not drawn and the main loop should wait for events.
+    bool Minimised() const;
+    // Frames drawn so far.
+    long FramesDrawn() const;
+    // Waits up to `seconds` for a window event (the main loop's rest while minimised: no busy loop).
+    void WaitForEvents(double seconds);
+    // Whether presenting waits for the display (vsync), so the main loop need not pace itself.
+    bool PacedByDisplay() const;
+
+    struct Impl;
+
+private:
+    explicit DesktopFace(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace qs
