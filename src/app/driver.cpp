@@ -134,14 +134,16 @@ Json Driver::Step(const Json& r) {
             s.get<double>() > kMaxStepSeconds) {
             return DriverError("\"seconds\" must be a number from 0 to 86400");
         }
-        const double seconds = s.get<double>();
-        const auto whole = static_cast<long>(std::floor(seconds / kFrameSeconds + 1e-9));
-        for (long i = 0; i < whole && !m_engine.app().QuitRequested(); ++i) {
-            m_engine.Frame(kFrameSeconds);
+        // In whole clock ticks: frames of exactly 1/60 s, then the rest, so that long runs stay exact.
+        const int64_t total = Clock::ToTicks(s.get<double>());
+        constexpr int64_t kFrameTicks = Clock::kTicksPerSecond / 60;
+        const int64_t whole = total / kFrameTicks;
+        for (int64_t i = 0; i < whole && !m_engine.app().QuitRequested(); ++i) {
+            m_engine.FrameTicks(kFrameTicks);
         }
-        const double rest = seconds - static_cast<double>(whole) * kFrameSeconds;
-        if (rest > 1e-9 && !m_engine.app().QuitRequested()) {
-            m_engine.Frame(rest);
+        const int64_t rest = total % kFrameTicks;
+        if (rest > 0 && !m_engine.app().QuitRequested()) {
+            m_engine.FrameTicks(rest);
         }
         return StepAnswer();
     }
@@ -162,7 +164,8 @@ Json Driver::Step(const Json& r) {
                                " physics steps still to run (now at " +
                                std::to_string(m_engine.clock().physicsSteps) + ")");
         }
-        remaining -= m_engine.Frame(kFrameSeconds, static_cast<int>(std::min<long>(remaining, 1 << 20)));
+        remaining -= m_engine.FrameTicks(Clock::kTicksPerSecond / 60,
+                                         static_cast<int>(std::min<long>(remaining, 1 << 20)));
     }
     if (remaining > 0 && !m_engine.app().QuitRequested()) {
         return DriverError("the time scale is too small to run " + std::to_string(n.get<long>()) +

@@ -13,7 +13,6 @@ namespace {
 // Engines alive, most recent last; the most recent is the one game code runs in. A stack, not a single
 // "previous" link, because tests may destroy engines in any order.
 std::vector<Engine*> g_engines;
-constexpr double kStepEpsilon = 1e-9;
 }  // namespace
 
 Engine::Engine(EngineOptions options, std::unique_ptr<PreferenceStore> prefs, Settings settings)
@@ -107,8 +106,8 @@ void Engine::RunFixedStep() {
     const double frameDelta = m_clock.deltaTime;
     m_clock.inFixedStep = true;
     m_clock.deltaTime = Clock::kFixedStep;
-    m_clock.fixedTime += Clock::kFixedStep;
     ++m_clock.physicsSteps;
+    m_clock.fixedTime = Clock::ToSeconds(m_clock.physicsSteps * Clock::kFixedStepTicks);
     m_world->RunFixedUpdates();
     if (m_physics) {
         m_physics->Step();
@@ -118,36 +117,42 @@ void Engine::RunFixedStep() {
 }
 
 int Engine::Frame(double realSeconds, int maxFixedSteps) {
-    if (!(realSeconds >= 0.0) || !std::isfinite(realSeconds)) {
-        realSeconds = 0.0;
-    }
+    return FrameTicks(Clock::ToTicks(realSeconds), maxFixedSteps);
+}
+
+int Engine::FrameTicks(int64_t realTicks, int maxFixedSteps) {
+    realTicks = std::max<int64_t>(realTicks, 0);
     // 1. Input
     if (m_face) {
         m_face->Input(*this);
     }
     // 2. clocks, then starts
     ++m_clock.frameCount;
-    m_clock.unscaledDeltaTime = realSeconds;
-    m_clock.deltaTime = realSeconds * m_clock.timeScale;
-    m_clock.realTime += realSeconds;
-    m_clock.gameTime += m_clock.deltaTime;
-    m_clock.fixedAccumulator += m_clock.deltaTime;
-
+    const double scale =
+        std::isfinite(m_clock.timeScale) && m_clock.timeScale > 0.0 ? m_clock.timeScale : 0.0;
+    const int64_t gameTicks =
+        scale == 1.0 ? realTicks : static_cast<int64_t>(std::llround(static_cast<double>(realTicks) * scale));
+    m_clock.realTicks += realTicks;
+    m_clock.gameTicks += gameTicks;
+    m_clock.accumulatorTicks += gameTicks;
+    m_clock.unscaledDeltaTime = Clock::ToSeconds(realTicks);
+    m_clock.deltaTime = Clock::ToSeconds(gameTicks);
+    m_clock.realTime = Clock::ToSeconds(m_clock.realTicks);
+    m_clock.gameTime = Clock::ToSeconds(m_clock.gameTicks);
     m_world->RunPendingStarts();
 
     // 3. FixedSteps
     int steps = 0;
     const int limit = std::min(maxFixedSteps, kMaxFixedStepsPerFrame);
-    while (m_clock.timeScale > 0.0 && steps < limit &&
-           m_clock.fixedAccumulator + kStepEpsilon >= Clock::kFixedStep) {
-        m_clock.fixedAccumulator -= Clock::kFixedStep;
+    while (m_clock.timeScale > 0.0 && steps < limit && m_clock.accumulatorTicks >= Clock::kFixedStepTicks) {
+        m_clock.accumulatorTicks -= Clock::kFixedStepTicks;
         RunFixedStep();
         ++steps;
     }
     // A long hitch is not caught up step by step: the game slows instead of spiralling.
     if (maxFixedSteps >= kMaxFixedStepsPerFrame &&
-        m_clock.fixedAccumulator > kMaxFixedStepsPerFrame * Clock::kFixedStep) {
-        m_clock.fixedAccumulator = std::fmod(m_clock.fixedAccumulator, Clock::kFixedStep);
+        m_clock.accumulatorTicks > kMaxFixedStepsPerFrame * Clock::kFixedStepTicks) {
+        m_clock.accumulatorTicks %= Clock::kFixedStepTicks;
     }
 
     // 4. Update

@@ -126,6 +126,8 @@ public:
     // Runs one frame of realSeconds. At most maxFixedSteps fixed steps run in it (fewer than
     // kMaxFixedStepsPerFrame leaves the rest of the accumulator for the next frame). Returns the steps run.
     int Frame(double realSeconds, int maxFixedSteps = kMaxFixedStepsPerFrame);
+    // The same for a frame given in clock ticks (Clock::kTicksPerSecond), exact.
+    int FrameTicks(int64_t realTicks, int maxFixedSteps = kMaxFixedStepsPerFrame);
 
 private:
     struct SharedEntry {

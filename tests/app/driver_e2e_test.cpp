@@ -214,6 +214,20 @@ TEST_F(DriverE2eTest, StepMovesBothClocksInFramesOfOneSixtiethAndCountsFixedStep
     EXPECT_EQ(driver->Quit(), 0);
 }
 
+TEST_F(DriverE2eTest, LongRunsKeepTheClocksExact) {
+    // Two hours of frames: the clocks read whole seconds exactly, and the steps are exactly the number of
+    // 0.02 s in the game time, as the documented rule says.
+    auto driver = Launch();
+    Json answer = StepSeconds(*driver, 7200);
+    EXPECT_EQ(answer["real_time"].get<double>(), 7200.0);
+    EXPECT_EQ(answer["game_time"].get<double>(), 7200.0);
+    EXPECT_EQ(answer["physics_steps"], 360000);
+    answer = StepSeconds(*driver, 0.1);
+    EXPECT_EQ(answer["real_time"].get<double>(), 7200.1);
+    EXPECT_EQ(answer["physics_steps"], 360005);
+    EXPECT_EQ(driver->Quit(), 0);
+}
+
 TEST_F(DriverE2eTest, PhysicsStepsRunExactlyThatManyStepsInAsFewFramesAsTheyNeed) {
     auto driver = Launch();
     // From a fresh start 7 steps need 0.14 s of game time: nine frames.

@@ -153,7 +153,7 @@ TEST_F(LifecycleTest, FixedStepsFollowGameTimeAndStopAtTimeScaleZero) {
     };
     for (const Case c : {Case{1.0, 1.0, 50}, Case{0.5, 1.0, 25}, Case{0.0, 2.0, 0}, Case{2.0, 0.5, 50}}) {
         engine->clock().timeScale = c.timeScale;
-        engine->clock().fixedAccumulator = 0;
+        engine->clock().accumulatorTicks = 0;
         const int64_t before = engine->clock().physicsSteps;
         const double gameBefore = engine->clock().gameTime;
         StepSeconds(*engine, c.seconds);
