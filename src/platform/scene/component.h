@@ -88,6 +88,10 @@ private:
     bool m_started = false;
     bool m_enabledState = false;  // OnEnable has run and OnDisable has not since
     bool m_destroyQueued = false;
+    // Its place in each of the world's component lists (every component, then the fixed-update, update and
+    // late-update passes), kNoSlot where it is not listed.
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+    std::size_t m_passSlots[4] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};
 };
 
 // CRTP helper: gives a component type its GetClass() from its Describe().

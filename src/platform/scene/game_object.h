@@ -116,6 +116,7 @@ private:
     bool m_persistent = false;  // meaningful on roots
     bool m_destroyQueued = false;
     bool m_loading = false;  // created by a scene load that has not woken yet
+    std::size_t m_slot = 0;  // its place in the world's list of objects
 };
 
 // Switches the object a handle names, if it is still there.

@@ -1,7 +1,6 @@
 #include "platform/scene/world.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/engine.h"
 
@@ -17,6 +16,7 @@ World::~World() {
 GameObject* World::CreateObject(std::string objectName, GameObject* parent, bool loading) {
     m_objects.push_back(std::make_unique<GameObject>(*this, std::move(objectName)));
     GameObject* o = m_objects.back().get();
+    o->m_slot = m_objects.size() - 1;
     o->m_loading = loading;
     if (parent != nullptr) {
         o->SetParent(parent);
@@ -25,34 +25,30 @@ GameObject* World::CreateObject(std::string objectName, GameObject* parent, bool
 }
 
 void World::RegisterComponent(Component& component) {
-    m_all.components.push_back(&component);
     const ComponentClass& cls = component.GetClass();
-    if (cls.hasFixedUpdate) {
-        m_passes[static_cast<int>(Hook::FixedUpdate)].components.push_back(&component);
-    }
-    if (cls.hasUpdate) {
-        m_passes[static_cast<int>(Hook::Update)].components.push_back(&component);
-    }
-    if (cls.hasLateUpdate) {
-        m_passes[static_cast<int>(Hook::LateUpdate)].components.push_back(&component);
+    const bool in[kPassLists] = {true, cls.hasFixedUpdate, cls.hasUpdate, cls.hasLateUpdate};
+    for (int k = 0; k < kPassLists; ++k) {
+        Pass& pass = PassList(k);
+        component.m_passSlots[k] = in[k] ? pass.components.size() : Component::kNoSlot;
+        if (in[k]) {
+            pass.components.push_back(&component);
+        }
     }
 }
 
-void World::Forget(const std::unordered_set<Component*>& gone) {
-    if (gone.empty()) {
-        return;
-    }
-    for (Pass* pass : {&m_all, &m_passes[0], &m_passes[1], &m_passes[2]}) {
-        if (m_walking > 0) {
-            // A pass may be walking this list: keep the places, compact afterwards.
-            for (Component*& c : pass->components) {
-                if (c != nullptr && gone.count(c) != 0) {
-                    c = nullptr;
-                    pass->dirty = true;
-                }
-            }
-        } else {
-            std::erase_if(pass->components, [&](Component* c) { return c == nullptr || gone.count(c) != 0; });
+World::Pass& World::PassList(int k) {
+    return k == 0 ? m_all : m_passes[k - 1];
+}
+
+void World::Forget(Component& gone) {
+    // The component leaves a gap in its place in each list, closed when no pass is walking the list: so
+    // that forgetting many components costs each its own places, not a pass over every list.
+    for (int k = 0; k < kPassLists; ++k) {
+        if (gone.m_passSlots[k] != Component::kNoSlot) {
+            Pass& pass = PassList(k);
+            pass.components[gone.m_passSlots[k]] = nullptr;
+            pass.dirty = true;
+            gone.m_passSlots[k] = Component::kNoSlot;
         }
     }
 }
@@ -60,6 +56,10 @@ void World::Forget(const std::unordered_set<Component*>& gone) {
 void World::Compact(Pass& pass) {
     if (pass.dirty && m_walking == 0) {
         std::erase(pass.components, nullptr);
+        const int k = &pass == &m_all ? 0 : static_cast<int>(&pass - m_passes) + 1;
+        for (std::size_t i = 0; i < pass.components.size(); ++i) {
+            pass.components[i]->m_passSlots[k] = i;
+        }
         pass.dirty = false;
     }
 }
@@ -93,7 +93,7 @@ void World::DontDestroyOnLoad(GameObject* object) {
 std::vector<GameObject*> World::SceneRoots() const {
     std::vector<GameObject*> roots;
     for (const auto& o : m_objects) {
-        if (o->m_parent == nullptr && !o->m_persistent) {
+        if (o != nullptr && o->m_parent == nullptr && !o->m_persistent) {
             roots.push_back(o.get());
         }
     }
@@ -103,7 +103,7 @@ std::vector<GameObject*> World::SceneRoots() const {
 std::vector<GameObject*> World::PersistentRoots() const {
     std::vector<GameObject*> roots;
     for (const auto& o : m_objects) {
-        if (o->m_parent == nullptr && o->m_persistent) {
+        if (o != nullptr && o->m_parent == nullptr && o->m_persistent) {
             roots.push_back(o.get());
         }
     }
@@ -132,9 +132,13 @@ GameObject* World::FindByPath(std::string_view path) const {
 }
 
 void World::CollectSubtree(GameObject* object, std::vector<GameObject*>& out) const {
-    out.push_back(object);
-    for (GameObject* c : object->m_children) {
-        CollectSubtree(c, out);
+    // Depth first, parents before children, without recursing: trees may be deep.
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        out.push_back(o);
+        stack.insert(stack.end(), o->m_children.rbegin(), o->m_children.rend());
     }
 }
 
@@ -327,16 +331,34 @@ void World::DestroyNow(GameObject* object) {
         std::erase(object->m_parent->m_children, object);
         object->m_parent = nullptr;
     }
-    std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());
-    std::unordered_set<Component*> goneComponents;
     for (GameObject* o : subtree) {
         for (const auto& c : o->m_components) {
-            goneComponents.insert(c.get());
+            Forget(*c);
         }
     }
-    Forget(goneComponents);
-    std::erase_if(m_objects,
-                  [&](const std::unique_ptr<GameObject>& o) { return doomed.count(o.get()) != 0; });
+    // Deleted in creation order, each from its own slot; the gaps close at the end of the flush, so that
+    // destroying many roots costs each its own subtree and not a pass over every object.
+    std::vector<std::size_t> slots;
+    slots.reserve(subtree.size());
+    for (GameObject* o : subtree) {
+        slots.push_back(o->m_slot);
+    }
+    std::sort(slots.begin(), slots.end());
+    for (std::size_t slot : slots) {
+        m_objects[slot].reset();
+    }
+    m_objectGaps = true;
+}
+
+void World::CloseObjectGaps() {
+    if (!m_objectGaps) {
+        return;
+    }
+    std::erase(m_objects, nullptr);
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        m_objects[i]->m_slot = i;
+    }
+    m_objectGaps = false;
 }
 
 void World::FlushDestroyed() {
@@ -357,7 +379,7 @@ void World::FlushDestroyed() {
                 c->m_woken = false;
                 c->OnDestroy();
             }
-            Forget({c});
+            Forget(*c);
             auto& list = c->m_gameObject->m_components;
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
@@ -368,6 +390,10 @@ void World::FlushDestroyed() {
                 DestroyNow(o);
             }
         }
+    }
+    CloseObjectGaps();
+    for (int k = 0; k < kPassLists; ++k) {
+        Compact(PassList(k));
     }
     m_engine.scheduler().Sweep();
 }

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/scene/game_object.h"
@@ -91,22 +90,27 @@ private:
     };
 
     void RunPass(Hook hook);
-    // Takes deleted components out of every list (nulls them in a list being walked).
-    void Forget(const std::unordered_set<Component*>& gone);
+    // Takes a component that is going out of every list: its places turn null; Compact closes the gaps.
+    void Forget(Component& gone);
     void Compact(Pass& pass);
+    // The lists by number: 0 every component, then the passes in Hook order (Component::m_passSlots).
+    static constexpr int kPassLists = 4;
+    Pass& PassList(int k);
     // Brings a subtree's (or one component's) hooks in line with its flags: first Awake, OnEnable, OnDisable.
     void Refresh(GameObject& object);
     void RefreshComponent(Component& component);
     void DestroyNow(GameObject* object);
+    void CloseObjectGaps();
     void CollectSubtree(GameObject* object, std::vector<GameObject*>& out) const;
 
     Engine& m_engine;
-    std::vector<std::unique_ptr<GameObject>> m_objects;  // owns every object
-    Pass m_all;                                          // every component, for the start pass
-    Pass m_passes[3];                                    // by Hook: those whose class overrides it
-    int m_walking = 0;                                   // passes being walked now (they nest through Start)
-    bool m_startsPending = false;                        // a component was enabled since the start pass
-    uint64_t m_lastTransformStamp = 0;                   // the stamp given last
+    std::vector<std::unique_ptr<GameObject>> m_objects;  // owns every object; gaps only during a flush
+    bool m_objectGaps = false;
+    Pass m_all;                         // every component, for the start pass
+    Pass m_passes[3];                   // by Hook: those whose class overrides it
+    int m_walking = 0;                  // passes being walked now (they nest through Start)
+    bool m_startsPending = false;       // a component was enabled since the start pass
+    uint64_t m_lastTransformStamp = 0;  // the stamp given last
     std::vector<Handle<GameObject>> m_destroyObjects;
     std::vector<Handle<Component>> m_destroyComponents;
 };
