@@ -81,7 +81,8 @@ bool Engine::LoadSceneNow(const std::string& sceneName, std::string* error) {
     }
     m_world->UnloadSceneObjects();
     m_sceneName = sceneName;
-    SceneLoadResult result = BuildScene(*m_world, m_registry, scene, file.filename().string());
+    SceneLoadResult result =
+        BuildScene(*m_world, m_registry, scene, file.filename().string(), m_options.assetsDir);
     if (!result.ok) {
         std::string all;
         for (const auto& e : result.errors) {

@@ -94,7 +94,7 @@ TEST_P(SceneDumpTest, BuildsTheRecordedObjectTree) {
     ASSERT_TRUE(SceneFileFor(GameAssetsDir(), scene, &file, &error)) << error;
     ASSERT_TRUE(ReadSceneFile(file, scene, &sceneJson, &error)) << error;
     SceneLoadResult built =
-        BuildScene(engine->world(), engine->registry(), sceneJson, file.filename().string());
+        BuildScene(engine->world(), engine->registry(), sceneJson, file.filename().string(), GameAssetsDir());
     ASSERT_TRUE(built.ok) << (built.errors.empty() ? "" : built.errors.front());
     Json objects = Json::array();
     for (const GameObject* root : built.roots) {

@@ -26,6 +26,7 @@ public:
         c.Field("peer", &Probe::peer);
         c.Field("peers", &Probe::peers);
         c.Field("destroyOnAwake", &Probe::destroyOnAwake);
+        c.Field("data", &Probe::data);
         c.Op("Add", &Probe::Add);
         c.Op("Total", &Probe::Total);
     }
@@ -44,6 +45,7 @@ public:
     Handle<Probe> peer;
     std::vector<Handle<Probe>> peers;
     bool destroyOnAwake = false;  // behaves as a duplicate single-instance manager does
+    Json data;                    // kept as written
 
     void Add(int n) { count += n; }
     int Total() { return count; }
