@@ -31,6 +31,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/renderers.h"
+#include "platform/scene/scene_text.h"
 #include "platform/ship/ship_physics.h"
 #include "platform/ui/widgets.h"
 #include "support/test_engine.h"
@@ -339,12 +340,12 @@ TEST(HarbourSceneFileTest, CommittedSceneIsTheGeneratorsOutput) {
 
 TEST(HarbourSceneFileTest, GeneratedTextIsStableAndReadsBackToTheSameScene) {
     const Json scene = BuildHarbourScene();
-    const std::string text = FormatHarbourScene(scene);
-    EXPECT_EQ(text, FormatHarbourScene(BuildHarbourScene())) << "two builds differ";
+    const std::string text = FormatSceneText(scene);
+    EXPECT_EQ(text, FormatSceneText(BuildHarbourScene())) << "two builds differ";
     const Json back = Json::parse(text, nullptr, false);
     ASSERT_FALSE(back.is_discarded());
     EXPECT_EQ(back, scene);
-    EXPECT_EQ(FormatHarbourScene(back), text);
+    EXPECT_EQ(FormatSceneText(back), text);
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(scene.value("scene", std::string()), "GamePlay");
     EXPECT_GT(CountSceneObjects(scene), static_cast<int>(scene["objects"].size()));

@@ -1049,75 +1049,7 @@ Json Build() {
     return scene;
 }
 
-// ---------------------------------------------------------------- text
-
-constexpr std::size_t kLineWidth = 110;
-
-// Whether a value holds nothing but plain values and lists of plain values.
-bool IsLeaf(const Json& j) {
-    for (const auto& e : j) {
-        if (e.is_object()) {
-            return false;
-        }
-        if (e.is_array()) {
-            for (const auto& inner : e) {
-                if (inner.is_structured()) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
-}
-
-std::string Inline(const Json& j) {
-    if (!j.is_structured()) {
-        return j.dump();
-    }
-    std::string out = j.is_object() ? "{" : "[";
-    bool first = true;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        out += first ? "" : ", ";
-        first = false;
-        if (j.is_object()) {
-            out += Json(it.key()).dump() + ": ";
-        }
-        out += Inline(it.value());
-    }
-    return out + (j.is_object() ? "}" : "]");
-}
-
-void Write(const Json& j, std::size_t depth, std::string& out) {
-    if (!j.is_structured() || j.empty()) {
-        out += j.dump();
-        return;
-    }
-    const bool numbers =
-        j.is_array() && std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); });
-    if (numbers || IsLeaf(j)) {
-        const std::string line = Inline(j);
-        if (numbers || depth * 2 + line.size() <= kLineWidth) {
-            out += line;
-            return;
-        }
-    }
-    out += j.is_object() ? "{\n" : "[\n";
-    bool first = true;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (!first) {
-            out += ",\n";
-        }
-        first = false;
-        out.append((depth + 1) * 2, ' ');
-        if (j.is_object()) {
-            out += Json(it.key()).dump() + ": ";
-        }
-        Write(it.value(), depth + 1, out);
-    }
-    out += "\n";
-    out.append(depth * 2, ' ');
-    out += j.is_object() ? "}" : "]";
-}
+// ---------------------------------------------------------------- counting
 
 int CountObjects(const Json& list) {
     int count = 0;
@@ -1138,13 +1070,6 @@ int CountObjects(const Json& list) {
 
 Json BuildHarbourScene() {
     return harbour::Build();
-}
-
-std::string FormatHarbourScene(const Json& scene) {
-    std::string out;
-    harbour::Write(scene, 0, out);
-    out += "\n";
-    return out;
 }
 
 int CountSceneObjects(const Json& scene) {

@@ -14,10 +14,6 @@ namespace qs {
 // The scene as scene-file JSON. Deterministic: the same catalogue gives the same scene, number for number.
 Json BuildHarbourScene();
 
-// The text harbour_gen writes: two-space indents, one key a line, lists of plain values on one line, a
-// final newline. Stable, so that a regenerated file only differs where the scene does.
-std::string FormatHarbourScene(const Json& scene);
-
 // How many objects a scene file holds, children included.
 int CountSceneObjects(const Json& scene);
 

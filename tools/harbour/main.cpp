@@ -7,6 +7,7 @@
 #include <string>
 
 #include "harbour/harbour_scene.h"
+#include "platform/scene/scene_text.h"
 
 int main(int argc, char** argv) {
     if (argc > 2) {
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const qs::Json scene = qs::BuildHarbourScene();
-    const std::string text = qs::FormatHarbourScene(scene);
+    const std::string text = qs::FormatSceneText(scene);
     // Written beside the target first, so that a failed write leaves the old file as it was.
     const std::filesystem::path partial = out.string() + ".partial";
     {

@@ -68,20 +68,29 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t /*position*/, const std::string& /*lastToken*/,
+    bool parse_error(std::size_t position, const std::string& /*lastToken*/,
                      const nlohmann::detail::exception& ex) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 3: syntax error ..." and the
+        // like: keep what is wrong; where it is comes from the position.
         std::string what = ex.what();
-        if (const auto at = what.find("parse error at "); at != std::string::npos) {
-            what = what.substr(at + 15);
+        if (const auto tag = what.find("] "); tag != std::string::npos) {
+            what = what.substr(tag + 2);
+        }
+        if (what.starts_with("parse error at line")) {
+            if (const auto colon = what.find(": "); colon != std::string::npos) {
+                what = what.substr(colon + 2);
+            }
         }
         if (what.size() > 200) {
             what = what.substr(0, 200) + "...";
         }
         m_error = what;
+        m_errorAt = position;
         return false;
     }
 
     const std::string& error() const { return m_error; }
+    std::size_t errorAt() const { return m_errorAt; }
 
 private:
     static constexpr std::size_t kIndexFrom = 16;
@@ -143,6 +152,7 @@ private:
     std::vector<Frame> m_stack;
     std::size_t m_skipping = 0;  // levels open inside a value too deep to build
     std::string m_error;
+    std::size_t m_errorAt = 0;
 };
 
 // ---------------------------------------------------------------- layout
@@ -294,7 +304,16 @@ bool ParseSceneText(std::string_view text, Json* out, std::string* error) {
     const bool ok = Json::sax_parse(text.begin(), text.end(), &builder);
     if (!ok) {
         if (error) {
-            *error = builder.error().empty() ? "not JSON" : builder.error();
+            // Line and column (from 1) of the byte the reader stopped at.
+            const std::string_view before = text.substr(0, std::min(builder.errorAt(), text.size()));
+            const std::size_t line =
+                1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+            const std::size_t lineStart = before.rfind('\n');
+            const std::size_t column =
+                lineStart == std::string_view::npos ? before.size() : before.size() - lineStart - 1;
+            *error = "line " + std::to_string(line) + ", column " +
+                     std::to_string(std::max<std::size_t>(column, 1)) + ": " +
+                     (builder.error().empty() ? "not JSON" : builder.error());
         }
         return false;
     }
