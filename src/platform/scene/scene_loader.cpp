@@ -731,32 +731,100 @@ private:
             }
             return;
         }
-        // Several layers: each field once, in the order it first appears, with the last layer's value.
+        // Several layers: each field once, in the order it first appears, with the last layer's value. A
+        // key with steps ("onClick[0].args") changes only that part of the value below it.
         struct Entry {
             const std::string* key;
             const Json* value;
             int origin;
+            std::shared_ptr<Json> own;  // the value with parts changed, when a layer changed parts
         };
         std::vector<Entry> entries;
         std::unordered_map<std::string_view, std::size_t> at;
-        for (const FieldLayer& layer : p.layers) {
+        GameObject& holder = p.component->gameObject();
+        const std::string& cls = p.component->GetClass().name;
+        for (std::size_t l = 0; l < p.layers.size(); ++l) {
+            const FieldLayer& layer = p.layers[l];
             for (auto it = layer.values->begin(); it != layer.values->end(); ++it) {
                 const std::string& key = it.key();
                 if (key == "type" || key == "enabled") {
                     continue;
                 }
-                auto [slot, added] = at.emplace(key, entries.size());
-                if (added) {
-                    entries.push_back({&key, &it.value(), layer.origin});
-                } else {
-                    entries[slot->second].value = &it.value();
-                    entries[slot->second].origin = layer.origin;
+                const std::size_t steps = l == 0 ? std::string::npos : key.find_first_of(".[");
+                if (steps == std::string::npos) {
+                    auto [slot, added] = at.emplace(key, entries.size());
+                    if (added) {
+                        entries.push_back({&key, &it.value(), layer.origin, nullptr});
+                    } else {
+                        entries[slot->second] = {entries[slot->second].key, &it.value(), layer.origin,
+                                                 nullptr};
+                    }
+                    continue;
                 }
+                auto found = at.find(std::string_view(key).substr(0, steps));
+                if (found == at.end()) {
+                    Error(layer.origin, &holder, " " + cls + "." + key.substr(0, 80),
+                          "nothing below gives this field a value to change part of");
+                    continue;
+                }
+                Entry& e = entries[found->second];
+                if (!e.own) {
+                    e.own = std::make_shared<Json>(*e.value);
+                }
+                std::string why;
+                Json* part = PartOf(*e.own, std::string_view(key).substr(steps), &why);
+                if (part == nullptr) {
+                    Error(layer.origin, &holder, " " + cls + "." + key.substr(0, 80), why);
+                    continue;
+                }
+                *part = it.value();
+                e.value = e.own.get();
+                e.origin = layer.origin;
             }
         }
         for (const Entry& e : entries) {
             write(*e.key, *e.value, e.origin);
         }
+    }
+
+    // The part of a value that steps such as "[0].args" name: "[i]" an element already in a list, ".name"
+    // a member of an object (made if missing, as a record may leave fields out).
+    static Json* PartOf(Json& value, std::string_view steps, std::string* why) {
+        Json* at = &value;
+        while (!steps.empty()) {
+            if (steps.front() == '[') {
+                const auto close = steps.find(']');
+                const std::string_view digits =
+                    steps.substr(1, close == std::string_view::npos ? 0 : close - 1);
+                if (close == std::string_view::npos || digits.empty() || digits.size() > 9 ||
+                    !std::all_of(digits.begin(), digits.end(),
+                                 [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+                    *why = "a step must be [index] or .name";
+                    return nullptr;
+                }
+                const std::size_t index = std::stoul(std::string(digits));
+                if (!at->is_array() || index >= at->size()) {
+                    *why = "there is no element " + std::string(digits) + " to change";
+                    return nullptr;
+                }
+                at = &(*at)[index];
+                steps.remove_prefix(close + 1);
+            } else if (steps.front() == '.') {
+                steps.remove_prefix(1);
+                const auto end = steps.find_first_of(".[");
+                const std::string_view name = steps.substr(0, end);
+                if (name.empty() || !at->is_object()) {
+                    *why = name.empty() ? "a step must be [index] or .name" : "there is no record to change";
+                    return nullptr;
+                }
+                at = &(*at)[std::string(name)];
+                steps = end == std::string_view::npos ? std::string_view() : steps.substr(end);
+            } else {
+                *why = "a step must be [index] or .name";
+                return nullptr;
+            }
+        }
+        return at;
     }
 
     void WriteValue(const FieldRef& ref, const Json& j, GameObject& holder, const std::string& where,

@@ -35,6 +35,8 @@
 //   "fields"       {COMPONENT: {FIELD: VALUE, ...}, ...} on the root's components. COMPONENT is a class
 //                  name for the first component of that class ("Image"), with an index for a later one
 //                  ("Image[1]" is the second). "enabled" sets the component's flag; "type" cannot change.
+//                  A FIELD with steps changes only part of the value the prefab gives: "onClick[0].args"
+//                  ("[i]" an element already there, ".name" a field of a record).
 //   "parts"        {PATH: {KEY: VALUE, ...}, ...} changes a descendant: PATH is its path of names below
 //                  the root as the prefab builds it ("Stats/SpeedBar"), and the keys are the object keys
 //                  (a "name" renames it), "components", "children" and "fields", as on the root.

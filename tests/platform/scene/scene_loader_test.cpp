@@ -270,6 +270,29 @@ TEST_F(SceneLoaderTest, RelativeReferencesWireEachInstanceToItsOwnParts) {
     EXPECT_EQ(ProbeAt("/Table")->count, 1);
 }
 
+TEST_F(SceneLoaderTest, AnInstanceMayChangePartOfAValueThePrefabGives) {
+    WritePrefab("Clicker", R"({"name": "Clicker",
+      "components": [{"type": "Probe", "peers": ["./A", "./B"]},
+                     {"type": "Button", "onClick": [{"target": ".", "component": "Probe", "op": "Add", "args": [1]},
+                                                    {"target": ".", "component": "Probe", "op": "Add", "args": [10]}]}],
+      "children": [{"name": "A", "components": [{"type": "Probe"}]}, {"name": "B", "components": [{"type": "Probe"}]}]})");
+    WriteScene(assets.path(), "S", Json::parse(R"([
+      {"prefab": "Clicker", "name": "Changed",
+       "fields": {"Button": {"onClick[1].args": [100], "onClick[0].op": "Add"}, "Probe": {"peers[0]": "./B"}}},
+      {"prefab": "Clicker", "name": "Plain"}
+    ])"));
+    std::string error;
+    ASSERT_TRUE(engine->LoadSceneNow("S", &error)) << error;
+    ASSERT_TRUE(At("/Changed")->GetComponent<Button>()->Click());
+    EXPECT_EQ(ProbeAt("/Changed")->count, 101) << "the second click's arguments changed, the rest kept";
+    ASSERT_EQ(ProbeAt("/Changed")->peers.size(), 2u);
+    EXPECT_EQ(ProbeAt("/Changed")->peers[0].Get(), ProbeAt("/Changed/B"));
+    EXPECT_EQ(ProbeAt("/Changed")->peers[1].Get(), ProbeAt("/Changed/B"));
+    ASSERT_TRUE(At("/Plain")->GetComponent<Button>()->Click());
+    EXPECT_EQ(ProbeAt("/Plain")->count, 11);
+    EXPECT_EQ(ProbeAt("/Plain")->peers[0].Get(), ProbeAt("/Plain/A"));
+}
+
 TEST_F(SceneLoaderTest, MistakesInPrefabsAndOverridesNameThePrefabFile) {
     WritePrefab("Card", R"({"name": "Card", "components": [{"type": "Probe", "other": "./Face"}],
       "children": [{"name": "Face", "components": [{"type": "Probe"}]}]})");
@@ -285,6 +308,8 @@ TEST_F(SceneLoaderTest, MistakesInPrefabsAndOverridesNameThePrefabFile) {
     WritePrefab("Self", R"({"prefab": "Self"})");
     WritePrefab("Broken", R"({"name": "Broken", )");
     WritePrefab("List", R"([{"name": "List"}])");
+    WritePrefab("Clicker",
+                R"({"name": "Clicker", "components": [{"type": "Button", "onClick": [{"op": "Add"}]}]})");
     struct Case {
         const char* objects;
         std::vector<std::string> mentions;
@@ -318,6 +343,14 @@ TEST_F(SceneLoaderTest, MistakesInPrefabsAndOverridesNameThePrefabFile) {
          {"override of prefab Card.json: /Card: unknown key \"colour\""}},
         {R"([{"prefab": "Card", "parts": {"Face": {"name": "Back"}}, "fields": {"Probe": {"other": "./Face"}}}])",
          {"/Card Probe.other: the path ./Face names no object"}},
+        {R"([{"prefab": "Card", "name": "C", "fields": {"Probe": {"peers[0]": "./Face"}}}])",
+         {"override of prefab Card.json: /C Probe.peers[0]: nothing below gives this field a value"}},
+        {R"([{"prefab": "Clicker", "fields": {"Button": {"onClick[5].args": [1]}}}])",
+         {"/Clicker Button.onClick[5].args: there is no element 5 to change"}},
+        {R"([{"prefab": "Clicker", "fields": {"Button": {"onClick.op": "Add"}}}])",
+         {"/Clicker Button.onClick.op: there is no record to change"}},
+        {R"([{"prefab": "Clicker", "fields": {"Button": {"onClick[0]op": "Add"}}}])",
+         {"/Clicker Button.onClick[0]op: a step must be [index] or .name"}},
         {R"([{"prefab": "A"}])", {"prefab A.json contains itself: A.json -> B.json -> A.json"}},
         {R"([{"prefab": "Self"}])", {"prefab Self.json contains itself: Self.json -> Self.json"}},
         {R"([{"prefab": "Broken"}])", {"prefab Broken.json is not valid JSON"}},
