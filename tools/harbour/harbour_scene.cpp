@@ -168,10 +168,6 @@ constexpr Colour kWarningRed{1.0, 0.2, 0.1};
 constexpr Colour kCargoHull{0.65, 0.18, 0.15};
 constexpr Colour kPassengerHull{0.92, 0.92, 0.9};
 constexpr Colour kWhite{1.0, 1.0, 1.0};
-constexpr Colour kBlack{0.0, 0.0, 0.0};
-constexpr Colour kPanel{0.05, 0.1, 0.18};
-constexpr Colour kCard{0.12, 0.2, 0.3};
-constexpr Colour kButton{0.1, 0.55, 0.85};
 constexpr Colour kGold{1.0, 0.8, 0.2};
 
 Json Rgb(const Colour& c) {
@@ -276,13 +272,22 @@ std::string PortPath(int n) {
     return "/Port" + std::to_string(n);
 }
 
-// ---------------------------------------------------------------- HUD paths
+// ---------------------------------------------------------------- the HUD
 
-const std::string kHud = "/Canvas/PlayUI";
-const std::string kPlay = "/Canvas/PlayUI/PlayPanel";
+// The HUD is the prefab assets/prefabs/GameplayHud.json, placed as /Canvas; the map's objects wire to
+// these parts of it.
+const std::string kHudPrefab = "GameplayHud";
+const std::string kHudName = "Canvas";
 const std::string kFade = "/Canvas/FadeInOut";
-const std::string kThrottle = kPlay + "/ThrottleSlider";
-const std::string kParkingImage = kPlay + "/ParkingImage";
+const std::string kThrottle = "/Canvas/PlayUI/PlayPanel/ThrottleSlider";
+const std::string kParkingImage = "/Canvas/PlayUI/PlayPanel/ParkingImage";
+
+Json HudInstance() {
+    Json j = Json::object();
+    j["prefab"] = kHudPrefab;
+    j["name"] = kHudName;
+    return j;
+}
 
 // ---------------------------------------------------------------- the bay
 
@@ -601,395 +606,6 @@ Node BuildParkingArea(int levelCount) {
     return area;
 }
 
-// ---------------------------------------------------------------- the HUD (1280 x 720 reference pixels)
-
-Json Rect(double anchorX, double anchorY, double width, double height) {
-    Json j = Component("RectTransform");
-    j["anchor"] = Vec(anchorX, anchorY, 0.0);
-    j["pivot"] = Vec(anchorX, anchorY, 0.0);
-    j["size"] = Vec(width, height, 0.0);
-    return j;
-}
-
-Json ImageOf(const Colour& colour, double alpha = 1.0, const std::string& sprite = "") {
-    Json j = Component("Image");
-    if (!sprite.empty()) {
-        j["sprite"] = sprite;
-    }
-    j["color"] = Rgb(colour);
-    if (alpha != 1.0) {
-        j["alpha"] = Num(alpha);
-    }
-    return j;
-}
-
-Json FillBar(const Colour& colour, double fill) {
-    Json j = ImageOf(colour);
-    j["fillAmount"] = Num(fill);
-    j["filled"] = true;
-    return j;
-}
-
-Json TextOf(const std::string& text, double fontSize, const Colour& colour = kWhite) {
-    Json j = Component("Text");
-    j["text"] = text;
-    j["fontSize"] = Num(fontSize);
-    j["color"] = Rgb(colour);
-    return j;
-}
-
-// A click that runs a PlayUI operation.
-Json Run(const std::string& op, Json args = Json::array()) {
-    Json a = Json::object();
-    a["target"] = kHud;
-    a["component"] = "PlayUI";
-    a["op"] = op;
-    a["args"] = std::move(args);
-    return a;
-}
-
-Json ButtonOf(Json actions = Json::array()) {
-    Json j = Component("Button");
-    if (!actions.empty()) {
-        j["onClick"] = std::move(actions);
-    }
-    return j;
-}
-
-// A widget: placed with its pivot at its anchor, then moved by (x, y) pixels.
-Node Widget(std::string name, double anchorX, double anchorY, double width, double height, double x = 0.0,
-            double y = 0.0) {
-    Node n(std::move(name));
-    n.At(x, y, 0.0).With(Rect(anchorX, anchorY, width, height));
-    return n;
-}
-
-Node Label(std::string name, const std::string& text, double fontSize, double anchorX, double anchorY,
-           double width, double height, double x = 0.0, double y = 0.0) {
-    Node n = Widget(std::move(name), anchorX, anchorY, width, height, x, y);
-    n.With(TextOf(text, fontSize));
-    return n;
-}
-
-// A button with a caption; `actions` empty for the buttons whose operations come with later work.
-Node ButtonNode(std::string name, const std::string& caption, double anchorX, double anchorY, double width,
-                double height, double x, double y, Json actions = Json::array()) {
-    Node n = Widget(std::move(name), anchorX, anchorY, width, height, x, y);
-    n.With(ImageOf(kButton)).With(ButtonOf(std::move(actions)));
-    n.Add(Label("Caption", caption, 26.0, 0.5, 0.5, width, height));
-    return n;
-}
-
-// A centred panel, switched off, with a title.
-Node Panel(std::string name, const std::string& title, double width = 760.0, double height = 480.0) {
-    Node n = Widget(std::move(name), 0.5, 0.5, width, height);
-    n.Off().With(ImageOf(kPanel, 0.92));
-    n.Add(Label("Title", title, 40.0, 0.5, 1.0, width - 40.0, 70.0, 0.0, -20.0));
-    return n;
-}
-
-// A banner notice near the top of the screen, switched off.
-Node Notice(std::string name, const std::string& message, const Colour& colour) {
-    Node n = Widget(std::move(name), 0.5, 1.0, 820.0, 80.0, 0.0, -120.0);
-    n.Off().With(ImageOf(colour, 0.85));
-    n.Add(Label("Message", message, 28.0, 0.5, 0.5, 800.0, 70.0));
-    return n;
-}
-
-Node JobRow(int i, bool passengers, const std::string& listPath) {
-    const std::string name = "Row" + std::to_string(i + 1);
-    const std::string path = listPath + "/" + name;
-    Node row = Widget(name, 0.0, 0.5, 190.0, 400.0, 10.0 + 200.0 * i, 0.0);
-    row.With(ImageOf(kCard));
-    row.With(
-        ButtonOf(Json::array({Run(passengers ? "SelectPassengerJob" : "SelectCargoJob", Json::array({i}))})));
-    Json data = Component("JobData");
-    data["PlaceText"] = path + "/PlaceText";
-    data["CoinsText"] = path + "/CoinsText";
-    data["DistanceText"] = path + "/DistanceText";
-    data["WeightText"] = path + "/WeightText";
-    data["JobStatusText"] = path + "/JobStatusText";
-    data["JobButton"] = path;
-    data["JobCompletedImage"] = path + "/JobCompletedImage";
-    data["JobLockImage"] = path + "/JobLockImage";
-    row.With(std::move(data));
-    row.Add(Label("PlaceText", "", 26.0, 0.5, 1.0, 180.0, 50.0, 0.0, -20.0));
-    row.Add(Label("CoinsText", "", 24.0, 0.5, 1.0, 180.0, 40.0, 0.0, -90.0));
-    row.Add(Label("DistanceText", "", 24.0, 0.5, 1.0, 180.0, 40.0, 0.0, -140.0));
-    row.Add(Label("WeightText", "", 24.0, 0.5, 1.0, 180.0, 40.0, 0.0, -190.0));
-    row.Add(Label("JobStatusText", "", 26.0, 0.5, 0.0, 180.0, 50.0, 0.0, 20.0));
-    Node lock = Widget("JobLockImage", 0.5, 0.5, 80.0, 80.0);
-    lock.Off().With(ImageOf(kWhite, 1.0, "lock"));
-    row.Add(std::move(lock));
-    Node done = Widget("JobCompletedImage", 1.0, 1.0, 48.0, 48.0, -8.0, -8.0);
-    done.Off().With(ImageOf(kWhite, 1.0, "tick"));
-    row.Add(std::move(done));
-    return row;
-}
-
-Node JobSelectionPanel(const std::string& name, const std::string& title, const std::string& listName,
-                       bool passengers) {
-    Node panel = Widget(name, 0.5, 0.5, 1280.0, 720.0);
-    panel.Off().With(ImageOf(kPanel, 0.92));
-    panel.Add(Label("Title", title, 40.0, 0.5, 1.0, 1000.0, 70.0, 0.0, -30.0));
-    const std::string listPath = kHud + "/" + name + "/" + listName;
-    // The list's content rests at local (709.156, 0, 0) and scrolls sideways from there.
-    Node list(listName);
-    list.At(709.156, 0.0, 0.0);
-    Json rect = Component("RectTransform");
-    rect["anchor"] = Vec(0.0, 0.5, 0.0);
-    rect["pivot"] = Vec(0.5, 0.5, 0.0);
-    rect["size"] = Vec(1410.0, 420.0, 0.0);
-    list.With(std::move(rect));
-    for (int i = 0; i < 7; ++i) {
-        list.Add(JobRow(i, passengers, listPath));
-    }
-    panel.Add(std::move(list));
-    panel.Add(ButtonNode("CloseButton", "X", 1.0, 1.0, 70.0, 70.0, -20.0, -20.0,
-                         Json::array({Run("OnJobSelectionCloseClick")})));
-    return panel;
-}
-
-Json RowPaths(const std::string& listPath) {
-    Json rows = Json::array();
-    for (int i = 1; i <= 7; ++i) {
-        rows.push_back(listPath + "/Row" + std::to_string(i));
-    }
-    return rows;
-}
-
-Node BuildPlayPanel() {
-    Node play = Widget("PlayPanel", 0.5, 0.5, 1280.0, 720.0);
-
-    Node time = Widget("TimeObject", 0.5, 1.0, 200.0, 64.0, 0.0, -16.0);
-    time.Off().With(ImageOf(kPanel, 0.8));
-    time.Add(Label("TimeLeft", "00:00", 40.0, 0.5, 0.5, 190.0, 60.0));
-    play.Add(std::move(time));
-
-    Node fuel = Widget("FuelBar", 0.0, 1.0, 240.0, 28.0, 20.0, -20.0);
-    fuel.With(ImageOf(kPanel, 0.8));
-    Node fuelFill = Widget("FuelFillBar", 0.0, 0.5, 236.0, 24.0, 2.0, 0.0);
-    fuelFill.With(FillBar(kFuelOrange, 1.0));
-    fuel.Add(std::move(fuelFill));
-    play.Add(std::move(fuel));
-
-    Node damage = Widget("DamageBar", 0.0, 1.0, 240.0, 28.0, 20.0, -60.0);
-    damage.With(ImageOf(kPanel, 0.8));
-    Node damageFill = Widget("DamageFillBar", 0.0, 0.5, 236.0, 24.0, 2.0, 0.0);
-    damageFill.With(FillBar(kJobsGreen, 1.0));
-    damage.Add(std::move(damageFill));
-    play.Add(std::move(damage));
-
-    Node throttle = Widget("ThrottleSlider", 1.0, 0.0, 80.0, 300.0, -40.0, 40.0);
-    Json slider = Component("Slider");
-    slider["value"] = Num(0.0);
-    slider["minValue"] = Num(0.0);
-    slider["maxValue"] = Num(1.0);
-    throttle.With(std::move(slider));
-    play.Add(std::move(throttle));
-
-    Node parking = Widget("ParkingImage", 0.5, 0.5, 160.0, 160.0, 0.0, 120.0);
-    parking.Off().With(FillBar(kBerthYellow, 0.0));
-    play.Add(std::move(parking));
-
-    Node camera = ButtonNode("CameraButton", "", 1.0, 1.0, 90.0, 90.0, -20.0, -20.0,
-                             Json::array({Run("OnChangeCameraButtonClick")}));
-    camera.children.clear();
-    camera.Add(Label("CameraNumberText", "1", 32.0, 0.5, 0.5, 80.0, 80.0));
-    play.Add(std::move(camera));
-
-    Node headlights = ButtonNode("HeadlightButton", "Lights", 1.0, 1.0, 90.0, 90.0, -120.0, -20.0,
-                                 Json::array({Run("OnHeadlightsOnOff")}));
-    Node glow = Widget("HeadlightButtonGlow", 0.5, 0.5, 100.0, 100.0);
-    glow.Off().With(ImageOf(kGold, 0.6));
-    headlights.Add(std::move(glow));
-    play.Add(std::move(headlights));
-
-    play.Add(ButtonNode("PauseButton", "II", 0.0, 1.0, 70.0, 70.0, 280.0, -20.0,
-                        Json::array({Run("OnPauseButtonClick")})));
-    play.Add(ButtonNode("HornButton", "Horn", 1.0, 1.0, 90.0, 90.0, -220.0, -20.0,
-                        Json::array({Run("OnShipHornButtonClick")})));
-
-    Node steering = Widget("Steering", 0.0, 0.0, 260.0, 260.0, 30.0, 30.0);
-    steering.Off().With(ImageOf(kWhite, 1.0, "steering"));
-    play.Add(std::move(steering));
-    Node arrows = Widget("Arrows", 0.0, 0.0, 300.0, 120.0, 30.0, 30.0);
-    arrows.Add(ButtonNode("LeftArrow", "<", 0.0, 0.5, 120.0, 120.0, 0.0, 0.0));
-    arrows.Add(ButtonNode("RightArrow", ">", 1.0, 0.5, 120.0, 120.0, 0.0, 0.0));
-    play.Add(std::move(arrows));
-    Node rudder = Widget("RudderSlider", 0.0, 0.0, 320.0, 60.0, 30.0, 40.0);
-    Json rudderSlider = Component("Slider");
-    rudderSlider["value"] = Num(0.0);
-    rudderSlider["minValue"] = Num(-1.0);
-    rudderSlider["maxValue"] = Num(1.0);
-    rudder.Off().With(std::move(rudderSlider));
-    play.Add(std::move(rudder));
-
-    Node map = Widget("MiniMapObject", 1.0, 0.0, 220.0, 220.0, -140.0, 20.0);
-    map.Off().With(ImageOf(kPanel, 0.8));
-    Node mapImage = Widget("MiniMapImage", 0.5, 0.5, 210.0, 210.0);
-    mapImage.Off().With(ImageOf(kWater, 1.0, "minimap"));
-    map.Add(std::move(mapImage));
-    play.Add(std::move(map));
-    return play;
-}
-
-Node BuildHud() {
-    Node canvas("Canvas");
-    canvas.With(Rect(0.5, 0.5, 1280.0, 720.0));
-
-    const std::string cargoList = kHud + "/CargoJobSelectionPanel/CargoJobsRect";
-    const std::string passengerList = kHud + "/PassengersJobSelectionPanel/PassengerJobsRect";
-    Node hud = Widget("PlayUI", 0.5, 0.5, 1280.0, 720.0);
-    Json ui = Component("PlayUI");
-    ui["CargoJobSelectionPanel"] = kHud + "/CargoJobSelectionPanel";
-    ui["PassengersJobSelectionPanel"] = kHud + "/PassengersJobSelectionPanel";
-    ui["PlayPanel"] = kPlay;
-    ui["PausePanel"] = kHud + "/PausePanel";
-    ui["JobFailPanel"] = kHud + "/JobFailPanel";
-    ui["JobCompletePanel"] = kHud + "/JobCompletePanel";
-    ui["JobTimeUpPanel"] = kHud + "/JobTimeUpPanel";
-    ui["ParkingLevelFailPanel"] = kHud + "/ParkingLevelFailPanel";
-    ui["ParkingLevelCompletePanel"] = kHud + "/ParkingLevelCompletePanel";
-    ui["NoAdAvailablePanel"] = kHud + "/NoAdAvailablePanel";
-    ui["TutorialPanel"] = kHud + "/TutorialPanel";
-    ui["AutoParkingPanel"] = kHud + "/AutoParkingPanel";
-    ui["CargoJobsRect"] = cargoList;
-    ui["PassengerJobsRect"] = passengerList;
-    ui["FuelRefillPanel"] = kHud + "/FuelRefillPanel";
-    ui["ShallowWaterWarningNotification"] = kHud + "/ShallowWaterWarningNotification";
-    ui["SosNotification"] = kHud + "/SosNotification";
-    ui["CargoJobNotification"] = kHud + "/CargoJobNotification";
-    ui["PassengerJobNotification"] = kHud + "/PassengerJobNotification";
-    ui["SosPanel"] = kHud + "/SosPanel";
-    ui["MiniMapImage"] = kPlay + "/MiniMapObject/MiniMapImage";
-    ui["MiniMapObject"] = kPlay + "/MiniMapObject";
-    ui["TimeObject"] = kPlay + "/TimeObject";
-    ui["FuelFillBar"] = kPlay + "/FuelBar/FuelFillBar";
-    ui["DamageFillBar"] = kPlay + "/DamageBar/DamageFillBar";
-    ui["TimeLeft"] = kPlay + "/TimeObject/TimeLeft";
-    ui["AutoDockWithCoins"] = kHud + "/AutoParkingPanel/AutoDockWithCoins";
-    ui["RescueWithCoinsButton"] = kHud + "/SosPanel/RescueWithCoinsButton";
-    ui["FuelRefillWithCoinsButton"] = kHud + "/FuelRefillPanel/FuelRefillWithCoinsButton";
-    ui["CloseButtonOnFuelPanel"] = kHud + "/FuelRefillPanel/CloseButtonOnFuelPanel";
-    ui["Steering"] = kPlay + "/Steering";
-    ui["Arrows"] = kPlay + "/Arrows";
-    ui["RudderSlider"] = kPlay + "/RudderSlider";
-    ui["HandAnimated"] = kHud + "/HandAnimated";
-    ui["CockpitImage"] = kHud + "/CockpitImage";
-    ui["HeadlightButtonGlow"] = kPlay + "/HeadlightButton/HeadlightButtonGlow";
-    ui["CameraNumberText"] = kPlay + "/CameraButton/CameraNumberText";
-    ui["CoinsRewardTextOnJobComplete"] = kHud + "/JobCompletePanel/CoinsRewardTextOnJobComplete";
-    ui["CoinsRewardTextOnParkingLevelComplete"] =
-        kHud + "/ParkingLevelCompletePanel/CoinsRewardTextOnParkingLevelComplete";
-    ui["CargoJobTextDatas"] = RowPaths(cargoList);
-    ui["PassengerJobTextDatas"] = RowPaths(passengerList);
-    hud.With(std::move(ui));
-
-    // Drawn in order: the cockpit overlay under the in-play HUD, the panels over it.
-    Node cockpit = Widget("CockpitImage", 0.5, 0.5, 1280.0, 720.0);
-    cockpit.Off().With(ImageOf(kWhite, 1.0, "cockpit"));
-    hud.Add(std::move(cockpit));
-    hud.Add(BuildPlayPanel());
-    Node hand = Widget("HandAnimated", 0.5, 0.5, 120.0, 120.0, 0.0, -120.0);
-    hand.Off().With(ImageOf(kWhite, 1.0, "hand"));
-    hud.Add(std::move(hand));
-
-    hud.Add(JobSelectionPanel("CargoJobSelectionPanel", "Cargo jobs", "CargoJobsRect", false));
-    hud.Add(JobSelectionPanel("PassengersJobSelectionPanel", "Passenger jobs", "PassengerJobsRect", true));
-    hud.Add(Notice("CargoJobNotification",
-                   "Cargo loaded: sail to the destination berth before the time runs out", kButton));
-    hud.Add(Notice("PassengerJobNotification",
-                   "Passengers aboard: bring them to the destination berth in time", kButton));
-    hud.Add(
-        Notice("ShallowWaterWarningNotification", "Shallow water! Steer back to open water", kWarningRed));
-    hud.Add(Notice("SosNotification", "Engine failure! Call for a rescue", kWarningRed));
-
-    Node complete = Panel("JobCompletePanel", "Job complete");
-    complete.Add(Label("CoinsRewardTextOnJobComplete", "0", 48.0, 0.5, 0.5, 400.0, 80.0, 0.0, 40.0));
-    complete.Add(ButtonNode("DoubleRewardButton", "Double it (video)", 0.5, 0.0, 320.0, 80.0, -170.0, 40.0,
-                            Json::array({Run("OnDoubleRewardButtonClick")})));
-    complete.Add(ButtonNode("CloseButton", "Continue", 0.5, 0.0, 260.0, 80.0, 170.0, 40.0,
-                            Json::array({Run("OnJobCompleteCloseClick")})));
-    hud.Add(std::move(complete));
-
-    Node fail = Panel("JobFailPanel", "Job failed");
-    fail.Add(
-        Label("Message", "The hull gave out before the ship reached the berth", 28.0, 0.5, 0.5, 700.0, 80.0));
-    fail.Add(ButtonNode("CloseButton", "Close", 0.5, 0.0, 260.0, 80.0, 0.0, 40.0,
-                        Json::array({Run("OnJobPanelFailCloseClick")})));
-    hud.Add(std::move(fail));
-
-    Node timeUp = Panel("JobTimeUpPanel", "Time is up");
-    timeUp.Add(Label("Message", "The job ran out of time", 28.0, 0.5, 0.5, 700.0, 80.0));
-    timeUp.Add(ButtonNode("CloseButton", "Close", 0.5, 0.0, 260.0, 80.0, 0.0, 40.0,
-                          Json::array({Run("CloseTimeUpPanel")})));
-    hud.Add(std::move(timeUp));
-
-    // Panels of the fuel, rescue and parking work: laid out, their buttons not wired yet (the pause and
-    // tutorial panels' and the home buttons are).
-    Node fuel = Panel("FuelRefillPanel", "Out of fuel");
-    fuel.Add(ButtonNode("FuelRefillWithCoinsButton", "Refill (coins)", 0.5, 0.0, 300.0, 80.0, -170.0, 40.0));
-    fuel.Add(ButtonNode("FuelRefillWithVideoButton", "Refill (video)", 0.5, 0.0, 300.0, 80.0, 170.0, 40.0));
-    fuel.Add(ButtonNode("CloseButtonOnFuelPanel", "X", 1.0, 1.0, 70.0, 70.0, -20.0, -20.0));
-    hud.Add(std::move(fuel));
-
-    Node sos = Panel("SosPanel", "Rescue");
-    sos.Add(ButtonNode("RescueWithCoinsButton", "Tow (coins)", 0.5, 0.0, 300.0, 80.0, -170.0, 40.0));
-    sos.Add(ButtonNode("RescueWithVideoButton", "Tow (video)", 0.5, 0.0, 300.0, 80.0, 170.0, 40.0));
-    sos.Add(ButtonNode("CloseButton", "X", 1.0, 1.0, 70.0, 70.0, -20.0, -20.0));
-    hud.Add(std::move(sos));
-
-    Node autoParking = Panel("AutoParkingPanel", "Automatic docking");
-    autoParking.Add(ButtonNode("AutoDockWithCoins", "Dock (500 coins)", 0.5, 0.0, 300.0, 80.0, -170.0, 40.0));
-    autoParking.Add(
-        ButtonNode("AutoDockWithVideoButton", "Dock (video)", 0.5, 0.0, 300.0, 80.0, 170.0, 40.0));
-    autoParking.Add(ButtonNode("CloseButton", "X", 1.0, 1.0, 70.0, 70.0, -20.0, -20.0));
-    hud.Add(std::move(autoParking));
-
-    Node parkingDone = Panel("ParkingLevelCompletePanel", "Level complete");
-    parkingDone.Add(
-        Label("CoinsRewardTextOnParkingLevelComplete", "0", 48.0, 0.5, 0.5, 400.0, 80.0, 0.0, 40.0));
-    parkingDone.Add(ButtonNode("NextButton", "Next level", 0.5, 0.0, 260.0, 80.0, 170.0, 40.0));
-    parkingDone.Add(ButtonNode("HomeButton", "Home", 0.5, 0.0, 260.0, 80.0, -170.0, 40.0,
-                               Json::array({Run("OnHomeButtonClick")})));
-    hud.Add(std::move(parkingDone));
-
-    Node parkingFail = Panel("ParkingLevelFailPanel", "Level failed");
-    parkingFail.Add(ButtonNode("RetryButton", "Retry", 0.5, 0.0, 260.0, 80.0, 170.0, 40.0));
-    parkingFail.Add(ButtonNode("HomeButton", "Home", 0.5, 0.0, 260.0, 80.0, -170.0, 40.0,
-                               Json::array({Run("OnHomeButtonClick")})));
-    hud.Add(std::move(parkingFail));
-
-    Node pause = Panel("PausePanel", "Paused");
-    pause.Add(ButtonNode("ResumeButton", "Resume", 0.5, 0.5, 300.0, 80.0, 0.0, 40.0,
-                         Json::array({Run("OnResumeButtonClick")})));
-    pause.Add(ButtonNode("HomeButton", "Home", 0.5, 0.5, 300.0, 80.0, 0.0, -60.0,
-                         Json::array({Run("OnHomeButtonClick")})));
-    pause.Add(ButtonNode("RateButton", "Rate us", 0.5, 0.5, 300.0, 80.0, 0.0, -160.0,
-                         Json::array({Run("RateUs")})));
-    hud.Add(std::move(pause));
-
-    Node tutorial = Panel("TutorialPanel", "How to play");
-    tutorial.Add(
-        Label("Message", "Sail into the green job point to choose a job", 28.0, 0.5, 0.5, 700.0, 80.0));
-    tutorial.Add(ButtonNode("SkipButton", "Skip", 0.5, 0.0, 260.0, 80.0, 0.0, 40.0,
-                            Json::array({Run("OnSkipTutorialClick")})));
-    hud.Add(std::move(tutorial));
-
-    Node noAd = Panel("NoAdAvailablePanel", "No video available", 600.0, 200.0);
-    noAd.Add(Label("Message", "Please try again later", 28.0, 0.5, 0.5, 560.0, 60.0, 0.0, -20.0));
-    hud.Add(std::move(noAd));
-
-    canvas.Add(std::move(hud));
-
-    // The full-screen fade of the level manager, over everything.
-    Node fade = Widget("FadeInOut", 0.5, 0.5, 1280.0, 720.0);
-    fade.Off().With(ImageOf(kBlack, 0.0));
-    canvas.Add(std::move(fade));
-    return canvas;
-}
-
 // ---------------------------------------------------------------- managers
 
 Node BuildLevelManager(const VehicleList& vehicles, int levelCount) {
@@ -1041,7 +657,7 @@ Json Build() {
     objects.push_back(BuildShips(vehicles).ToJson());
     objects.push_back(BuildVehicleSelector(vehicles).ToJson());
     objects.push_back(BuildParkingArea(levelCount).ToJson());
-    objects.push_back(BuildHud().ToJson());
+    objects.push_back(HudInstance());
 
     Json scene = Json::object();
     scene["scene"] = "GamePlay";

@@ -1,8 +1,9 @@
 #pragma once
 // The gameplay scene's generator. BuildHarbourScene() makes the "GamePlay" scene file (the harbour map
 // with its eight ports, job routes, coast, shallows, traffic lanes and fuel stations; the five player
-// ships with their camera rigs; the HUD; the parking basin with its fifteen levels; the level manager and
-// the vehicle selector) from the layout in harbour_layout.h and the catalogue. harbour_gen writes it to
+// ships with their camera rigs; the parking basin with its fifteen levels; the level manager and the
+// vehicle selector) from the layout in harbour_layout.h and the catalogue, and places the HUD, which is
+// scene data of its own (the prefab assets/prefabs/GameplayHud.json). harbour_gen writes it to
 // assets/scenes/GamePlay.json; that file is generated and never edited by hand.
 
 #include <string>
@@ -14,7 +15,7 @@ namespace qs {
 // The scene as scene-file JSON. Deterministic: the same catalogue gives the same scene, number for number.
 Json BuildHarbourScene();
 
-// How many objects a scene file holds, children included.
+// How many objects a scene file writes out, children included (a prefab instance counts as one).
 int CountSceneObjects(const Json& scene);
 
 }  // namespace qs
