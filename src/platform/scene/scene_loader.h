@@ -40,8 +40,10 @@
 //   "parts"        {PATH: {KEY: VALUE, ...}, ...} changes a descendant: PATH is its path of names below
 //                  the root as the prefab builds it ("Stats/SpeedBar"), and the keys are the object keys
 //                  (a "name" renames it), "components", "children" and "fields", as on the root.
-// A value an instance gives replaces the prefab's whole value: lists and records are not merged. An
-// instance placed inside a prefab may change the parts of its own prefab in the same way.
+// A field value an instance gives replaces the prefab's whole value (lists and records are not merged),
+// unless its key has steps. An instance inside a prefab changes its own prefab's parts in the same way,
+// and an instance of that prefab may change them again: the outermost change wins. A part, component or
+// list element an instance names that its prefab does not build is a mistake.
 //
 // Field values
 //   numbers, booleans, strings; [x, y, z] for vectors; objects for records; arrays for lists.
@@ -55,11 +57,11 @@
 //   Write relative paths inside prefabs, so that every instance wires to its own parts. Paths resolve once
 //   every object of the scene exists, so they name objects by their final names.
 //
-// Limits (a file beyond one is reported like any other mistake, and nothing of it is built)
-//   objects nested through "children", prefab contents included       128 levels (a root is level 1)
-//   values nested in one scene or prefab file (arrays and objects)     512 levels
-//   prefabs inside prefabs (an instance in a prefab, a prefab built on another)   16 levels
-//   objects one load builds                                            250,000
+// Limits (a scene beyond one is reported like any other mistake, never a crash, and nothing of it stays)
+//   objects nested through "children", prefab contents included          128 levels (a root is level 1)
+//   values nested in one scene or prefab file (arrays and objects)        512 levels (kMaxSceneTextDepth)
+//   prefabs inside prefabs (an instance in a prefab, a prefab on another)  16 levels
+//   objects one load builds                                               250,000
 //   prefab text one load builds (each prefab file counted at every use)   16 MiB
 //
 // Mistakes: each is one line, "FILE: [WHERE IN PREFABS: ]PATH[ Class.field]: what is wrong", where

@@ -472,6 +472,16 @@ TEST_F(SceneLoaderTest, PrefabsNestedTooDeepOrBuildingTooMuchAreRefused) {
     EXPECT_NE(text.find("prefabs build more than 16 MiB of text"), std::string::npos) << text;
 }
 
+TEST_F(SceneLoaderTest, AFileOfMoreObjectsThanALoadBuildsIsRefused) {
+    std::string objects = "[";
+    for (std::size_t i = 0; i <= kMaxSceneObjects; ++i) {
+        objects += (i ? ",{\"name\":\"O" : "{\"name\":\"O") + std::to_string(i) + "\"}";
+    }
+    WriteSceneText("Crowd", objects + "]");
+    const std::string text = Refused("Crowd");
+    EXPECT_NE(text.find("Crowd.json: /O250000: more than 250000 objects"), std::string::npos) << text;
+}
+
 TEST_F(SceneLoaderTest, EveryGameSceneLoadsCleanly) {
     auto game = MakeEngine();
     for (const auto& entry : std::filesystem::directory_iterator(GameAssetsDir() / "scenes")) {
