@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t kMaxRecordedSounds = 10000;
 }
 
-int SilentAudioBackend::StartVoice(const AudioClip&, float, bool loop) {
+int SilentAudioBackend::StartVoice(const AudioClip&, float, float, bool loop) {
     const int id = m_next++;
     if (loop) {
         m_looping.push_back(id);
@@ -31,11 +31,17 @@ AudioSystem::AudioSystem() : m_backend(std::make_unique<SilentAudioBackend>()) {
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     m_backend = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
     m_backend->SetMasterVolume(m_listenerVolume);
+    m_backend->SetPaused(m_paused);
 }
 
 void AudioSystem::SetListenerVolume(float volume) {
     m_listenerVolume = std::clamp(volume, 0.0f, 1.0f);
     m_backend->SetMasterVolume(m_listenerVolume);
+}
+
+void AudioSystem::SetPaused(bool paused) {
+    m_paused = paused;
+    m_backend->SetPaused(paused);
 }
 
 void AudioSystem::Record(const AudioClip& clip, float sourceVolume) {
@@ -54,6 +60,7 @@ void AudioSystem::QueueVoice(AudioSource& source) {
 }
 
 void AudioSystem::Flush() {
+    m_backend->Update();
     auto requests = std::move(m_requests);
     m_requests.clear();
     for (const Request& r : requests) {
@@ -73,7 +80,7 @@ void AudioSystem::Flush() {
         if (s->m_voice != 0) {
             m_backend->StopVoice(s->m_voice);
         }
-        s->m_voice = m_backend->StartVoice(s->clip, s->volume, s->loop);
+        s->m_voice = m_backend->StartVoice(s->clip, s->volume, s->pitch, s->loop);
         Record(s->clip, s->volume);
     }
 }
@@ -87,6 +94,7 @@ std::vector<PlayedSound> AudioSystem::TakePlayed() {
 void AudioSource::Describe(ClassBuilder<AudioSource>& c) {
     c.Field("clip", &AudioSource::clip);
     c.Field("volume", &AudioSource::volume);
+    c.Field("pitch", &AudioSource::pitch);
     c.Field("loop", &AudioSource::loop);
     c.Field("playOnAwake", &AudioSource::playOnAwake);
     c.Op("Play", &AudioSource::Play);
@@ -122,6 +130,13 @@ void AudioSource::SetVolume(float value) {
     volume = std::clamp(value, 0.0f, 1.0f);
     if (m_voice != 0) {
         engine().audio().backend().SetVoiceVolume(m_voice, volume);
+    }
+}
+
+void AudioSource::SetPitch(float value) {
+    pitch = std::clamp(value, kMinPitch, kMaxPitch);
+    if (m_voice != 0) {
+        engine().audio().backend().SetVoicePitch(m_voice, pitch);
     }
 }
 

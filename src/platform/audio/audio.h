@@ -28,23 +28,31 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     virtual void PlayOneShot(const AudioClip& clip, float volume) = 0;
-    // A voice for a source: started, changed and stopped by id.
-    virtual int StartVoice(const AudioClip& clip, float volume, bool loop) = 0;
+    // A voice for a source: started, changed and stopped by id. Pitch 1 plays the clip as it is; 2 plays
+    // it an octave higher and twice as fast.
+    virtual int StartVoice(const AudioClip& clip, float volume, float pitch, bool loop) = 0;
     virtual void SetVoiceVolume(int voice, float volume) = 0;
+    virtual void SetVoicePitch(int voice, float pitch) = 0;
     virtual void StopVoice(int voice) = 0;
     virtual bool VoicePlaying(int voice) const = 0;
     virtual void SetMasterVolume(float volume) = 0;
+    // While paused (the app in the background) nothing is heard; every voice goes on where it was after.
+    virtual void SetPaused(bool paused) = 0;
+    // Once a frame, before the frame's sounds start: housekeeping of voices that have ended.
+    virtual void Update() {}
 };
 
 // The headless backend: plays nothing; a voice plays until stopped (looping) or at once ends (one-shot).
 class SilentAudioBackend : public AudioBackend {
 public:
     void PlayOneShot(const AudioClip&, float) override {}
-    int StartVoice(const AudioClip&, float, bool loop) override;
+    int StartVoice(const AudioClip&, float, float, bool loop) override;
     void SetVoiceVolume(int, float) override {}
+    void SetVoicePitch(int, float) override {}
     void StopVoice(int voice) override;
     bool VoicePlaying(int voice) const override;
     void SetMasterVolume(float) override {}
+    void SetPaused(bool) override {}
 
 private:
     std::vector<int> m_looping;
@@ -60,6 +68,10 @@ public:
     // The global listener volume, 0 to 1: silences every source and the music together.
     float ListenerVolume() const { return m_listenerVolume; }
     void SetListenerVolume(float volume);
+
+    // Paused while the app is in the background (Engine::SetInBackground).
+    bool Paused() const { return m_paused; }
+    void SetPaused(bool paused);
 
     void QueueOneShot(const AudioClip& clip, float sourceVolume);
     void QueueVoice(AudioSource& source);
@@ -77,6 +89,7 @@ private:
     std::vector<Request> m_requests;
     std::unique_ptr<AudioBackend> m_backend;
     float m_listenerVolume = 1.0f;
+    bool m_paused = false;
     std::vector<PlayedSound> m_played;
 };
 
@@ -86,8 +99,12 @@ public:
     static constexpr const char* kClassName = "AudioSource";
     static void Describe(ClassBuilder<AudioSource>& c);
 
+    static constexpr float kMinPitch = 0.25f;
+    static constexpr float kMaxPitch = 4.0f;
+
     AudioClip clip;            // the source's own clip
     float volume = 1.0f;       // 0 to 1
+    float pitch = 1.0f;        // kMinPitch to kMaxPitch: 2 is an octave up and twice as fast
     bool loop = false;         // the clip repeats until stopped
     bool playOnAwake = false;  // starts whenever the source becomes active
 
@@ -95,6 +112,7 @@ public:
     void Stop();
     void PlayOneShot(const AudioClip& oneShot);
     void SetVolume(float value);
+    void SetPitch(float value);
     bool IsPlaying() const;
 
     void OnEnable() override;

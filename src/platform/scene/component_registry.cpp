@@ -6,6 +6,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/renderers.h"
+#include "platform/ship/engine_sound.h"
 #include "platform/ship/ship_physics.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/widgets.h"
@@ -26,6 +27,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     registry.Register<RectTransform>();
     registry.Register<TweenRunner>();
     registry.Register<ShipPhysics>();
+    registry.Register<EngineSound>();
     registry.Register<Camera>();
     registry.Register<OrbitCamera>();
     registry.Register<MeshRenderer>();
