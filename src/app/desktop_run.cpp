@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "app/driver.h"
+#include "platform/audio/mixer_backend.h"
 #include "platform/desktop/desktop_face.h"
+#include "platform/desktop/link_opener.h"
 
 namespace qs {
 
@@ -25,6 +27,16 @@ DesktopOptions OptionsFor(GameApp& app, const CommandLine& cl, bool offscreen) {
 
 }  // namespace
 
+void InstallDesktopSound(Engine& engine) {
+    std::string why;
+    auto mixer = MixerBackend::Open(engine.options().assetsDir / "audio", &why);
+    if (!mixer) {
+        engine.log().Write("Sound: " + why + "; the game runs silent");
+        return;
+    }
+    engine.audio().SetBackend(std::move(mixer));
+}
+
 int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop) {
     std::string error;
     auto face = DesktopFace::Create(OptionsFor(app, cl, false), &error);
@@ -36,6 +48,9 @@ int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& sto
     DesktopFace& desktop = *face;
     Engine& engine = app.engine();
     engine.SetFace(std::move(face));
+    InstallDesktopSound(engine);
+    DesktopLinkOpener links;
+    engine.app().SetLinkOpener(&links);
     using WallClock = std::chrono::steady_clock;
     const auto start = WallClock::now();
     auto last = start;
@@ -44,17 +59,21 @@ int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& sto
         if (cl.runSeconds && std::chrono::duration<double>(now - start).count() >= *cl.runSeconds) {
             break;
         }
-        // A hitch (a dragged window, a debugger) is not caught up: the engine drops what is too long.
+        // A hitch (a dragged window, a debugger) is not caught up: the engine drops what is too long. In
+        // the background the game stands still, as it does on a phone: frames take in events and draw,
+        // but no time passes, so a job's countdown does not run out while the player is elsewhere.
         const double seconds = std::chrono::duration<double>(now - last).count();
         last = now;
-        engine.Frame(seconds);
-        if (desktop.Minimised()) {
+        const bool away = engine.app().InBackground();
+        engine.Frame(away ? 0.0 : seconds);
+        if (desktop.Minimised() || away) {
             desktop.WaitForEvents(0.1);
         } else if (!desktop.PacedByDisplay()) {
             std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
         }
     }
     app.Shutdown();
+    engine.app().SetLinkOpener(nullptr);
     engine.SetFace(nullptr);
     return 0;
 }
@@ -65,6 +84,7 @@ bool AttachOffscreenFace(GameApp& app, const CommandLine& cl, std::string* error
         return false;
     }
     app.engine().SetFace(std::move(face));
+    InstallDesktopSound(app.engine());
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "app/driver.h"
-#include "front-end/daily_rewards.h"
 #include "front-end/daily_rewards_clock.h"
 #include "platform/engine.h"
 
@@ -48,7 +47,7 @@ void AddClockCommand(Driver& driver, Engine& engine) {
     auto clock = std::make_shared<DriverDeviceClock>(start);
     InstallDeviceClock(clock);
 
-    driver.AddCommand("clock", [clock](const Json& r) -> Json {
+    driver.AddCommand("clock", [clock, &engine](const Json& r) -> Json {
         if (!r.contains("advance_hours")) {
             return DriverError("clock needs \"advance_hours\"");
         }
@@ -58,14 +57,10 @@ void AddClockCommand(Driver& driver, Engine& engine) {
             return DriverError("\"advance_hours\" must be a number of hours from -100000 to 100000");
         }
         const double hours = v.get<double>();
-        DailyRewards* calendar = DailyRewards::Instance();
-        if (calendar != nullptr && calendar->isInitialized) {
-            calendar->OnApplicationPause(true);
-        }
+        // The app's own background notification, as when the device's time changes while it is away.
+        engine.SetInBackground(true);
         clock->Advance(std::chrono::round<Ticks>(std::chrono::duration<double, std::ratio<3600>>(hours)));
-        if (calendar != nullptr && calendar->isInitialized) {
-            calendar->OnApplicationPause(false);
-        }
+        engine.SetInBackground(false);
         return Json{{"ok", true}, {"device_time", FormatRoundTrip(clock->Now())}};
     });
 }

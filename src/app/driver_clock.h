@@ -8,8 +8,8 @@
 //
 //   {"cmd":"clock","advance_hours":H}  H: a finite number of hours, |H| <= kMaxAdvanceHours, negative
 //   allowed. The device clock moves by H hours as if it had changed while the game was in the
-//   background: the calendar (when there is one) goes to the background, the clock moves, and the
-//   calendar comes back (DailyRewards::OnApplicationPause(false): its clock is read again, then its
+//   background: the app goes to the background (Engine::SetInBackground, heard by a calendar that has
+//   started), the clock moves, and the app comes back (the calendar's clock is read again, then its
 //   rewards are checked). Answer {"ok":true,"device_time":"<round-trip text>"}.
 
 namespace qs {

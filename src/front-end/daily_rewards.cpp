@@ -41,7 +41,16 @@ DailyRewards* DailyRewards::Instance() {
 }
 
 void DailyRewards::Awake() {
-    ClaimInstance(s_instance, *this);
+    if (!ClaimInstance(s_instance, *this)) {
+        return;
+    }
+    // The app's background notification; a calendar that has not started yet reads the clock when it
+    // starts anyway.
+    engine().app().ApplicationPause.Connect(*this, [this](bool pause) {
+        if (isInitialized) {
+            OnApplicationPause(pause);
+        }
+    });
 }
 
 void DailyRewards::Start() {

@@ -103,6 +103,14 @@ void Engine::LoadScene(const std::string& sceneName) {
     m_pendingScene = sceneName;
 }
 
+void Engine::SetInBackground(bool background) {
+    if (background == m_app.InBackground()) {
+        return;
+    }
+    m_audio.SetPaused(background);
+    m_app.SetInBackground(background);
+}
+
 void Engine::RunFixedStep() {
     const double frameDelta = m_clock.deltaTime;
     m_clock.inFixedStep = true;

@@ -123,6 +123,11 @@ public:
     const std::string& SceneName() const { return m_sceneName; }
     bool SceneLoadPending() const { return m_pendingScene.has_value(); }
 
+    // The app goes to the background (true) or comes back (false), as the face reports it (the driver's
+    // `clock` too): the sound pauses and resumes, and AppServices::ApplicationPause is raised. A report of
+    // the state already in force changes nothing.
+    void SetInBackground(bool background);
+
     // Runs one frame of realSeconds. At most maxFixedSteps fixed steps run in it (fewer than
     // kMaxFixedStepsPerFrame leaves the rest of the accumulator for the next frame). Returns the steps run.
     int Frame(double realSeconds, int maxFixedSteps = kMaxFixedStepsPerFrame);

@@ -435,6 +435,38 @@ TEST_F(DailyRewardsTest, ComingBackFromTheBackgroundReadsTheDeviceClockAgain) {
     EXPECT_EQ(calendar->availableReward, 3);
 }
 
+TEST_F(DailyRewardsTest, TheAppsBackgroundNotificationReachesTheCalendar) {
+    StoreClaim(2, 1.0);
+    Load();
+    ASSERT_EQ(calendar->availableReward, 0);
+    clock->Advance(hours(29));
+    engine->log().Take();
+    engine->SetInBackground(true);
+    EXPECT_TRUE(engine->app().InBackground());
+    EXPECT_EQ(calendar->availableReward, 0) << "going away checks with the calendar's own clock";
+    EXPECT_EQ(LinesContaining("Last claim was"), 1u) << "the rewards were checked";
+    engine->SetInBackground(true);
+    EXPECT_EQ(LinesContaining("Last claim was"), 1u) << "no news, no check";
+
+    engine->SetInBackground(false);
+    EXPECT_EQ(calendar->now, clock->Now());
+    EXPECT_EQ(calendar->availableReward, 3);
+    engine->Frame(kFrame);
+    EXPECT_TRUE(Object("/DailyRewards/Canvas/Claim").activeSelf())
+        << "the panel shows the day on its next frame";
+
+    // A reloaded menu's second calendar destroys itself and hears nothing; the first one goes on hearing.
+    ASSERT_TRUE(engine->LoadSceneNow("Menu"));
+    engine->Frame(kFrame);
+    clock->Advance(hours(30));
+    engine->log().Take();
+    engine->SetInBackground(true);
+    engine->SetInBackground(false);
+    EXPECT_EQ(LinesContaining("Last claim was"), 2u) << "one calendar, away and back";
+    EXPECT_EQ(DailyRewards::Instance(), calendar);
+    EXPECT_EQ(calendar->now, clock->Now());
+}
+
 TEST_F(DailyRewardsTest, TheDebugOffsetCountsInEveryComparisonAndIsStoredWithTheClaim) {
     engine->prefs().SetInt(DailyRewards::kDebugTimeKey, 24);
     StoreClaim(1, 1.0);

@@ -32,4 +32,12 @@ void AppServices::SetQualityLevel(int level) {
     }
 }
 
+void AppServices::SetInBackground(bool value) {
+    if (value == m_inBackground) {
+        return;
+    }
+    m_inBackground = value;
+    ApplicationPause.Emit(value);
+}
+
 }  // namespace qs

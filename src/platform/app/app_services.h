@@ -1,12 +1,17 @@
 #pragma once
 // What the running app offers the game besides scenes: its store identifier, settings, quitting,
-// opening links, the graphics quality level and keeping the screen awake.
+// opening links, the graphics quality level, keeping the screen awake, and the app going to the
+// background and coming back.
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/signal.h"
+
 namespace qs {
+
+class Engine;
 
 // Settings outside the scenes: defaults from assets/settings.json, overridden by `--set KEY=VALUE`.
 class Settings {
@@ -48,16 +53,27 @@ public:
     int QualityLevel() const { return m_qualityLevel; }
     void SetQualityLevel(int level);
 
+    // While true the desktop face keeps the screen saver and the display's sleep away.
     void SetScreenNeverSleeps(bool value) { m_screenNeverSleeps = value; }
     bool ScreenNeverSleeps() const { return m_screenNeverSleeps; }
 
+    // The app in the background: on the desktop, the window minimised or without the focus. Changed
+    // through Engine::SetInBackground, which also pauses the sound.
+    bool InBackground() const { return m_inBackground; }
+    // Raised on every change, with true as the app goes to the background and false as it comes back.
+    Signal<bool> ApplicationPause;
+
 private:
+    friend class Engine;
+    void SetInBackground(bool value);
+
     Settings m_settings;
     LinkOpener* m_opener = nullptr;
     std::vector<std::string> m_openedLinks;
     bool m_quitRequested = false;
     int m_qualityLevel = 1;
     bool m_screenNeverSleeps = false;
+    bool m_inBackground = false;
 };
 
 }  // namespace qs

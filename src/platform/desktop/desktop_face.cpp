@@ -53,6 +53,8 @@ struct DesktopFace::Impl {
     long frames = 0;
     bool minimised = false;
     bool focused = true;
+    bool reportedBackground = false;  // what the face last told the engine
+    int screenSaverAllowed = -1;      // what the face last told SDL: 1 allowed, 0 kept away, -1 not yet
 
     ~Impl() {
         if (context != nullptr) {
@@ -178,6 +180,15 @@ void DesktopFace::Input(Engine& engine) {
                     case SDL_WINDOWEVENT_SHOWN:
                         m_impl->minimised = false;
                         break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        m_impl->minimised = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        m_impl->focused = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        m_impl->focused = true;
+                        break;
                     default:
                         break;
                 }
@@ -198,6 +209,25 @@ void DesktopFace::Input(Engine& engine) {
         }
     }
     m_impl->input.Update(engine);
+    ReportBackground(engine);
+    KeepScreenAwake(engine);
+}
+
+void DesktopFace::ReportBackground(Engine& engine) {
+    // Minimised or without the focus is the background; the engine hears each change once.
+    const bool background = m_impl->minimised || !m_impl->focused;
+    if (background != m_impl->reportedBackground) {
+        m_impl->reportedBackground = background;
+        engine.SetInBackground(background);
+    }
+}
+
+void DesktopFace::KeepScreenAwake(Engine& engine) {
+    const int allowed = engine.app().ScreenNeverSleeps() ? 0 : 1;
+    if (allowed != m_impl->screenSaverAllowed) {
+        m_impl->screenSaverAllowed = allowed;
+        allowed != 0 ? SDL_EnableScreenSaver() : SDL_DisableScreenSaver();
+    }
 }
 
 void DesktopFace::Render(Engine& engine) {

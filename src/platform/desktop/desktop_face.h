@@ -2,7 +2,9 @@
 // DesktopFace: the game in a window (or offscreen, with a real GL context and no window on screen). It
 // is the engine's face (EngineFace): in the input phase it takes the window's events (quitting, resizing,
 // minimising and focus, keyboard, mouse, touch and gamepad) and feeds them to the input providers and
-// the widgets; in the render phase it draws the 3D scene from the main camera, then the widgets, then
+// the widgets, reports the window minimised or without the focus as the app's background
+// (Engine::SetInBackground) and keeps the screen saver away while AppServices::ScreenNeverSleeps() is
+// true; in the render phase it draws the 3D scene from the main camera, then the widgets, then
 // the developer overlay, and presents the frame.
 //
 // Only the .cpp files of src/platform/ include SDL and OpenGL; the game never sees them.
@@ -62,6 +64,8 @@ public:
 
 private:
     explicit DesktopFace(std::unique_ptr<Impl> impl);
+    void ReportBackground(Engine& engine);
+    void KeepScreenAwake(Engine& engine);
     std::unique_ptr<Impl> m_impl;
 };
 

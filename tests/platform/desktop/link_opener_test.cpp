@@ -1,0 +1,92 @@
+// The desktop's link opener: web addresses go to xdg-open as one argument; store links and everything
+// else start no process and are logged; a failed start is logged too.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/desktop/link_opener.h"
+#include "support/test_engine.h"
+
+namespace qs::test {
+namespace {
+
+class LinkOpenerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine = MakeEngine();
+        engine->log().Take();
+        engine->app().SetLinkOpener(&opener);
+    }
+    void TearDown() override { engine->app().SetLinkOpener(nullptr); }
+
+    std::vector<std::vector<std::string>> started;
+    bool spawnWorks = true;
+    DesktopLinkOpener opener{[this](const std::vector<std::string>& argv, std::string* error) {
+        started.push_back(argv);
+        if (!spawnWorks) {
+            *error = "No such file or directory";
+        }
+        return spawnWorks;
+    }};
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(LinkOpenerTest, WebAddressesGoToXdgOpenAsOneArgument) {
+    for (const std::string url :
+         {"https://quayside.example/privacy", "http://quayside.example",
+          "HTTPS://Quayside.example/a?b=c&d=e#f", "https://quayside.example/$(reboot);rm${IFS}-rf'\"`x`"}) {
+        SCOPED_TRACE(url);
+        started.clear();
+        engine->app().OpenURL(url);
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0], (std::vector<std::string>{"xdg-open", url}));
+        const auto lines = engine->log().Take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("Link opened with xdg-open: ", 0), 0u) << lines[0];
+    }
+}
+
+TEST_F(LinkOpenerTest, StoreLinksAndEverythingElseStartNothing) {
+    struct Case {
+        std::string url;
+        const char* logged;
+    };
+    const std::string tooLong =
+        "https://quayside.example/" + std::string(DesktopLinkOpener::kMaxLinkLength, 'a');
+    for (const Case& c :
+         {Case{"market://details?id=com.quayside.game", "store links (market://)"},
+          Case{"MARKET://details?id=x", "store links (market://)"},
+          Case{"file:///etc/passwd", "only http and https"},
+          Case{"javascript:alert(1)", "only http and https"}, Case{"-h", "only http and https"},
+          Case{"", "only http and https"}, Case{"https://", "only http and https"},
+          Case{"https:///path", "only http and https"}, Case{"http//quayside.example", "only http and https"},
+          Case{"https://quayside.example/a b", "only http and https"},
+          Case{"https://quayside.example/\nInjected line", "only http and https"},
+          Case{tooLong, "only http and https"}}) {
+        SCOPED_TRACE(c.url.substr(0, 60));
+        engine->app().OpenURL(c.url);
+        EXPECT_TRUE(started.empty()) << "no process for a link that is not opened";
+        const auto lines = engine->log().Take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("Link not opened: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find('\n'), std::string::npos) << "one line, whatever the address holds";
+        EXPECT_LT(lines[0].size(), 300u);
+    }
+    EXPECT_EQ(engine->app().TakeOpenedLinks().size(), 12u) << "every request is still recorded";
+}
+
+TEST_F(LinkOpenerTest, AnOpenerThatCannotStartIsLogged) {
+    spawnWorks = false;
+    engine->app().OpenURL("https://quayside.example/games");
+    ASSERT_EQ(started.size(), 1u);
+    const auto lines = engine->log().Take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("xdg-open could not be started (No such file or directory)"), std::string::npos)
+        << lines[0];
+}
+
+}  // namespace
+}  // namespace qs::test
