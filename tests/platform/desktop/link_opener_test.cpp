@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/desktop/link_opener.h"
@@ -86,6 +92,38 @@ TEST_F(LinkOpenerTest, AnOpenerThatCannotStartIsLogged) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("xdg-open could not be started (No such file or directory)"), std::string::npos)
         << lines[0];
+}
+
+TEST(DesktopLinkOpenerSpawn, StartsTheOpenerWithTheAddressAsItsOneArgumentAndNoShell) {
+    // A stand-in xdg-open first on PATH writes down the arguments it was given.
+    TempDir dir;
+    const std::filesystem::path bin = dir.path() / "bin";
+    const std::filesystem::path out = dir.path() / "args";
+    std::filesystem::create_directories(bin);
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$0.partial\" && mv \"$0.partial\" " << out
+               << "\n";
+    }
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+
+    // Nothing in the address is read by a shell: it arrives whole, as one argument.
+    const std::string url = "https://quayside.example/x?a=1&b=$(touch${IFS}pwned);c='d'|e";
+    DesktopLinkOpener opener;
+    opener.Open(url);
+    setenv("PATH", oldPath.c_str(), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(2));  // a poll for the file, not a wait for a time
+    }
+    std::ifstream in(out);
+    std::stringstream args;
+    args << in.rdbuf();
+    EXPECT_EQ(args.str(), "1\n" + url + "\n");
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
 }  // namespace
