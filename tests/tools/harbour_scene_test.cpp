@@ -32,6 +32,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/scene_text.h"
+#include "platform/ship/engine_sound.h"
 #include "platform/ship/ship_physics.h"
 #include "platform/ui/widgets.h"
 #include "support/test_engine.h"
@@ -802,6 +803,39 @@ TEST_F(HarbourSceneTest, FiveShipsInCatalogueOrderWithHullsThatMatchTheirPhysics
     }
     EXPECT_EQ(kinds.size(), 2u) << "the fleet has cargo and passenger ships";
     EXPECT_GT(fastest, 10.0f);
+}
+
+TEST_F(HarbourSceneTest, TheShipInPlayHumsAndTheHumRisesAsItGathersWay) {
+    for (GameObject* ship : scene.ships) {
+        const auto* hum = ship->GetComponent<AudioSource>();
+        const auto* engineSound = ship->GetComponent<EngineSound>();
+        ASSERT_TRUE(hum && engineSound) << ship->name;
+        EXPECT_EQ(hum->clip, "engine");
+        EXPECT_TRUE(hum->loop);
+        EXPECT_FALSE(hum->playOnAwake) << "the engine sound starts it with the engine";
+        EXPECT_LT(engineSound->idleVolume, engineSound->fullVolume);
+        EXPECT_LT(engineSound->idlePitch, engineSound->fullPitch);
+    }
+    Engine& engine = *harbour.engine;
+    engine.audio().TakePlayed();
+    engine.Frame(kFrame);
+    std::vector<std::string> hums;
+    for (const PlayedSound& p : engine.audio().TakePlayed()) {
+        if (p.clip == "engine") {
+            hums.push_back(p.clip);
+            EXPECT_NEAR(p.volume, scene.ships[0]->GetComponent<EngineSound>()->idleVolume, 0.01f);
+        }
+    }
+    EXPECT_EQ(hums.size(), 1u) << "one hum: the ship in play's";
+    AudioSource& hum = *scene.ships[0]->GetComponent<AudioSource>();
+    ASSERT_TRUE(hum.IsPlaying());
+    const float idle = hum.volume;
+    engine.input().SetProvider("test", ShipControl{1.0f, 0.0f});
+    for (int i = 0; i < 4 * 60; ++i) {
+        engine.Frame(kFrame);
+    }
+    EXPECT_GT(hum.volume, idle + 0.05f);
+    EXPECT_GT(hum.pitch, scene.ships[0]->GetComponent<EngineSound>()->idlePitch + 0.05f);
 }
 
 TEST_F(HarbourSceneTest, EveryShipHasNineCameraRigsWithTheChaseViewOn) {

@@ -101,6 +101,11 @@ inline constexpr double kTurnRateBase = 8.0;  // degrees per second
 inline constexpr double kTurnRatePerTorque = 12.0;
 inline constexpr double kAngularDamping = 0.5;
 inline constexpr double kDamageSpeed = 1.0;  // m/s: ImpluseForce = mass x this
+// The engine's hum on every player ship (the "engine" clip): volume and pitch from idle to top speed.
+inline constexpr double kEngineIdleVolume = 0.2;
+inline constexpr double kEngineFullVolume = 0.55;
+inline constexpr double kEngineIdlePitch = 0.8;
+inline constexpr double kEngineFullPitch = 1.5;
 // Which ships carry passengers, in catalogue order (the others carry cargo).
 inline constexpr bool kCarriesPassengers[] = {false, true, false, true, false};
 

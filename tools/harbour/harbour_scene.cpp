@@ -475,6 +475,17 @@ Node BuildShip(const VehicleItem& v, bool passengers) {
     physics["probeHeight"] = Num(-kDraft);
     physics["waterLevel"] = Num(0.0);
     ship.With(std::move(physics));
+    Json hum = Component("AudioSource");
+    hum["clip"] = "engine";
+    hum["volume"] = Num(kEngineIdleVolume);
+    hum["loop"] = true;
+    ship.With(std::move(hum));
+    Json engineSound = Component("EngineSound");
+    engineSound["idleVolume"] = Num(kEngineIdleVolume);
+    engineSound["fullVolume"] = Num(kEngineFullVolume);
+    engineSound["idlePitch"] = Num(kEngineIdlePitch);
+    engineSound["fullPitch"] = Num(kEngineFullPitch);
+    ship.With(std::move(engineSound));
     ship.With(Mesh("hull", passengers ? kPassengerHull : kCargoHull, beam, kHullHeight, length));
 
     Json cameras = Json::array();
