@@ -1,9 +1,9 @@
 #pragma once
 // The gameplay scene's generator. BuildHarbourScene() makes the "GamePlay" scene file (the harbour map
 // with its eight ports, job routes, coast, shallows, traffic lanes and fuel stations; the five player
-// ships with their camera rigs; the parking basin with its fifteen levels; the level manager and the
-// vehicle selector) from the layout in harbour_layout.h and the catalogue, and places the HUD, which is
-// scene data of its own (the prefab assets/prefabs/GameplayHud.json). harbour_gen writes it to
+// ships with their camera rigs and engine hum; the parking basin with its fifteen levels; the level
+// manager and the vehicle selector) from the layout in harbour_layout.h and the catalogue, and places the
+// HUD, which is scene data of its own (the prefab assets/prefabs/GameplayHud.json). harbour_gen writes it to
 // assets/scenes/GamePlay.json; that file is generated and never edited by hand.
 
 #include <string>
