@@ -5,7 +5,8 @@
 // Subsystems (members unless noted; all live as long as the engine unless noted):
 //   log, clocks, scheduler          made with the engine
 //   preference store                given to the engine (in memory when none is given)
-//   audio, app services, input      made with the engine; the desktop face installs its audio backend
+//   audio, app services, input      made with the engine; a windowed or rendering run installs the
+//                                   SDL2_mixer backend
 //   component registry, world       made with the engine; the world's objects go first when it ends
 //   physics world                   made on first use (the first body or collider to wake)
 //   ad network                      made on first use, with its persistent overlay object
