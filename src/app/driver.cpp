@@ -127,7 +127,7 @@ Json Driver::HandleLine(const std::string& line) {
     return answer;
 }
 
-int Driver::Run(std::istream& in, std::ostream& out) {
+int Driver::Run(std::istream& in, std::ostream& out, std::ostream& err) {
     std::string line;
     bool cut = false;
     // One byte beyond the limit leaves room for a CR before the LF.
@@ -142,7 +142,12 @@ int Driver::Run(std::istream& in, std::ostream& out) {
             break;  // nobody reads the answers any more: end the run as end of input does
         }
     }
-    m_app.Shutdown();
+    std::string why;
+    if (!m_app.Shutdown(&why)) {
+        err << "quayside: " << why << '\n';
+        err.flush();
+        return 1;
+    }
     return 0;
 }
 
@@ -358,9 +363,13 @@ Json Driver::Find(const Json& r) {
 
 Json Driver::Prefs(const Json&) {
     PreferenceStore& prefs = m_engine.prefs();
-    return Json{{"ok", true},
+    Json answer{{"ok", true},
                 {"saved", PrefMapToJson(prefs.ReadSaved())},
                 {"pending", PrefMapToJson(prefs.Pending())}};
+    if (!prefs.SaveError().empty()) {
+        answer["save_error"] = prefs.SaveError();  // only while saves are failing
+    }
+    return answer;
 }
 
 Json Driver::LogLines(const Json&) {
