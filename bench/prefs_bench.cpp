@@ -41,6 +41,13 @@ private:
     fs::path m_path;
 };
 
+// CPU time of the calling thread: a save's own work, without the time another process held the core.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double ProcessCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -83,15 +90,18 @@ void BM_SaveThreeChangedKeys(benchmark::State& state) {
     }
     std::vector<double> micros;
     micros.reserve(static_cast<size_t>(state.max_iterations));
+    double maxCpuMicros = 0.0;
     int32_t n = 0;
     for (auto _ : state) {
         ++n;
         store->SetInt("harbour.visits", n);
         store->SetFloat("vessel.fuel", static_cast<float>(n) * 0.001f);
         store->SetString("vessel.lastBerth", "berth-" + std::to_string(n % 40));
+        const double cpuStart = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         const bool saved = store->Save();
         const auto stop = std::chrono::steady_clock::now();
+        maxCpuMicros = std::max(maxCpuMicros, (ThreadCpuSeconds() - cpuStart) * 1e6);
         if (!saved) {
             state.SkipWithError("save failed");
             break;
@@ -103,6 +113,8 @@ void BM_SaveThreeChangedKeys(benchmark::State& state) {
     state.counters["p50_us"] = Percentile(micros, 0.50);
     state.counters["p99_us"] = Percentile(micros, 0.99);
     state.counters["max_us"] = micros.empty() ? 0.0 : *std::max_element(micros.begin(), micros.end());
+    // A wall-clock maximum far above this one is the machine's doing (the thread preempted), not the save's.
+    state.counters["max_cpu_us"] = maxCpuMicros;
 }
 BENCHMARK(BM_SaveThreeChangedKeys)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -119,6 +131,7 @@ void BM_SaveWorstCaseAcrossCheckpoints(benchmark::State& state) {
     }
     std::vector<double> micros;
     micros.reserve(static_cast<size_t>(state.max_iterations));
+    double maxCpuMicros = 0.0;
     const std::string route(12000, 'r');
     int32_t n = 0;
     for (auto _ : state) {
@@ -126,9 +139,11 @@ void BM_SaveWorstCaseAcrossCheckpoints(benchmark::State& state) {
         store->SetInt("harbour.visits", n);
         store->SetFloat("vessel.fuel", static_cast<float>(n) * 0.001f);
         store->SetString("vessel.route", route + std::to_string(n));
+        const double cpuStart = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         const bool saved = store->Save();
         const auto stop = std::chrono::steady_clock::now();
+        maxCpuMicros = std::max(maxCpuMicros, (ThreadCpuSeconds() - cpuStart) * 1e6);
         if (!saved) {
             state.SkipWithError("save failed");
             break;
@@ -141,6 +156,8 @@ void BM_SaveWorstCaseAcrossCheckpoints(benchmark::State& state) {
     state.counters["p50_us"] = Percentile(micros, 0.50);
     state.counters["p99_us"] = Percentile(micros, 0.99);
     state.counters["max_us"] = micros.empty() ? 0.0 : *std::max_element(micros.begin(), micros.end());
+    // A wall-clock maximum far above this one is the machine's doing (the thread preempted), not the save's.
+    state.counters["max_cpu_us"] = maxCpuMicros;
     state.counters["checkpoints"] = store->CheckpointsDone();
 }
 BENCHMARK(BM_SaveWorstCaseAcrossCheckpoints)
