@@ -10,6 +10,7 @@ PACKAGES=(
   libbullet-dev
   libsdl2-dev libsdl2-mixer-dev libimgui-dev libstb-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   fonts-dejavu-core
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# Builds the game with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, then runs the
+# fuzz targets for a bounded time (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
@@ -9,3 +10,4 @@ cmake --build build/test
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+./tools/fuzz.sh

@@ -72,9 +72,14 @@ int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& sto
             std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
         }
     }
-    app.Shutdown();
+    std::string why;
+    const bool saved = app.Shutdown(&why);
     engine.app().SetLinkOpener(nullptr);
     engine.SetFace(nullptr);
+    if (!saved) {
+        std::fprintf(stderr, "quayside: %s\n", why.c_str());
+        return 1;
+    }
     return 0;
 }
 

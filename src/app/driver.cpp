@@ -8,6 +8,7 @@
 #include "app/driver_gameplay.h"
 #include "app/ref_path.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/reflect/json_text.h"
 #include "platform/ui/widgets.h"
 
 namespace qs {
@@ -17,6 +18,7 @@ namespace {
 constexpr double kMaxStepSeconds = 24 * 3600.0;    // one command may move the clocks a day at most
 constexpr long kMaxPhysicsSteps = 24 * 3600 * 50;  // the same in fixed steps
 constexpr std::size_t kMaxLineBytes = 1 << 20;
+constexpr std::size_t kMaxNesting = 64;  // open arrays and objects in one line, the request itself included
 
 Json PrefMapToJson(const PrefMap& map) {
     Json out = Json::object();
@@ -44,7 +46,32 @@ bool SplitClassMember(const std::string& text, std::string* cls, std::string* me
 }
 
 std::string ArgsText(const Json& args) {
-    return args.is_null() ? "[]" : args.dump();
+    return args.is_null() ? "[]" : JsonExcerpt(args);
+}
+
+// Reads one line (up to LF, or the end of input) into *line, keeping at most `keep` bytes of it: a line
+// longer than that is read to its end and dropped, and *cut says so. False at the end of input.
+bool ReadLine(std::istream& in, std::string* line, std::size_t keep, bool* cut) {
+    line->clear();
+    *cut = false;
+    std::streambuf* buffer = in.rdbuf();
+    bool any = false;
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return any;
+        }
+        any = true;
+        if (c == '\n') {
+            return true;
+        }
+        if (line->size() < keep) {
+            line->push_back(static_cast<char>(c));
+        } else {
+            *cut = true;
+        }
+    }
 }
 
 }  // namespace
@@ -72,9 +99,15 @@ Json Driver::HandleLine(const std::string& line) {
     if (line.size() > kMaxLineBytes) {
         return DriverError("line too long");
     }
-    const Json request = Json::parse(line, nullptr, false);
-    if (request.is_discarded()) {
-        return DriverError("malformed line: not JSON");
+    Json request;
+    switch (ParseBoundedJson(line, kMaxNesting, &request)) {
+        case JsonTextError::None:
+            break;
+        case JsonTextError::TooDeep:
+            return DriverError("malformed line: nested more than " + std::to_string(kMaxNesting) +
+                               " levels deep");
+        case JsonTextError::NotJson:
+            return DriverError("malformed line: not JSON");
     }
     if (!request.is_object()) {
         return DriverError("malformed line: expected a JSON object");
@@ -85,7 +118,7 @@ Json Driver::HandleLine(const std::string& line) {
     const std::string cmd = request["cmd"].get<std::string>();
     auto it = m_commands.find(cmd);
     if (it == m_commands.end()) {
-        return DriverError("unknown command \"" + cmd + "\"");
+        return DriverError("unknown command \"" + TextExcerpt(cmd, 200) + "\"");
     }
     Json answer = it->second(request);
     if (m_engine.app().QuitRequested()) {
@@ -94,20 +127,27 @@ Json Driver::HandleLine(const std::string& line) {
     return answer;
 }
 
-int Driver::Run(std::istream& in, std::ostream& out) {
+int Driver::Run(std::istream& in, std::ostream& out, std::ostream& err) {
     std::string line;
-    while (!m_finished && std::getline(in, line)) {
+    bool cut = false;
+    // One byte beyond the limit leaves room for a CR before the LF.
+    while (!m_finished && ReadLine(in, &line, kMaxLineBytes + 1, &cut)) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        const Json answer = HandleLine(line);
+        const Json answer = cut ? DriverError("line too long") : HandleLine(line);
         out << answer.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
         out.flush();
         if (!out) {
             break;  // nobody reads the answers any more: end the run as end of input does
         }
     }
-    m_app.Shutdown();
+    std::string why;
+    if (!m_app.Shutdown(&why)) {
+        err << "quayside: " << why << '\n';
+        err.flush();
+        return 1;
+    }
     return 0;
 }
 
@@ -202,10 +242,10 @@ Json Driver::Set(const Json& r) {
         return DriverError(error);
     }
     if (ref.object != nullptr || ref.empty || ref.field.type == nullptr || !ref.field.type->IsPlain()) {
-        return DriverError(r["ref"].get<std::string>() + " is not a plain value field");
+        return DriverError(TextExcerpt(r["ref"].get<std::string>(), 200) + " is not a plain value field");
     }
     if (!WritePlainJson(ref.field, r["value"], &error)) {
-        return DriverError(r["ref"].get<std::string>() + ": " + error);
+        return DriverError(TextExcerpt(r["ref"].get<std::string>(), 200) + ": " + error);
     }
     return Json{{"ok", true}, {"value", ReadJson(ref.field, {})}};
 }
@@ -221,7 +261,7 @@ Json Driver::Tap(const Json& r) {
             return DriverError(error);
         }
         if (ref.object == nullptr) {
-            return DriverError(r["ref"].get<std::string>() + " names no object");
+            return DriverError(TextExcerpt(r["ref"].get<std::string>(), 200) + " names no object");
         }
         GameObject* o = ObjectOf(ref.object);
         auto* button = o->GetComponent<Button>();
@@ -260,7 +300,7 @@ Json Driver::Tap(const Json& r) {
             hidden = b;
         }
     });
-    const std::string what = cls + "." + op + " with " + ArgsText(args);
+    const std::string what = TextExcerpt(cls + "." + op, 200) + " with " + ArgsText(args);
     if (chosen == nullptr) {
         if (hidden != nullptr) {
             return DriverError("the button running " + what + " (" + hidden->gameObject().Path() +
@@ -289,11 +329,11 @@ Json Driver::Call(const Json& r) {
     }
     Component* c = FindLiveComponent(m_engine.world(), cls);
     if (c == nullptr) {
-        return DriverError("no live " + cls + " in the scene");
+        return DriverError("no live " + TextExcerpt(cls, 200) + " in the scene");
     }
     const OpInfo* op = c->GetClass().FindOp(opName);
     if (op == nullptr) {
-        return DriverError(cls + " has no operation " + opName);
+        return DriverError(cls + " has no operation " + TextExcerpt(opName, 200));
     }
     const OpResult result = op->invoke(*c, args);
     if (!result.ok) {
@@ -323,9 +363,13 @@ Json Driver::Find(const Json& r) {
 
 Json Driver::Prefs(const Json&) {
     PreferenceStore& prefs = m_engine.prefs();
-    return Json{{"ok", true},
+    Json answer{{"ok", true},
                 {"saved", PrefMapToJson(prefs.ReadSaved())},
                 {"pending", PrefMapToJson(prefs.Pending())}};
+    if (!prefs.SaveError().empty()) {
+        answer["save_error"] = prefs.SaveError();  // only while saves are failing
+    }
+    return answer;
 }
 
 Json Driver::LogLines(const Json&) {

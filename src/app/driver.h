@@ -23,8 +23,9 @@ public:
     // Answers one input line.
     Json HandleLine(const std::string& line);
     // Reads lines until quit, end of input or an answer that cannot be written (the reader has gone),
-    // then saves the game as quitting does; returns the process exit code.
-    int Run(std::istream& in, std::ostream& out);
+    // then saves the game as quitting does; returns the process exit code: 0, or 1 when that last save
+    // failed (said on `err`).
+    int Run(std::istream& in, std::ostream& out, std::ostream& err);
     bool Finished() const { return m_finished; }
 
     void AddCommand(const std::string& name, Command command) { m_commands[name] = std::move(command); }

@@ -9,6 +9,7 @@
 #include "gameplay/level_manager.h"
 #include "platform/engine.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/reflect/json_text.h"
 
 namespace qs {
 
@@ -129,7 +130,7 @@ Json Place(Engine& engine, const Json& r) {
         return DriverError(error);
     }
     if (ref.object == nullptr) {
-        return DriverError(r["ref"].get<std::string>() + " names no object");
+        return DriverError(TextExcerpt(r["ref"].get<std::string>(), 200) + " names no object");
     }
     GameObject* target = ObjectOf(ref.object);
     GameObject& shipObject = ship->gameObject();

@@ -107,10 +107,21 @@ bool GameApp::Start(const CommandLine& cl, const std::filesystem::path& programP
     return true;
 }
 
-void GameApp::Shutdown() {
-    if (m_engine) {
-        m_engine->prefs().Save();
+bool GameApp::Shutdown(std::string* error) {
+    if (!m_engine) {
+        return true;
     }
+    PreferenceStore& prefs = m_engine->prefs();
+    const size_t changes = prefs.Pending().size() + prefs.PendingDeletes().size();
+    if (prefs.Save()) {
+        return true;
+    }
+    if (error != nullptr) {
+        *error = "the game could not be saved to " + prefs.File().string() + " (" + prefs.SaveError() +
+                 "); " + std::to_string(changes) + (changes == 1 ? " change" : " changes") +
+                 " since the last save " + (changes == 1 ? "is" : "are") + " lost";
+    }
+    return false;
 }
 
 }  // namespace qs

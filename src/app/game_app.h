@@ -33,8 +33,9 @@ class GameApp {
 public:
     // Everything up to the first scene, woken and not yet stepped. False with a message for the user.
     bool Start(const CommandLine& cl, const std::filesystem::path& programPath, std::string* error);
-    // Saves the game as quitting does.
-    void Shutdown();
+    // Saves the game as quitting does. False, with *error saying what could not be saved and why, when
+    // the store refuses the save (the changes are then lost with the process).
+    bool Shutdown(std::string* error = nullptr);
     Engine& engine() { return *m_engine; }
     const std::filesystem::path& dataDir() const { return m_dataDir; }
 

@@ -21,16 +21,22 @@ void OnSignal(int) {
     g_stop = true;
 }
 
-// The game in real time without a window: frames at 60 Hz until quit, a signal or --run-seconds.
+// The game in real time without a window: frames at 60 Hz until quit, a signal or --run-seconds. Ctrl+C
+// (SIGINT), SIGTERM and a closed terminal (SIGHUP) all end it the same way: the last save, then exit 0.
+// The first frame (the managers' start-up) runs before the game says it is running.
 int RunHeadless(qs::GameApp& app, const qs::CommandLine& cl) {
-    std::fprintf(stderr, "Quayside %s: running the game headless, without a window (Ctrl+C to stop)\n",
-                 QS_VERSION);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(signal, OnSignal);
+    }
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto last = start;
     qs::Engine& engine = app.engine();
+    if (!cl.runSeconds || *cl.runSeconds > 0) {
+        engine.Frame(0.0);
+    }
+    std::fprintf(stderr, "Quayside %s: running the game headless, without a window (Ctrl+C to stop)\n",
+                 QS_VERSION);
     while (!g_stop && !engine.app().QuitRequested()) {
         const auto now = Clock::now();
         const double elapsed = std::chrono::duration<double>(now - start).count();
@@ -41,7 +47,11 @@ int RunHeadless(qs::GameApp& app, const qs::CommandLine& cl) {
         last = now;
         std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
     }
-    app.Shutdown();
+    std::string why;
+    if (!app.Shutdown(&why)) {
+        std::fprintf(stderr, "quayside: %s\n", why.c_str());
+        return 1;
+    }
     std::fprintf(stderr, "Quayside stopped; the game is saved in %s\n", app.dataDir().c_str());
     return 0;
 }
@@ -64,6 +74,9 @@ int main(int argc, char** argv) {
         std::printf("quayside %s\n", QS_VERSION);
         return 0;
     }
+    // A write beyond a file size limit (ulimit -f) fails like a full disk, instead of ending the game
+    // before it can say that it could not save.
+    std::signal(SIGXFSZ, SIG_IGN);
     qs::GameApp app;
     if (!app.Start(cl, qs::RunningProgramPath(argc > 0 ? argv[0] : "quayside"), &error)) {
         std::fprintf(stderr, "quayside: %s\n", error.c_str());
@@ -81,12 +94,13 @@ int main(int argc, char** argv) {
         qs::Driver driver(app);
         driver.SetAdEventSource([&app] { return app.engine().adNetwork().TakeEvents(); });
         qs::AddScreenshotCommand(driver, app.engine());
-        return driver.Run(std::cin, std::cout);
+        return driver.Run(std::cin, std::cout, std::cerr);
     }
     if (cl.headless) {
         return RunHeadless(app, cl);
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(signal, OnSignal);
+    }
     return qs::RunDesktop(app, cl, g_stop);
 }

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "platform/engine.h"
+#include "platform/reflect/json_text.h"
 #include "platform/ui/widgets.h"
 
 namespace qs {
@@ -16,6 +17,11 @@ struct Step {
     std::string name;
     long index = 0;
 };
+
+// How errors quote a reference or a name from a request: whole when of a sensible length.
+std::string Quoted(std::string_view text) {
+    return TextExcerpt(text, 200);
+}
 
 bool Tokenize(const std::string& ref, std::vector<Step>* steps, std::string* error) {
     std::size_t i = 0;
@@ -29,8 +35,8 @@ bool Tokenize(const std::string& ref, std::vector<Step>* steps, std::string* err
                 ++i;
             }
             if (i == start) {
-                *error =
-                    "bad reference '" + ref + "': expected a name at position " + std::to_string(start + 1);
+                *error = "bad reference '" + Quoted(ref) + "': expected a name at position " +
+                         std::to_string(start + 1);
                 return false;
             }
             steps->push_back(Step{false, ref.substr(start, i - start), 0});
@@ -44,18 +50,19 @@ bool Tokenize(const std::string& ref, std::vector<Step>* steps, std::string* err
             if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) {
                     return std::isdigit(static_cast<unsigned char>(c));
                 })) {
-                *error = "bad reference '" + ref + "': an index must be [N] with N a whole number from 0";
+                *error =
+                    "bad reference '" + Quoted(ref) + "': an index must be [N] with N a whole number from 0";
                 return false;
             }
             steps->push_back(Step{true, "", std::stol(digits)});
             i = close + 1;
         } else {
-            *error = "bad reference '" + ref + "': unexpected '" + std::string(1, ref[i]) + "'";
+            *error = "bad reference '" + Quoted(ref) + "': unexpected '" + std::string(1, ref[i]) + "'";
             return false;
         }
     }
     if (expectName) {
-        *error = "bad reference '" + ref + "': it ends without a name";
+        *error = "bad reference '" + Quoted(ref) + "': it ends without a name";
         return false;
     }
     return true;
@@ -81,7 +88,7 @@ bool ResolveRef(World& world, const std::string& ref, ResolvedRef* out, std::str
     if (!ref.empty() && ref.front() == '/') {
         GameObject* o = world.FindByPath(ref);
         if (o == nullptr) {
-            *error = "no object at " + ref;
+            *error = "no object at " + Quoted(ref);
             return false;
         }
         *out = ResolvedRef{{}, o, false};
@@ -92,7 +99,7 @@ bool ResolveRef(World& world, const std::string& ref, ResolvedRef* out, std::str
         return false;
     }
     if (steps.size() < 2 || steps[0].isIndex || steps[1].isIndex) {
-        *error = "bad reference '" + ref + "': expected Class.Field or a /path";
+        *error = "bad reference '" + Quoted(ref) + "': expected Class.Field or a /path";
         return false;
     }
     Cursor cur;
@@ -102,7 +109,7 @@ bool ResolveRef(World& world, const std::string& ref, ResolvedRef* out, std::str
     Component* live = FindLiveComponent(world, className);
     const ComponentClass* cls = world.engine().registry().Find(className);
     if (cls == nullptr && live == nullptr) {
-        *error = "no component class " + className;
+        *error = "no component class " + Quoted(className);
         return false;
     }
     if (cls != nullptr) {
@@ -115,14 +122,14 @@ bool ResolveRef(World& world, const std::string& ref, ResolvedRef* out, std::str
     }
     if (next == 1) {
         if (live == nullptr) {
-            *error = "no live " + className + " in the scene";
+            *error = "no live " + Quoted(className) + " in the scene";
             return false;
         }
         cur.object = live;
     }
+    const std::string where = "'" + Quoted(ref) + "'";
     for (std::size_t i = next; i < steps.size(); ++i) {
         const Step& s = steps[i];
-        const std::string where = "'" + ref + "'";
         if (cur.empty) {
             *error =
                 "in " + where + ": the reference before step " + std::to_string(i + 1) + " names nothing";
@@ -137,7 +144,7 @@ bool ResolveRef(World& world, const std::string& ref, ResolvedRef* out, std::str
             if (auto* comp = dynamic_cast<Component*>(cur.object)) {
                 const FieldInfo* f = comp->GetClass().fields.FindField(s.name);
                 if (f == nullptr) {
-                    *error = "in " + where + ": " + comp->GetClass().name + " has no field " + s.name;
+                    *error = "in " + where + ": " + comp->GetClass().name + " has no field " + Quoted(s.name);
                     return false;
                 }
                 cur = Cursor{FieldRef{f->type, f->address(comp)}, nullptr, false};
@@ -145,7 +152,7 @@ bool ResolveRef(World& world, const std::string& ref, ResolvedRef* out, std::str
                 auto* obj = static_cast<GameObject*>(cur.object);
                 Component* c = obj->GetComponent(s.name);
                 if (c == nullptr) {
-                    *error = "in " + where + ": " + obj->Path() + " has no component " + s.name;
+                    *error = "in " + where + ": " + obj->Path() + " has no component " + Quoted(s.name);
                     return false;
                 }
                 cur = Cursor{{}, c, false};
@@ -181,12 +188,12 @@ bool ResolveRef(World& world, const std::string& ref, ResolvedRef* out, std::str
                              false};
             } else {
                 if (t->kind != Kind::Record) {
-                    *error = "in " + where + ": " + t->name + " has no field " + s.name;
+                    *error = "in " + where + ": " + t->name + " has no field " + Quoted(s.name);
                     return false;
                 }
                 const FieldInfo* f = t->FindField(s.name);
                 if (f == nullptr) {
-                    *error = "in " + where + ": " + t->name + " has no field " + s.name;
+                    *error = "in " + where + ": " + t->name + " has no field " + Quoted(s.name);
                     return false;
                 }
                 cur = Cursor{FieldRef{f->type, f->address(addr)}, nullptr, false};

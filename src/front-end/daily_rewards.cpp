@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "game-state/game_manager.h"
+#include "game-state/game_utils.h"
 #include "platform/engine.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/single_instance.h"
@@ -103,7 +104,7 @@ void DailyRewards::CheckRewards() {
             availableReward = 1;
             lastReward = 0;
         } else {
-            availableReward = lastReward + 1;
+            availableReward = AddClamped(lastReward, 1);
             DebugLog(" Player can claim prize " + std::to_string(availableReward));
         }
     } else {

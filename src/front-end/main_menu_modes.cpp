@@ -6,6 +6,7 @@
 #include "ads/ads_manager.h"
 #include "front-end/main_menu.h"
 #include "game-state/game_manager.h"
+#include "game-state/game_utils.h"
 #include "platform/engine.h"
 
 namespace qs {
@@ -124,7 +125,7 @@ void MainMenu::GetMaxParkingLevelUnlockedIndex() {
 
 void MainMenu::OnParkingLevelButtonClick(int level) {
     GameManager* game = GameManager::Instance();
-    const int index = level - 1;
+    const int index = IndexOfNumber(level);
     if (game != nullptr && index >= 0 && index < static_cast<int>(game->ParkingLevelsDataList.size()) &&
         index < static_cast<int>(ParkingLevels.size())) {
         game->SelectedLevel = game->ParkingLevelsDataList[index];

@@ -2,6 +2,7 @@
 // with coins.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -109,11 +110,14 @@ void MainMenu::UpdateSelectedTruckIndex(int value) {
     if (count == 0) {
         return;
     }
-    SelectedShipIndex += value;
-    if (SelectedShipIndex >= count) {
+    // Stepped in 64 bits: a step of any size, from an index set to anything, wraps at the ends.
+    const int64_t next = static_cast<int64_t>(SelectedShipIndex) + value;
+    if (next >= count) {
         SelectedShipIndex = 0;
-    } else if (SelectedShipIndex < 0) {
+    } else if (next < 0) {
         SelectedShipIndex = count - 1;
+    } else {
+        SelectedShipIndex = static_cast<int>(next);
     }
 }
 

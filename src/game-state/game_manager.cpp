@@ -14,14 +14,6 @@ namespace qs {
 
 namespace {
 Handle<GameManager> s_instance;
-
-// a + b held to the range of the stored 32-bit integer: a balance or a launch count read from the store
-// can sit at either end, and stepping past it must not wrap.
-int AddWithinStoredRange(int a, int b) {
-    const int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int>(
-        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 }  // namespace
 
 void GameManager::Describe(ClassBuilder<GameManager>& c) {
@@ -106,8 +98,7 @@ void GameManager::SetData() {
     ShipsDataList = DataProvider::GetVehiclesDataList();
     ParkingLevelsDataList = DataProvider::GetParkingLevelsDataList();
     PreferenceStore& prefs = Prefs();
-    prefs.SetInt(GameUtils::GAME_START_COUNT,
-                 AddWithinStoredRange(prefs.GetInt(GameUtils::GAME_START_COUNT, 0), 1));
+    prefs.SetInt(GameUtils::GAME_START_COUNT, AddClamped(prefs.GetInt(GameUtils::GAME_START_COUNT, 0), 1));
     GameStartCount = prefs.GetInt(GameUtils::GAME_START_COUNT, 0);
     engine().app().SetScreenNeverSleeps(true);
 }
@@ -130,7 +121,7 @@ void GameManager::SetShipsLockedStatus() {
     for (const auto& level : ParkingLevelsDataList) {
         if (prefs.GetInt(level->Name + GameUtils::TAG_SHIP_LEVEL_LOCKED, 1) == 0) {
             level->IsLocked = false;
-            SelectedParkingLevelIndex = level->Id - 1;
+            SelectedParkingLevelIndex = IndexOfNumber(level->Id);
         }
     }
 }
@@ -172,7 +163,7 @@ void GameManager::SetSettingsData() {
 }
 
 void GameManager::UpdateCurrencyStatus(int value) {
-    Currency = AddWithinStoredRange(Currency, value);
+    Currency = AddClamped(Currency, value);
     Prefs().SetInt(GameUtils::TAG_CURRENCY, Currency);
     Prefs().Save();
     IsCurrencyUpdated = true;

@@ -3,8 +3,34 @@
 // Composed keys are plain concatenations with no separator: ship name + "Fuel" ("Ship2Fuel"),
 // level name + "IsLocked" ("Level7IsLocked", see TAG_IS_LOCKED), ship name + job name + "IsCompleted"
 // ("Ship1Job2.3IsCompleted").
+//
+// Also the int arithmetic that operations, stored values and fields set from outside go through: any
+// int may arrive there, so sums are held to the int range and 1-based numbers become indices only when
+// they have one.
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace qs {
+
+// a + b held to the range of a 32-bit int instead of wrapping.
+constexpr int AddClamped(int a, int b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// The 0-based index of a 1-based number (a catalogue Id, a level or port number); -1 for a number below
+// 1, which names no entry.
+constexpr int IndexOfNumber(int number) {
+    return number >= 1 ? number - 1 : -1;
+}
+
+// The 1-based number of a 0-based index; 0 (no number) for an index below 0 or one without a successor.
+constexpr int NumberOfIndex(int index) {
+    return index >= 0 && index < std::numeric_limits<int>::max() ? index + 1 : 0;
+}
 
 struct GameUtils {
     static constexpr const char* TAG_CURRENCY = "Curreny";  // the coin balance (the stored key is spelt so)

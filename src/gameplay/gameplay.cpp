@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game-state/game_manager.h"
+#include "game-state/game_utils.h"
 #include "gameplay/level_data.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/play_ui.h"
@@ -217,7 +218,7 @@ void Gameplay::OnTriggerStay(GameObject& other) {
             IsParked = true;
         }
     }
-    ParkingStayTime += 1;
+    ParkingStayTime = AddClamped(ParkingStayTime, 1);
 }
 
 void Gameplay::OnCollisionEnter(const Contact& contact) {

@@ -82,7 +82,7 @@ void LevelManager::Awake() {
             std::clamp(gm->SelectedShipIndex, 0, static_cast<int>(gm->ShipsDataList.size()) - 1));
         gm->SelectedShip = gm->ShipsDataList[index];
     }
-    SelectedShip = gm->SelectedShip ? gm->SelectedShip->Id - 1 : 0;
+    SelectedShip = gm->SelectedShip ? IndexOfNumber(gm->SelectedShip->Id) : 0;
     if (gm->IsParkingMode) {
         SetParkingModeLevel();
     } else {
@@ -96,7 +96,7 @@ void LevelManager::SetParkingModeLevel() {
         DebugLog("LevelManager: no parking level chosen");
         return;
     }
-    const int k = gm->SelectedLevel->Id - 1;
+    const int k = IndexOfNumber(gm->SelectedLevel->Id);
     if (k < 0 || k >= static_cast<int>(ParkingLevels.size()) ||
         k >= static_cast<int>(LevelStartPositionInParkingMode.size()) || SelectedShip < 0 ||
         SelectedShip >= static_cast<int>(Ships.size())) {
@@ -116,7 +116,7 @@ void LevelManager::SetShipOnStart() {
     if (gm == nullptr || SelectedShip < 0 || SelectedShip >= static_cast<int>(Ships.size())) {
         return;
     }
-    PortLevels* port = Port(gm->SelectedPortIndex + 1);
+    PortLevels* port = Port(NumberOfIndex(gm->SelectedPortIndex));
     GameObject* ship = Ships[static_cast<std::size_t>(SelectedShip)].Get();
     if (port != nullptr && ship != nullptr && port->ShipPositionOnGameStart) {
         PlaceAtPose(*ship, *port->ShipPositionOnGameStart.Get());

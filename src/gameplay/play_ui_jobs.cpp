@@ -6,6 +6,7 @@
 #include "ads/ads_manager.h"
 #include "front-end/sound_manager.h"
 #include "game-state/game_manager.h"
+#include "game-state/game_utils.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/level_data.h"
 #include "gameplay/level_manager.h"
@@ -164,7 +165,7 @@ Routine PlayUI::TimeStart() {
     }
     co_await WaitForSeconds(1.0);
     for (;;) {
-        time -= 1;
+        time = AddClamped(time, -1);
         Min = time / 60;
         Sec = time - 60 * Min;
         SetText(TimeLeft, TimerText(Min, Sec));

@@ -1,6 +1,7 @@
 #include "gameplay/vehicle_selector.h"
 
 #include "game-state/game_manager.h"
+#include "game-state/game_utils.h"
 
 namespace qs {
 
@@ -15,7 +16,7 @@ void VehicleSelector::Start() {
     if (gm == nullptr || !gm->SelectedShip) {
         return;
     }
-    const int index = gm->SelectedShip->Id - 1;
+    const int index = IndexOfNumber(gm->SelectedShip->Id);
     if (index < 0 || index >= static_cast<int>(vehicles.size()) ||
         !vehicles[static_cast<std::size_t>(index)]) {
         return;

@@ -149,7 +149,9 @@ TEST_F(DriverTest, RunAnswersEachLineInOrderAndStopsAtQuit) {
         "{\"cmd\":\"quit\"}\n"
         "{\"cmd\":\"step\",\"seconds\":1}\n");
     std::ostringstream out;
-    EXPECT_EQ(driver->Run(in, out), 0);
+    std::ostringstream err;
+    EXPECT_EQ(driver->Run(in, out, err), 0);
+    EXPECT_EQ(err.str(), "");
     EXPECT_EQ(out.str(),
               "{\"ok\":true,\"scene\":\"Loading\",\"real_time\":0.1,\"game_time\":0.1,\"physics_steps\":5}\n"
               "{\"ok\":false,\"error\":\"malformed line: not JSON\"}\n"
@@ -168,7 +170,8 @@ TEST_F(DriverTest, RunEndsAndSavesWhenAnAnswerCannotBeWritten) {
         "{\"cmd\":\"call\",\"op\":\"GameManager.UpdateCurrencyStatus\",\"args\":[5]}\n");
     ClosingBuffer buffer(12);  // {"ok":true} and its newline fit, nothing more
     std::ostream out(&buffer);
-    EXPECT_EQ(driver->Run(in, out), 0);
+    std::ostringstream err;
+    EXPECT_EQ(driver->Run(in, out, err), 0);
     EXPECT_EQ(buffer.Written(), "{\"ok\":true}\n");
     const PrefMap saved = app.engine().prefs().ReadSaved();
     ASSERT_EQ(saved.count("TutorialSkipped"), 1u) << "saved as at the end of input";

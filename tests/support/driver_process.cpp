@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ namespace qs::test {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
 [[noreturn]] void Fail(const std::string& what) {
     throw std::runtime_error(what + ": " + std::strerror(errno));
@@ -87,6 +89,31 @@ std::filesystem::path QuaysideProgram() {
     return QS_BINARY;
 }
 
+bool FilePermissionsBindChildren() {
+    static const bool bind = [] {
+        char pattern[] = "/tmp/qs-permission-probe-XXXXXX";
+        const int fd = ::mkstemp(pattern);
+        if (fd < 0) {
+            return false;
+        }
+        ::close(fd);
+        ::chmod(pattern, 0);
+        ProcessOptions options;
+        options.program = "/bin/cat";
+        options.args = {pattern};
+        options.obeyFilePermissions = true;
+        bool refused = false;
+        try {
+            refused = RunToEnd(options).exitCode != 0;
+        } catch (const std::exception&) {
+            refused = false;
+        }
+        ::unlink(pattern);
+        return refused;
+    }();
+    return bind;
+}
+
 ChildProcess::ChildProcess(ProcessOptions options) : m_options(std::move(options)) {
     // A child that stops reading must make our writes fail, not end the test program. The child itself
     // gets the default action back below.
@@ -98,6 +125,13 @@ ChildProcess::ChildProcess(ProcessOptions options) : m_options(std::move(options
 
     if (m_options.program.empty()) {
         m_options.program = QuaysideProgram();
+    }
+    if (m_options.obeyFilePermissions && ::geteuid() == 0) {
+        m_options.args.insert(
+            m_options.args.begin(),
+            {"--bounding-set=-dac_override,-dac_read_search,-fowner", "--", m_options.program.string()});
+        m_options.program = kSetpriv;
+        m_options.argv0.reset();
     }
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0) {
@@ -256,6 +290,16 @@ bool ChildProcess::WriteLine(std::string_view line) {
             }
         }
         if ((fds[0].revents & (POLLERR | POLLHUP)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ChildProcess::WaitForStderr(std::string_view text) {
+    const auto until = SteadyClock::now() + m_options.hangGuard;
+    while (m_stderr.find(text) == std::string::npos) {
+        if (!Pump(until)) {
             return false;
         }
     }

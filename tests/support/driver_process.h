@@ -33,6 +33,10 @@ struct ProcessOptions {
                                                             // sets the variable, nullopt removes it
     std::optional<std::filesystem::path> workingDir;        // default: the test's own
     std::chrono::milliseconds hangGuard{std::chrono::seconds(60)};  // longest wait for any one read
+    // Run as root, the child still obeys file permissions: it starts through setpriv without the
+    // capabilities that let root read and write any file. No effect for other users, whom they bind
+    // anyway. argv0 is then the program's path.
+    bool obeyFilePermissions = false;
 };
 
 // A running child process. Not copyable; the destructor kills (SIGKILL) and reaps a child still running.
@@ -51,6 +55,9 @@ public:
     // The next stdout line without its '\n'. Nothing at the end of stdout, or when the hang guard runs out
     // (then HungUp() is true).
     std::optional<std::string> ReadLine();
+    // Reads the child's output until its stderr holds `text`; false when it ends, or the hang guard runs
+    // out, first.
+    bool WaitForStderr(std::string_view text);
     void CloseStdin();
     // Closes the reading end of the child's stdout: its later writes there fail.
     void CloseStdout();
@@ -113,5 +120,9 @@ ProcessResult RunToEnd(ProcessOptions options, std::string_view input = {});
 
 // The built quayside program.
 std::filesystem::path QuaysideProgram();
+
+// Whether a child started with obeyFilePermissions is really refused a file it has no permission for
+// (false, for instance, for root where setpriv is missing or may not drop capabilities).
+bool FilePermissionsBindChildren();
 
 }  // namespace qs::test

@@ -1,16 +1,25 @@
 #include "platform/prefs/preference_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "platform/prefs/wal_checkpointer.h"
 
 namespace qs {
 namespace {
@@ -23,17 +32,26 @@ constexpr int64_t kTypeInt = 0;
 constexpr int64_t kTypeFloat = 1;
 constexpr int64_t kTypeString = 2;
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+// Pages in the WAL at which a checkpoint is asked for: SQLite's own threshold for its automatic one.
+constexpr int kCheckpointPages = 1000;
 
-// The CHECK keeps every row decodable by LoadTable(), whatever writes to the file.
+// The CHECK keeps every row decodable by LoadTable(), whatever writes to the file (coalesce: a CHECK
+// that comes out NULL would pass). The largest finite float is 3.4028234663852886e38; 9e999 is how SQL
+// spells an infinity.
 constexpr const char* kCreateTableSql =
     "CREATE TABLE prefs("
     "key TEXT NOT NULL PRIMARY KEY, "
     "type INTEGER NOT NULL, "
     "ival INTEGER, "
+    "fval REAL, "
     "sval TEXT, "
-    "CHECK ((type = 0 AND ival BETWEEN -2147483648 AND 2147483647 AND sval IS NULL) OR "
-    "(type = 1 AND ival BETWEEN 0 AND 4294967295 AND sval IS NULL) OR "
-    "(type = 2 AND ival IS NULL AND sval IS NOT NULL))"
+    "CHECK (coalesce("
+    "(type = 0 AND ival IS NOT NULL AND ival BETWEEN -2147483648 AND 2147483647 AND fval IS NULL AND "
+    "sval IS NULL) OR "
+    "(type = 1 AND ival IS NULL AND fval IS NOT NULL AND "
+    "(abs(fval) <= 3.4028234663852886e38 OR abs(fval) = 9e999) AND sval IS NULL) OR "
+    "(type = 1 AND ival IS NOT NULL AND ival BETWEEN 0 AND 4294967295 AND fval IS NULL AND sval IS NULL) OR "
+    "(type = 2 AND ival IS NULL AND fval IS NULL AND sval IS NOT NULL), 0))"
     ") STRICT";
 
 struct ColumnShape {
@@ -41,8 +59,16 @@ struct ColumnShape {
     const char* type;
     int primaryKey;
 };
-constexpr ColumnShape kColumns[] = {
+constexpr ColumnShape kColumns[] = {{"key", "TEXT", 1},
+                                    {"type", "INTEGER", 0},
+                                    {"ival", "INTEGER", 0},
+                                    {"fval", "REAL", 0},
+                                    {"sval", "TEXT", 0}};
+// The first form of the table, whose floats are all bit patterns in ival: read, then rewritten.
+constexpr ColumnShape kFirstFormColumns[] = {
     {"key", "TEXT", 1}, {"type", "INTEGER", 0}, {"ival", "INTEGER", 0}, {"sval", "TEXT", 0}};
+
+enum class TableForm { None, Current, First };
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -146,8 +172,22 @@ DbProblem QuickCheck(sqlite3* db) {
     return rc == SQLITE_DONE ? Corrupt("quick_check returned nothing") : Failure(db, rc);
 }
 
-// Sets *empty when the database has no schema objects at all (a brand-new or empty file).
-DbProblem CheckSchema(sqlite3* db, bool* empty) {
+bool ColumnsAre(const std::vector<std::array<std::string, 3>>& found, const ColumnShape* shape,
+                size_t count) {
+    if (found.size() != count) {
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (found[i][0] != shape[i].name || sqlite3_stricmp(found[i][1].c_str(), shape[i].type) != 0 ||
+            found[i][2] != std::to_string(shape[i].primaryKey)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Sets *empty when the database has no schema objects at all (a brand-new or empty file), else *form.
+DbProblem CheckSchema(sqlite3* db, bool* empty, TableForm* form) {
     StmtPtr stmt;
     int rc = Prepare(db, "SELECT count(*) FROM sqlite_schema", &stmt);
     if (rc != SQLITE_OK) {
@@ -183,22 +223,57 @@ DbProblem CheckSchema(sqlite3* db, bool* empty) {
         return Failure(db, rc);
     }
     sqlite3_bind_text(stmt.get(), 1, kTableName, -1, SQLITE_STATIC);
-    size_t column = 0;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        if (column >= std::size(kColumns) || ColumnText(stmt.get(), 0) != kColumns[column].name ||
-            sqlite3_stricmp(ColumnText(stmt.get(), 1).c_str(), kColumns[column].type) != 0 ||
-            sqlite3_column_int(stmt.get(), 2) != kColumns[column].primaryKey) {
-            return Corrupt("its prefs table has different columns");
-        }
-        ++column;
+    std::vector<std::array<std::string, 3>> found;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW && found.size() <= std::size(kColumns)) {
+        found.push_back({ColumnText(stmt.get(), 0), ColumnText(stmt.get(), 1),
+                         std::to_string(sqlite3_column_int(stmt.get(), 2))});
     }
-    if (rc != SQLITE_DONE) {
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         return Failure(db, rc);
     }
-    if (column != std::size(kColumns)) {
+    if (ColumnsAre(found, kColumns, std::size(kColumns))) {
+        *form = TableForm::Current;
+    } else if (ColumnsAre(found, kFirstFormColumns, std::size(kFirstFormColumns))) {
+        *form = TableForm::First;
+    } else {
         return Corrupt("its prefs table has different columns");
     }
     return {};
+}
+
+// The table's columns in the order key, type, ival, fval, sval, whatever its form.
+const char* SelectRowsSql(TableForm form) {
+    return form == TableForm::First ? "SELECT key, type, ival, NULL, sval FROM prefs"
+                                    : "SELECT key, type, ival, fval, sval FROM prefs";
+}
+
+// Whether SQLite's REAL keeps `value`: a NaN reads back as NULL, and -0.0, which SQLite writes as the
+// integer 0, comes back as +0.0. Every other float converts to a double and back exactly.
+bool RealKeeps(float value) {
+    return !std::isnan(value) && !(value == 0.0f && std::signbit(value));
+}
+
+// Binds one row to the upsert (key, type, ival, fval, sval). A float goes in fval as a REAL, or, when a
+// REAL would not keep it, as its bit pattern in ival.
+void BindRow(sqlite3_stmt* upsert, const std::string& key, const PrefValue& value) {
+    BindText(upsert, 1, key);
+    sqlite3_bind_null(upsert, 3);
+    sqlite3_bind_null(upsert, 4);
+    sqlite3_bind_null(upsert, 5);
+    if (const auto* i = std::get_if<int32_t>(&value)) {
+        sqlite3_bind_int64(upsert, 2, kTypeInt);
+        sqlite3_bind_int64(upsert, 3, *i);
+    } else if (const auto* f = std::get_if<float>(&value)) {
+        sqlite3_bind_int64(upsert, 2, kTypeFloat);
+        if (RealKeeps(*f)) {
+            sqlite3_bind_double(upsert, 4, static_cast<double>(*f));
+        } else {
+            sqlite3_bind_int64(upsert, 3, std::bit_cast<uint32_t>(*f));
+        }
+    } else {
+        sqlite3_bind_int64(upsert, 2, kTypeString);
+        BindText(upsert, 5, std::get<std::string>(value));
+    }
 }
 
 bool DecodeRow(sqlite3_stmt* stmt, std::string* key, PrefValue* value) {
@@ -209,24 +284,33 @@ bool DecodeRow(sqlite3_stmt* stmt, std::string* key, PrefValue* value) {
     const int64_t type = sqlite3_column_int64(stmt, 1);
     const bool hasInt = sqlite3_column_type(stmt, 2) == SQLITE_INTEGER;
     const int64_t number = sqlite3_column_int64(stmt, 2);
+    const bool hasReal = sqlite3_column_type(stmt, 3) == SQLITE_FLOAT;
+    const double real = sqlite3_column_double(stmt, 3);
     if (type == kTypeInt && hasInt && number >= INT32_MIN && number <= INT32_MAX) {
         *value = static_cast<int32_t>(number);
+        return true;
+    }
+    // A float is a REAL, or its bit pattern where a REAL would not keep it (and in the table's first
+    // form).
+    if (type == kTypeFloat && hasReal &&
+        (std::fabs(real) <= std::numeric_limits<float>::max() || std::isinf(real))) {
+        *value = static_cast<float>(real);
         return true;
     }
     if (type == kTypeFloat && hasInt && number >= 0 && number <= UINT32_MAX) {
         *value = std::bit_cast<float>(static_cast<uint32_t>(number));
         return true;
     }
-    if (type == kTypeString && sqlite3_column_type(stmt, 3) == SQLITE_TEXT) {
-        *value = ColumnText(stmt, 3);
+    if (type == kTypeString && sqlite3_column_type(stmt, 4) == SQLITE_TEXT) {
+        *value = ColumnText(stmt, 4);
         return true;
     }
     return false;
 }
 
-DbProblem LoadTable(sqlite3* db, PrefMap* out) {
+DbProblem LoadTable(sqlite3* db, TableForm form, PrefMap* out) {
     StmtPtr stmt;
-    int rc = Prepare(db, "SELECT key, type, ival, sval FROM prefs", &stmt);
+    int rc = Prepare(db, SelectRowsSql(form), &stmt);
     if (rc != SQLITE_OK) {
         return Failure(db, rc);
     }
@@ -319,6 +403,96 @@ bool MoveAside(const fs::path& file, fs::path* target, std::vector<fs::path>* mo
     return true;
 }
 
+// "mode 0640, owner uid 1000 gid 1000" of what `path` names (after links).
+std::string ModeText(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return "its mode cannot be read";
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "mode %04o, owner uid %u gid %u",
+                  static_cast<unsigned>(st.st_mode & 07777), static_cast<unsigned>(st.st_uid),
+                  static_cast<unsigned>(st.st_gid));
+    return text;
+}
+
+bool IsPermissionError(int err) {
+    return err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY;
+}
+
+// Whether this process may open `path` with `flags`; *err says why not. Never blocks (a FIFO in the
+// way) and never creates anything.
+bool MayOpen(const fs::path& path, int flags, int* err) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *err = errno;
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+// What keeps the game from using `path` (the store file or one of its companions) that is no fault of
+// its contents: a link to nothing, or a missing permission to read or write it. Empty when nothing does;
+// anything else about the file is for the open to judge.
+std::string AccessProblem(const fs::path& path) {
+    const std::string name = path.string();
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0) {
+        return {};  // not there: it will be created
+    }
+    struct stat target {};
+    if (::stat(path.c_str(), &target) != 0) {
+        const int err = errno;
+        std::error_code ec;
+        const fs::path to = S_ISLNK(link.st_mode) ? fs::read_symlink(path, ec) : fs::path();
+        return "Preferences file " + name + " is a symbolic link to " + (ec ? "somewhere" : to.string()) +
+               ", which cannot be reached (" + std::strerror(err) +
+               "); the game left the link as it is: restore what it points to, or remove the link to "
+               "start a new saved game";
+    }
+    if (!S_ISREG(target.st_mode)) {
+        return {};
+    }
+    int err = 0;
+    if (!MayOpen(path, O_RDONLY, &err) && IsPermissionError(err)) {
+        return "Preferences file " + name + " cannot be read by this user (" + std::strerror(err) + "; " +
+               ModeText(path) +
+               "); the game left it as it is: give this user permission to read and "
+               "write it";
+    }
+    if (!MayOpen(path, O_RDWR, &err) && IsPermissionError(err)) {
+        return "Preferences file " + name + " cannot be written by this user (" + std::strerror(err) + "; " +
+               ModeText(path) +
+               "), so the game could not be saved; the game left it as it is: give this user "
+               "permission to write it";
+    }
+    return {};
+}
+
+// What keeps the game from using the store at `file` at all, before anything touches it: the
+// directory, the store file and its companions.
+std::string StoreAccessProblem(const fs::path& file) {
+    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0 && IsPermissionError(errno)) {
+        const int err = errno;
+        return "The data directory " + dir.string() + " is not writable by this user (" + std::strerror(err) +
+               "; " + ModeText(dir) +
+               "): the game keeps its saved game and journal files there and could not save";
+    }
+    if (std::string problem = AccessProblem(file); !problem.empty()) {
+        return problem;
+    }
+    for (const char* suffix : kCompanionSuffixes) {
+        if (std::string problem = AccessProblem(WithSuffix(file, suffix)); !problem.empty()) {
+            return problem;
+        }
+    }
+    return {};
+}
+
 std::string JoinPaths(const std::vector<fs::path>& paths, size_t first) {
     std::string text;
     for (size_t i = first; i < paths.size(); ++i) {
@@ -353,6 +527,7 @@ PreferenceStore::~PreferenceStore() {
 }
 
 void PreferenceStore::CloseDatabase() {
+    m_checkpointer.reset();  // its own connection first: closing the last one checkpoints the rest
     for (sqlite3_stmt** stmt : {&m_begin, &m_commit, &m_rollback, &m_upsert, &m_delete}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
@@ -381,6 +556,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, LogSink log,
                                                        std::string* error) {
     try {
+        // Nothing the game may not use is ever judged damaged and moved aside.
+        if (std::string problem = StoreAccessProblem(file); !problem.empty()) {
+            SetError(error, problem);
+            return nullptr;
+        }
         std::unique_ptr<PreferenceStore> store(new PreferenceStore(file, std::move(log)));
         const std::string name = file.string();
         fs::path target;
@@ -476,13 +656,14 @@ PreferenceStore::Attach PreferenceStore::AttachFile(std::string* reason) {
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     bool empty = false;
+    TableForm form = TableForm::None;
     PrefMap loaded;
     DbProblem problem = QuickCheck(db.get());
     if (!problem) {
-        problem = CheckSchema(db.get(), &empty);
+        problem = CheckSchema(db.get(), &empty, &form);
     }
     if (!problem && !empty) {
-        problem = LoadTable(db.get(), &loaded);
+        problem = LoadTable(db.get(), form, &loaded);
     }
     if (problem) {
         if (!existed || IsTransient(problem.code)) {
@@ -503,6 +684,17 @@ PreferenceStore::Attach PreferenceStore::AttachFile(std::string* reason) {
             return failed(p.message);
         }
     }
+    // The table's first form is rebuilt in the current one, in one transaction, from the rows just read:
+    // a kill at any moment leaves one form or the other, whole.
+    const bool rewrite = form == TableForm::First;
+    if (rewrite) {
+        for (const char* sql : {"BEGIN IMMEDIATE", "DROP TABLE prefs", kCreateTableSql}) {
+            if (DbProblem p = Run(db.get(), sql)) {
+                Run(db.get(), "ROLLBACK");
+                return failed("cannot rewrite its rows in the current form: " + p.message);
+            }
+        }
+    }
 
     constexpr unsigned kKeep = SQLITE_PREPARE_PERSISTENT;
     StmtPtr begin, commit, rollback, upsert, remove;
@@ -511,14 +703,35 @@ PreferenceStore::Attach PreferenceStore::AttachFile(std::string* reason) {
         Prepare(db.get(), "COMMIT", &commit, kKeep),
         Prepare(db.get(), "ROLLBACK", &rollback, kKeep),
         Prepare(db.get(),
-                "INSERT INTO prefs(key, type, ival, sval) VALUES (?1, ?2, ?3, ?4) ON CONFLICT(key) DO UPDATE "
-                "SET type = excluded.type, ival = excluded.ival, sval = excluded.sval",
+                "INSERT INTO prefs(key, type, ival, fval, sval) VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(key) "
+                "DO UPDATE SET type = excluded.type, ival = excluded.ival, fval = excluded.fval, "
+                "sval = excluded.sval",
                 &upsert, kKeep),
         Prepare(db.get(), "DELETE FROM prefs WHERE key = ?1", &remove, kKeep),
     };
     for (const int code : prepared) {
         if (code != SQLITE_OK) {
-            return failed(ErrorText(db.get(), code));
+            const std::string why = ErrorText(db.get(), code);
+            if (rewrite) {
+                Run(db.get(), "ROLLBACK");
+            }
+            return failed(why);
+        }
+    }
+    if (rewrite) {
+        std::string why;
+        for (const auto& [key, value] : loaded) {
+            BindRow(upsert.get(), key, value);
+            const int code = sqlite3_step(upsert.get());
+            sqlite3_reset(upsert.get());
+            if (code != SQLITE_DONE) {
+                why = ErrorText(db.get(), code);
+                break;
+            }
+        }
+        if (DbProblem p = why.empty() ? Run(db.get(), "COMMIT") : DbProblem{SQLITE_ERROR, why}) {
+            Run(db.get(), "ROLLBACK");
+            return failed("cannot rewrite its rows in the current form: " + p.message);
         }
     }
 
@@ -530,6 +743,9 @@ PreferenceStore::Attach PreferenceStore::AttachFile(std::string* reason) {
     m_db = db.release();
     m_saved = loaded;
     m_current = std::move(loaded);
+    // Checkpoints happen off the saving thread: this hook replaces SQLite's automatic one.
+    m_checkpointer = std::make_unique<WalCheckpointer>(m_file);
+    sqlite3_wal_hook(m_db, &PreferenceStore::OnWalCommit, this);
     return Attach::Ok;
 }
 
@@ -592,20 +808,7 @@ bool PreferenceStore::WritePending(std::string* failure) {
         return false;
     }
     for (const auto& [key, value] : m_pending) {
-        BindText(m_upsert, 1, key);
-        if (const auto* i = std::get_if<int32_t>(&value)) {
-            sqlite3_bind_int64(m_upsert, 2, kTypeInt);
-            sqlite3_bind_int64(m_upsert, 3, *i);
-            sqlite3_bind_null(m_upsert, 4);
-        } else if (const auto* f = std::get_if<float>(&value)) {
-            sqlite3_bind_int64(m_upsert, 2, kTypeFloat);
-            sqlite3_bind_int64(m_upsert, 3, std::bit_cast<uint32_t>(*f));
-            sqlite3_bind_null(m_upsert, 4);
-        } else {
-            sqlite3_bind_int64(m_upsert, 2, kTypeString);
-            sqlite3_bind_null(m_upsert, 3);
-            BindText(m_upsert, 4, std::get<std::string>(value));
-        }
+        BindRow(m_upsert, key, value);
         if (!step(m_upsert)) {
             return false;
         }
@@ -619,7 +822,30 @@ bool PreferenceStore::WritePending(std::string* failure) {
     return step(m_commit);
 }
 
+int PreferenceStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+    if (pages >= kCheckpointPages) {
+        static_cast<PreferenceStore*>(self)->m_checkpointer->Request();
+    }
+    return SQLITE_OK;
+}
+
+void PreferenceStore::WaitForCheckpoints() {
+    if (m_checkpointer != nullptr) {
+        m_checkpointer->WaitIdle();
+    }
+}
+
+int PreferenceStore::CheckpointsDone() const {
+    return m_checkpointer != nullptr ? m_checkpointer->Completed() : 0;
+}
+
 bool PreferenceStore::Save() {
+    if (m_checkpointer != nullptr) {
+        if (const std::string failure = m_checkpointer->TakeFailure(); !failure.empty()) {
+            Log("Preferences file " + m_file.string() + ": copying its journal back into it failed (" +
+                failure + "); saves go on and the copy is tried again later");
+        }
+    }
     if (!HasPendingChanges()) {
         return true;
     }
@@ -634,6 +860,7 @@ bool PreferenceStore::Save() {
             }
             m_pending.clear();
             m_deleted.clear();
+            m_saveError.clear();
             return true;
         }
     } catch (const std::exception& e) {
@@ -643,9 +870,18 @@ bool PreferenceStore::Save() {
         sqlite3_step(m_rollback);
         sqlite3_reset(m_rollback);
     }
-    const size_t changes = m_pending.size() + m_deleted.size();
-    Log("Could not save preferences to " + m_file.string() + ": " + failure + "; kept " +
-        std::to_string(changes) + (changes == 1 ? " change" : " changes") + " pending");
+    if (failure.empty()) {
+        failure = "unknown error";
+    }
+    // One line for a run of failures: the first says what went wrong; the flag stays up until a save
+    // gets through.
+    if (m_saveError.empty()) {
+        const size_t changes = m_pending.size() + m_deleted.size();
+        Log("Could not save preferences to " + m_file.string() + ": " + failure + "; kept " +
+            std::to_string(changes) + (changes == 1 ? " change" : " changes") +
+            " pending, to be saved again with the next save");
+    }
+    m_saveError = failure;
     return false;
 }
 
@@ -663,7 +899,7 @@ PrefMap PreferenceStore::ReadSaved() const {
             problem = Failure(raw, rc);
         } else {
             sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-            problem = LoadTable(db.get(), &saved);
+            problem = LoadTable(db.get(), TableForm::Current, &saved);
         }
         if (problem) {
             Log("Could not read saved preferences from " + m_file.string() + ": " + problem.message);

@@ -15,12 +15,31 @@
 //   if the key is in the saved state). Deleting a key that exists nowhere does nothing.
 //
 // File format
-//   One STRICT table, prefs(key TEXT NOT NULL PRIMARY KEY, type INTEGER NOT NULL, ival INTEGER, sval TEXT):
+//   One STRICT table, prefs(key TEXT NOT NULL PRIMARY KEY, type INTEGER NOT NULL, ival INTEGER,
+//   fval REAL, sval TEXT), the unused columns NULL:
 //     type 0: int,    ival = the value
-//     type 1: float,  ival = the IEEE-754 bit pattern as an unsigned 32-bit number, so every float
-//                     (-0.0, NaN payloads, denormals) reads back bit-exactly
+//     type 1: float,  fval = the value as a REAL: a double holds every float exactly, so it reads back
+//                     bit-exactly (infinities and denormals too) and reads plainly in the sqlite3 tool.
+//                     The two a REAL does not keep, a NaN (SQL has none) and -0.0 (SQLite writes it as
+//                     the integer 0), have ival = the IEEE-754 bit pattern as an unsigned 32-bit number
+//                     instead, NaN payloads included.
 //     type 2: string, sval = the bytes (UTF-8 expected, not required; embedded NULs are kept)
-//   Journal mode WAL, synchronous=NORMAL.
+//   The table's first form had no fval and kept every float as its bit pattern in ival; Open() reads a
+//   store in that form and rewrites it in the current one in a single transaction.
+//   Journal mode WAL, synchronous=NORMAL. SQLite's automatic checkpoint (copying the WAL back into the
+//   file, with its syncs) would run inside whichever save crosses the WAL's threshold; a worker thread
+//   with its own connection runs it instead (wal_checkpointer.h), so a save only appends to the WAL.
+//
+// A store the game may not use
+//   Open() refuses, moving nothing, a store it has no permission to read or write (the file or its
+//   "-wal"/"-shm"/"-journal" companions), a data directory it may not create files in, and a store
+//   file that is a symbolic link to nothing: the message names the file and what is missing. None of
+//   these says anything about the saved game itself, which is left exactly as it is.
+//
+// Saves that fail
+//   A failing Save() (a full disk, an I/O error) keeps every change pending, so the next Save() writes
+//   them all; SaveError() tells the state for whoever shows it to the player. Only the first failure of a
+//   run of them is logged.
 //
 // Unreadable files
 //   Open() moves an unreadable file aside, never deletes it, and starts on defaults. The new name is
@@ -52,17 +71,20 @@ struct sqlite3_stmt;
 
 namespace qs {
 
+class WalCheckpointer;
+
 using PrefValue = std::variant<int32_t, float, std::string>;
 using PrefMap = std::map<std::string, PrefValue>;
 using LogSink = std::function<void(const std::string&)>;  // one plain line per call, no levels
 
 class PreferenceStore {
 public:
-    // Opens (creating if needed) the store file and loads it whole. An unreadable file (cannot be
-    // opened, is not a database, fails `PRAGMA quick_check`, lacks the prefs table or has a different
-    // one, holds a row the game cannot decode) is moved aside as described above and a fresh store is
-    // created; exactly one line is logged naming the moved file. Returns nullptr only if even a fresh
-    // store cannot be created, or the file is busy in another process; *error then says why.
+    // Opens (creating if needed) the store file and loads it whole. An unreadable file (SQLite cannot
+    // open it, it is not a database, fails `PRAGMA quick_check`, lacks the prefs table or has a
+    // different one, holds a row the game cannot decode) is moved aside as described above and a fresh
+    // store is created; exactly one line is logged naming the moved file. Returns nullptr, moving
+    // nothing, for a store the game may not use (above), if even a fresh store cannot be created, or if
+    // the file is busy in another process; *error then says why.
     // `log` may be empty; `error` may be null.
     static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file, LogSink log,
                                                  std::string* error);
@@ -87,8 +109,12 @@ public:
     void DeleteKey(const std::string& key);  // pending until Save(), like writes
 
     // Writes all pending changes in one transaction. A cheap no-op returning true when nothing is
-    // pending. On failure logs one line, keeps every change pending and returns false.
+    // pending. On failure keeps every change pending, returns false and logs one line, unless the
+    // previous save had failed too.
     bool Save();
+    // Why the last save that had something to write failed; empty when it succeeded. Whoever shows the
+    // player that progress is not being saved reads this.
+    const std::string& SaveError() const { return m_saveError; }
     bool HasPendingChanges() const { return !m_pending.empty() || !m_deleted.empty(); }
 
     PrefMap Pending() const { return m_pending; }                       // written, not yet saved
@@ -99,6 +125,10 @@ public:
     PrefMap All() const { return m_current; }                     // current view: saved + pending
     const std::filesystem::path& File() const { return m_file; }  // empty for an in-memory store
 
+    // Blocks until no checkpoint is asked for or running; how many have run. For tests and benchmarks.
+    void WaitForCheckpoints();
+    int CheckpointsDone() const;
+
 private:
     enum class Attach { Ok, Unreadable, Failed };
 
@@ -108,6 +138,7 @@ private:
     void Set(const std::string& key, PrefValue value);
     void Log(const std::string& line) const;
     void CloseDatabase();
+    static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
 
     std::filesystem::path m_file;
     LogSink m_log;
@@ -117,6 +148,8 @@ private:
     sqlite3_stmt* m_rollback = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
+    std::string m_saveError;
 
     PrefMap m_saved;    // as last loaded or saved
     PrefMap m_current;  // m_saved with the pending changes applied

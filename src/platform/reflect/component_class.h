@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/reflect/json_text.h"
 #include "platform/reflect/type_info.h"
 
 namespace qs {
@@ -189,7 +190,7 @@ private:
                 if (good && !detail::ArgFromJson(list[I], &std::get<I>(values))) {
                     good = false;
                     bad = "argument " + std::to_string(I + 1) + " of " + opName + " must be " +
-                          detail::ArgTypeName<A>() + ", got " + list[I].dump();
+                          detail::ArgTypeName<A>() + ", got " + JsonExcerpt(list[I]);
                 }
             }(),
             ...);

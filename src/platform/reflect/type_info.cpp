@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/reflect/json_text.h"
+
 namespace qs {
 
 Json FloatToJson(float value) {
@@ -90,7 +92,7 @@ bool WritePlainJson(const FieldRef& ref, const Json& value, std::string* error) 
     const TypeInfo& t = *ref.type;
     auto fail = [&](const char* expected) {
         if (error) {
-            *error = std::string("expected ") + expected + ", got " + value.dump();
+            *error = std::string("expected ") + expected + ", got " + JsonExcerpt(value);
         }
         return false;
     };

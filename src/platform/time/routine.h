@@ -49,10 +49,10 @@ public:
         struct FinalAwaiter {
             bool await_ready() const noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> done) noexcept {
-                if (auto parent = done.promise().parent) {
-                    parent.promise().child = {};
-                    parent.promise().wait = WaitState{};
-                    return parent;
+                if (auto awaiting = done.promise().parent) {
+                    awaiting.promise().child = {};
+                    awaiting.promise().wait = WaitState{};
+                    return awaiting;
                 }
                 return std::noop_coroutine();
             }

@@ -65,7 +65,8 @@ bool IsVisible(const GameObject& object) {
 }
 
 bool Button::Runs(const std::string& className, const std::string& op, const Json& args) const {
-    const Json want = args.is_null() ? Json::array() : args;
+    static const Json kNone = Json::array();
+    const Json& want = args.is_null() ? kNone : args;
     return std::any_of(onClick.begin(), onClick.end(), [&](const UiAction& a) {
         return a.component == className && a.op == op && a.args == want;
     });

@@ -361,6 +361,93 @@ TEST_F(StoreFileTest, SavedValuesSurviveAReopenExactly) {
     EXPECT_THAT(m_log, IsEmpty());
 }
 
+// What the sqlite3 tool shows of one row: "type|typeof(ival)|typeof(fval)|fval".
+std::string RowAsSeen(const fs::path& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    std::string seen;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT type || '|' || typeof(ival) || '|' || typeof(fval) || '|' || "
+                           "ifnull(fval, '') FROM prefs WHERE key = ?1",
+                           -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            seen = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return seen;
+}
+
+// Floats are REALs a person can read in the sqlite3 tool, except the two a REAL cannot keep; a sweep
+// across the bit patterns (every sign, exponent and a spread of mantissas) reads back bit for bit.
+TEST_F(StoreFileTest, FloatsAreStoredAsRealsAndReadBackBitForBit) {
+    PrefMap values;
+    for (uint64_t bits = 0; bits <= 0xffffffffu; bits += 0x3fffbu) {
+        values.emplace("sweep." + std::to_string(bits), std::bit_cast<float>(static_cast<uint32_t>(bits)));
+    }
+    values.emplace("fuel", 1.0f);
+    values.emplace("zero", 0.0f);
+    values.emplace("negativeZero", -0.0f);
+    values.emplace("nan", std::bit_cast<float>(0x7fc01234u));
+    values.emplace("infinity", std::numeric_limits<float>::infinity());
+    {
+        auto store = OpenStore();
+        ASSERT_NE(store, nullptr);
+        for (const auto& [key, value] : values) {
+            store->SetFloat(key, std::get<float>(value));
+        }
+        ASSERT_TRUE(store->Save());
+    }
+    EXPECT_EQ(RowAsSeen(StoreFile(), "fuel"), "1|null|real|1.0");
+    EXPECT_EQ(RowAsSeen(StoreFile(), "zero"), "1|null|real|0.0");
+    EXPECT_EQ(RowAsSeen(StoreFile(), "infinity"), "1|null|real|Inf");
+    EXPECT_EQ(RowAsSeen(StoreFile(), "negativeZero"), "1|integer|null|");
+    EXPECT_EQ(RowAsSeen(StoreFile(), "nan"), "1|integer|null|");
+    auto reopened = OpenStore();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(SameMaps(reopened->All(), values));
+    EXPECT_THAT(m_log, IsEmpty());
+}
+
+// A store written before floats were REALs (no fval column, every float a bit pattern) is read as it
+// was and rewritten once in the current form, nothing logged and nothing moved.
+TEST_F(StoreFileTest, AStoreOfTheFirstFormIsReadAndRewrittenOnce) {
+    ExecOnFile(StoreFile(),
+               "PRAGMA journal_mode=WAL; "
+               "CREATE TABLE prefs(key TEXT NOT NULL PRIMARY KEY, type INTEGER NOT NULL, ival INTEGER, "
+               "sval TEXT, CHECK ((type = 0 AND ival BETWEEN -2147483648 AND 2147483647 AND sval IS NULL) OR "
+               "(type = 1 AND ival BETWEEN 0 AND 4294967295 AND sval IS NULL) OR "
+               "(type = 2 AND ival IS NULL AND sval IS NOT NULL))) STRICT; "
+               "INSERT INTO prefs VALUES ('Curreny', 0, 1600, NULL), ('Ship1Fuel', 1, 1065353216, NULL), "
+               "('Ship2Fuel', 1, 1056964608, NULL), ('minusZero', 1, 2147483648, NULL), "
+               "('nan', 1, 2143293492, NULL), ('LastRewardTime', 2, NULL, 'then')");
+    const PrefMap expected = {{"Curreny", 1600},
+                              {"Ship1Fuel", 1.0f},
+                              {"Ship2Fuel", 0.5f},
+                              {"minusZero", -0.0f},
+                              {"nan", std::bit_cast<float>(2143293492u)},
+                              {"LastRewardTime", std::string("then")}};
+    {
+        auto store = OpenStore();
+        ASSERT_NE(store, nullptr);
+        EXPECT_TRUE(SameMaps(store->All(), expected));
+        EXPECT_THAT(store->Pending(), IsEmpty());
+        EXPECT_TRUE(SameMaps(store->ReadSaved(), expected)) << "already rewritten when the open returns";
+    }
+    EXPECT_EQ(RowAsSeen(StoreFile(), "Ship1Fuel"), "1|null|real|1.0");
+    EXPECT_EQ(RowAsSeen(StoreFile(), "minusZero"), "1|integer|null|");
+    auto reopened = OpenStore();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(SameMaps(reopened->All(), expected));
+    EXPECT_THAT(m_log, IsEmpty());
+    for (const auto& entry : fs::directory_iterator(m_dir.Path())) {
+        EXPECT_THAT(entry.path().filename().string(), ::testing::Not(HasSubstr("corrupt")));
+    }
+}
+
 TEST_F(StoreFileTest, ChangesNotSavedAreLostOnReopen) {
     {
         auto store = OpenStore();
@@ -461,6 +548,56 @@ TEST_P(SaveFailureTest, KeepsEveryChangePendingAndWritesNothing) {
     EXPECT_TRUE(SameMaps(store->ReadSaved(), viewBefore));
     EXPECT_THAT(store->Pending(), IsEmpty());
     EXPECT_EQ(m_log.size(), 1u);
+}
+
+// A run of failing saves is one log line and a flag that stays up until a save gets through; the next
+// run of failures is a line again.
+TEST_F(StoreFileTest, FailingSavesLogOncePerRunAndRaiseTheFlagUntilOneGetsThrough) {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    const char* refuse =
+        "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk full'); END";
+    EXPECT_EQ(store->SaveError(), "");
+
+    ExecOnFile(StoreFile(), refuse);
+    for (int i = 1; i <= 3; ++i) {
+        store->SetInt("fuel.ticks", i);
+        EXPECT_FALSE(store->Save());
+    }
+    EXPECT_THAT(store->SaveError(), HasSubstr("disk full"));
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_THAT(m_log[0], HasSubstr("kept 1 change pending"));
+
+    ExecOnFile(StoreFile(), "DROP TRIGGER refuse");
+    store->SetInt("fuel.ticks", 4);
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(store->SaveError(), "");
+    EXPECT_TRUE(SameMaps(store->ReadSaved(), {{"fuel.ticks", 4}}));
+
+    ExecOnFile(StoreFile(), refuse);
+    store->SetInt("fuel.ticks", 5);
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(m_log.size(), 2u) << "a new run of failures is said again";
+    EXPECT_NE(store->SaveError(), "");
+}
+
+// The WAL is checkpointed by the store's worker: with each checkpoint let finish before the next save
+// (as the game's pace of saves lets it), the log is reused from its start and stays near the threshold
+// however many saves there are, and every save is in the file.
+TEST_F(StoreFileTest, CheckpointsOffTheSavingThreadKeepTheLogNearItsThreshold) {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    const std::string page(4000, 'p');  // a page of the log, or near enough, per save
+    for (int i = 0; i < 3000; ++i) {
+        store->SetString("route", page + std::to_string(i));
+        ASSERT_TRUE(store->Save());
+        store->WaitForCheckpoints();
+    }
+    EXPECT_GE(store->CheckpointsDone(), 2);
+    const auto wal = fs::file_size(WithSuffix(StoreFile(), "-wal"));
+    EXPECT_LT(wal, 1100u * 4120u) << "3000 saves without a checkpoint would have left about 12 MB";
+    EXPECT_EQ(store->ReadSaved().at("route"), PrefValue(page + "2999"));
+    EXPECT_THAT(m_log, IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -731,8 +868,9 @@ TEST_F(StoreFileTest, LeftoverWalWithoutItsStoreIsMovedAsideNotReplayed) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(StoreFile().c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('ghost', 0, 1, NULL)", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "INSERT INTO prefs VALUES('ghost', 0, 1, NULL, NULL)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
     const fs::path wal = WithSuffix(StoreFile(), "-wal");
     ASSERT_TRUE(fs::exists(wal));
