@@ -1,7 +1,9 @@
 #include "gameplay/autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include <glm/geometric.hpp>
 
@@ -35,7 +37,7 @@ constexpr float kHoldDistance = 4.0f;  // metres from the berth's centre: from h
 // Traffic: how far ahead it looks (s), how often (s), and the room kept beyond both hulls (m).
 constexpr float kTrafficHorizon = 30.0f;
 constexpr float kTrafficSample = 0.5f;
-constexpr float kTrafficRoom = 18.0f;
+constexpr float kTrafficRoom = 25.0f;
 constexpr float kTrafficRange = 600.0f;  // boats farther than this are not considered
 constexpr double kGiveWayHold = 2.0;     // seconds a slow-down is kept before speeding up again
 
@@ -148,14 +150,12 @@ bool Autopilot::TurnOn() {
         if (o.GetComponent<TrafficVehicle>() == nullptr) {
             return;
         }
-        if (auto* body = o.GetComponent<Rigidbody>()) {
-            Boat b;
-            b.body = body;
-            if (auto* box = o.GetComponent<BoxCollider>()) {
-                b.radius = 0.5f * std::max(box->size.x, box->size.z);
-            }
-            m_boats.push_back(b);
+        Boat b;
+        b.driver = o.GetComponent<TrafficVehicle>();
+        if (auto* box = o.GetComponent<BoxCollider>()) {
+            b.radius = 0.5f * std::max(box->size.x, box->size.z);
         }
+        m_boats.push_back(b);
     });
     IsOn = true;
     Leg = 0;
@@ -189,31 +189,77 @@ void Autopilot::Drive(float throttle, float steer) {
     engine().input().SetAxis("Horizontal", Steer);
 }
 
-float Autopilot::TrafficSpeed(const glm::vec3& position, const glm::vec3& forward, float speed, float planned,
-                              float shipRadius) {
+glm::vec2 Autopilot::PathPoint(float along) const {
+    const GuidePath* path = m_path.Get();
+    if (path == nullptr || path->points.empty()) {
+        return glm::vec2(0.0f);
+    }
+    const auto& pts = path->points;
+    float left = std::max(along, 0.0f);
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+        const glm::vec2 a = Xz(pts[i]);
+        const glm::vec2 b = Xz(pts[i + 1]);
+        const float len = glm::distance(a, b);
+        if (left <= len || i + 2 == pts.size()) {
+            return a + (b - a) * (std::min(left, len) / std::max(len, 1e-3f));
+        }
+        left -= len;
+    }
+    return Xz(pts.back());
+}
+
+float Autopilot::TrafficSpeed(float along, float speed, float planned, float shipRadius) {
     const ShipPhysics* ship = Gameplay::Instance()->gameObject().GetComponent<ShipPhysics>();
     const float accel = ship != nullptr ? std::max(ship->acceleration, 0.05f) : 0.5f;
     const float brake = accel * kBrakingShare;
-    const glm::vec2 p0 = Xz(position);
-    glm::vec2 f = Xz(forward);
-    f = glm::length(f) > 1e-4f ? glm::normalize(f) : glm::vec2(0, 1);
-    // The nearest each boat comes at a given speed of ours, over the horizon.
+    const glm::vec2 here = PathPoint(along);
+    constexpr int kSamples = static_cast<int>(kTrafficHorizon / kTrafficSample) + 1;
+    // Each boat's course ahead, as its driver will sail it: straight at its speed to each waypoint in turn.
+    std::vector<std::pair<float, std::array<glm::vec2, kSamples>>> courses;
+    for (const Boat& b : m_boats) {
+        const TrafficVehicle* boat = b.driver.Get();
+        if (boat == nullptr || !boat->IsActiveAndEnabled() || boat->wayPoints.empty()) {
+            continue;
+        }
+        glm::vec2 q = Xz(boat->gameObject().Position());
+        if (glm::distance(q, here) > kTrafficRange) {
+            continue;
+        }
+        std::array<glm::vec2, kSamples> at{};
+        int next = std::clamp(boat->curWaypoint, 0, static_cast<int>(boat->wayPoints.size()) - 1);
+        for (int i = 0; i < kSamples; ++i) {
+            at[static_cast<std::size_t>(i)] = q;
+            float step = boat->speed * kTrafficSample;
+            for (int guard = 0; guard < 4 && step > 0.0f; ++guard) {
+                const GameObject* w = boat->wayPoints[static_cast<std::size_t>(next)].Get();
+                if (w == nullptr) {
+                    break;
+                }
+                const glm::vec2 to = Xz(w->Position()) - q;
+                const float d = glm::length(to);
+                if (d > step) {
+                    q += to / d * step;
+                    step = 0.0f;
+                } else {
+                    q += to;
+                    step -= d;
+                    next = (next + 1) % static_cast<int>(boat->wayPoints.size());
+                }
+            }
+        }
+        courses.emplace_back(b.radius, at);
+    }
+    if (courses.empty()) {
+        return planned;
+    }
     const auto clearance = [&](float wanted) {
         float nearest = 1e9f;
-        for (const Boat& b : m_boats) {
-            const Rigidbody* body = b.body.Get();
-            if (body == nullptr || !body->IsSimulated()) {
-                continue;
-            }
-            const glm::vec2 q0 = Xz(body->Position());
-            if (glm::distance(q0, p0) > kTrafficRange) {
-                continue;
-            }
-            const glm::vec2 vb = Xz(body->Velocity());
-            for (float t = 0.0f; t <= kTrafficHorizon; t += kTrafficSample) {
-                const glm::vec2 p = p0 + f * Covered(speed, wanted, accel, brake, t);
-                const glm::vec2 q = q0 + vb * t;
-                nearest = std::min(nearest, glm::distance(p, q) - b.radius - shipRadius);
+        for (int i = 0; i < kSamples; ++i) {
+            const float t = static_cast<float>(i) * kTrafficSample;
+            const glm::vec2 p = PathPoint(along + Covered(speed, wanted, accel, brake, t));
+            for (const auto& [radius, at] : courses) {
+                nearest = std::min(nearest,
+                                   glm::distance(p, at[static_cast<std::size_t>(i)]) - radius - shipRadius);
             }
         }
         return nearest;
@@ -345,8 +391,12 @@ void Autopilot::Update() {
     // Traffic: a slower speed that keeps clear is kept a little while before speeding up again.
     if (!m_boats.empty()) {
         const float shipRadius = 0.5f * length;
-        const float limit =
-            TrafficSpeed(glm::vec3(pos.x, 0.0f, pos.y), shipObject.Forward(), speed, wanted, shipRadius);
+        float along = std::max(done, 0.0f);
+        for (int i = 0; i < Leg; ++i) {
+            along +=
+                glm::distance(Xz(pts[static_cast<std::size_t>(i)]), Xz(pts[static_cast<std::size_t>(i + 1)]));
+        }
+        const float limit = TrafficSpeed(along, std::max(speed, 0.0f), wanted, shipRadius);
         const double now = engine().clock().gameTime;
         if (limit < wanted - 0.01f) {
             m_trafficLimit = limit;
@@ -372,7 +422,7 @@ void Autopilot::Update() {
     } else {
         // What it takes to keep `wanted` against the drag, and a correction for the difference.
         const float share = wanted / maxSpeed;
-        const float keep = 0.95f * share * share + 0.05f * share;
+        const float keep = 0.95f * share * std::fabs(share) + 0.05f * share;
         throttle = keep + kSpeedGain * (wanted - speed);
     }
     TargetSpeed = wanted;

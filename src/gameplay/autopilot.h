@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "ambience/traffic_vehicle.h"
 #include "gameplay/guide_path.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/component.h"
@@ -54,13 +56,15 @@ public:
 
 private:
     struct Boat {
-        Handle<Rigidbody> body;
+        Handle<TrafficVehicle> driver;
         float radius = 10.0f;
     };
     void Release(const char* state);
     void Drive(float throttle, float steer);
-    float TrafficSpeed(const glm::vec3& position, const glm::vec3& forward, float speed, float planned,
-                       float shipRadius);
+    // The fastest of the planned speed, half of it and a stop that keeps clear of every boat over the
+    // next seconds (the ship along its path from `along` metres, each boat along its course).
+    float TrafficSpeed(float along, float speed, float planned, float shipRadius);
+    glm::vec2 PathPoint(float along) const;
 
     Handle<GuidePath> m_path;
     std::vector<Boat> m_boats;
