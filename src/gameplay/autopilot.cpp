@@ -391,12 +391,12 @@ void Autopilot::Update() {
     // Traffic: a slower speed that keeps clear is kept a little while before speeding up again.
     if (!m_boats.empty()) {
         const float shipRadius = 0.5f * length;
-        float along = std::max(done, 0.0f);
+        float travelled = std::max(done, 0.0f);
         for (int i = 0; i < Leg; ++i) {
-            along +=
+            travelled +=
                 glm::distance(Xz(pts[static_cast<std::size_t>(i)]), Xz(pts[static_cast<std::size_t>(i + 1)]));
         }
-        const float limit = TrafficSpeed(along, std::max(speed, 0.0f), wanted, shipRadius);
+        const float limit = TrafficSpeed(travelled, std::max(speed, 0.0f), wanted, shipRadius);
         const double now = engine().clock().gameTime;
         if (limit < wanted - 0.01f) {
             m_trafficLimit = limit;
