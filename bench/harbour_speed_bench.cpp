@@ -1,8 +1,10 @@
 // How much faster than real time the harbour simulates headless: ship 1 under way at full throttle with
 // a little helm, circling in open water in the middle of the bay (clear of the job points that would stop
-// it), frames of 1/60 s, 120 simulated seconds a run. Reports the speed (simulated
-// seconds per wall second) and, once, the ship's pose at the end in exact hexadecimal floats, so that two
-// builds can be compared for bit-identical results.
+// it), frames of 1/60 s, 120 simulated seconds a run, with the traffic boats running their courses and
+// without them (their root switched off). Reports the speed (simulated seconds per wall second), the
+// frame's cost in microseconds and, with traffic, the cost of one traffic boat (the difference spread over
+// the boats); once, the ship's pose at the end in exact hexadecimal floats, so that two builds can be
+// compared for bit-identical results.
 
 #include <chrono>
 #include <cstdio>
@@ -42,13 +44,33 @@ std::unique_ptr<qs::Engine> HarbourAtPortOne() {
     return engine;
 }
 
-void BM_HarbourSimulationSpeed(benchmark::State& state) {
+int TrafficBoatCount(qs::Engine& engine) {
+    qs::GameObject* boats = engine.world().FindByPath("/TrafficBoats");
+    int count = 0;
+    if (boats != nullptr) {
+        for (const qs::GameObject* child : boats->children()) {
+            count += child->GetComponent<qs::Rigidbody>() != nullptr ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The frame's cost without traffic, measured once per process for the per-boat figure.
+double s_frameWithoutTraffic = 0.0;
+
+void RunHarbour(benchmark::State& state, bool traffic) {
     static bool s_printed = false;
     double simulated = 0.0;
     double wall = 0.0;
+    int boats = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = HarbourAtPortOne();
+        boats = TrafficBoatCount(*engine);
+        if (!traffic) {
+            engine->world().FindByPath("/TrafficBoats")->SetActive(false);
+            engine->Frame(kFrame);
+        }
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < kFrames; ++i) {
@@ -57,7 +79,7 @@ void BM_HarbourSimulationSpeed(benchmark::State& state) {
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         simulated += kFrames * kFrame;
         state.PauseTiming();
-        if (!s_printed) {
+        if (!s_printed && traffic) {
             s_printed = true;
             const qs::GameObject* ship = engine->world().FindByPath("/PlayerShips/Ship1");
             const glm::vec3 p = ship->Position();
@@ -69,7 +91,26 @@ void BM_HarbourSimulationSpeed(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["times_real_time"] = wall > 0.0 ? simulated / wall : 0.0;
+    const double frameUs = wall / (simulated / kFrame) * 1e6;
+    state.counters["frame_us"] = frameUs;
+    if (traffic) {
+        state.counters["boats"] = boats;
+        if (s_frameWithoutTraffic > 0.0 && boats > 0) {
+            state.counters["us_per_boat"] = (frameUs - s_frameWithoutTraffic) / boats;
+        }
+    } else {
+        s_frameWithoutTraffic = frameUs;
+    }
 }
+
+void BM_HarbourSimulationSpeedWithoutTraffic(benchmark::State& state) {
+    RunHarbour(state, false);
+}
+void BM_HarbourSimulationSpeed(benchmark::State& state) {
+    RunHarbour(state, true);
+}
+// Without traffic first, so that the run with it can give each boat's share.
+BENCHMARK(BM_HarbourSimulationSpeedWithoutTraffic)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HarbourSimulationSpeed)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/driver.h"
 #include "app/ref_path.h"
 #include "game-state/game_manager.h"
+#include "gameplay/autopilot.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/level_manager.h"
 #include "platform/engine.h"
@@ -138,12 +139,30 @@ Json Place(Engine& engine, const Json& r) {
     return Json{{"ok", true}, {"object", DescribeObject(&shipObject)}};
 }
 
+Json AutopilotCommand(const Json& r) {
+    if (!r.contains("on") || !r["on"].is_boolean()) {
+        return DriverError("autopilot needs \"on\" (true or false)");
+    }
+    Autopilot* pilot = Autopilot::Instance();
+    if (!r["on"].get<bool>()) {
+        if (pilot != nullptr) {
+            pilot->TurnOff();
+        }
+        return Json{{"ok", true}, {"on", false}};
+    }
+    if (pilot == nullptr || !pilot->TurnOn()) {
+        return DriverError("no route to follow");
+    }
+    return Json{{"ok", true}, {"on", true}};
+}
+
 }  // namespace
 
 void AddGameplayCommands(Driver& driver, Engine& engine) {
     driver.AddCommand("play", [&engine](const Json& r) { return Play(engine, r); });
     driver.AddCommand("input", [&engine](const Json& r) { return Input(engine, r); });
     driver.AddCommand("place", [&engine](const Json& r) { return Place(engine, r); });
+    driver.AddCommand("autopilot", [](const Json& r) { return AutopilotCommand(r); });
 }
 
 }  // namespace qs

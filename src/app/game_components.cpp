@@ -1,7 +1,9 @@
 #include "ads/ads_manager.h"
 #include "ambience/camera_look_at_target.h"
 #include "ambience/map_follow.h"
+#include "ambience/traffic_vehicle.h"
 #include "ambience/ui_slide_in.h"
+#include "ambience/vehicle_effects.h"
 #include "app/game_app.h"
 #include "front-end/daily_rewards.h"
 #include "front-end/daily_rewards_interface.h"
@@ -9,7 +11,9 @@
 #include "front-end/main_menu.h"
 #include "front-end/sound_manager.h"
 #include "game-state/game_manager.h"
+#include "gameplay/autopilot.h"
 #include "gameplay/gameplay.h"
+#include "gameplay/guide_path.h"
 #include "gameplay/job_data.h"
 #include "gameplay/level_data.h"
 #include "gameplay/level_manager.h"
@@ -25,6 +29,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<SoundManager>();
     registry.Register<MainMenu>();
     registry.Register<Gameplay>();
+    registry.Register<GuidePath>();
+    registry.Register<Autopilot>();
     registry.Register<JobData>();
     registry.Register<LevelData>();
     registry.Register<LevelManager>();
@@ -38,6 +44,9 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<CameraLookAtTarget>();
     registry.Register<MapFollow>();
     registry.Register<UI_SlideIn>();
+    registry.Register<TrafficVehicle>();
+    registry.Register<VehicleExhaust>();
+    registry.Register<VehicleWaterFoam>();
 }
 
 }  // namespace qs

@@ -704,6 +704,8 @@ TEST_F(HarbourSceneTest, ShallowBandsLineTheWholeCoast) {
     for (int n = 1; n <= 8; ++n) {
         starts.push_back(scene.Port(n).ShipPositionOnGameStart->Position());
     }
+    // The coast, not the boats crossing the bay.
+    harbour.engine->world().FindByPath("/TrafficBoats")->SetActive(false);
     PhysicsWorld& physics = harbour.engine->physics();
     int shoreHits = 0;
     for (int degrees = 0; degrees < 360; degrees += 3) {

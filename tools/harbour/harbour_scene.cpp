@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "game-state/data_provider.h"
+#include "harbour/guide_paths.h"
 #include "harbour/harbour_layout.h"
+#include "harbour/traffic.h"
 
 namespace qs {
 
@@ -503,7 +505,7 @@ Node BuildShip(const VehicleItem& v, bool passengers) {
     ship.With(std::move(gameplay));
 
     Node spray("WaterParticles");
-    spray.Off().At(0.0, 0.1, -length / 2.0).With(Mesh("plane", kWhite, beam * 1.5, 1.0, 20.0));
+    spray.Off().At(0.0, 0.1, -length / 2.0);
     ship.Add(std::move(spray));
     Node lights("Headlights");
     lights.Off().At(0.0, kHullHeight - kDraft, length / 2.0).With(Mesh("cylinder", kGold, 1.0, 1.0, 1.0));
@@ -666,6 +668,7 @@ Json Build() {
         objects.push_back(BuildPort(n, ports[n - 1]).ToJson());
     }
     objects.push_back(BuildShips(vehicles).ToJson());
+    objects.push_back(BuildTrafficBoats());
     objects.push_back(BuildVehicleSelector(vehicles).ToJson());
     objects.push_back(BuildParkingArea(levelCount).ToJson());
     objects.push_back(HudInstance());
@@ -673,6 +676,8 @@ Json Build() {
     Json scene = Json::object();
     scene["scene"] = "GamePlay";
     scene["objects"] = std::move(objects);
+    AddShipEffects(scene);
+    AddGuidePaths(scene);
     return scene;
 }
 

@@ -94,6 +94,7 @@ enum Group : int {
     kGroupKinematic = 4,     // kinematic bodies
     kGroupTrigger = 8,       // static triggers
     kGroupBodyTrigger = 16,  // triggers that belong to a body
+    kGroupAmbient = 32,      // dynamic bodies that no trigger notices and that never touch each other
 };
 int MaskOf(int group);
 
@@ -157,6 +158,7 @@ struct BodyRecord {
     // Settings it was built with
     float mass = 1.0f;
     bool kinematic = false;
+    bool ambient = false;
     bool gravity = true;
     glm::vec3 centerOfMass{0.0f};
     float linearDamping = -1.0f;
@@ -164,8 +166,9 @@ struct BodyRecord {
     glm::vec3 freezePosition{-1.0f};
     glm::vec3 freezeRotation{-1.0f};
 
-    Pose written;   // dynamic: its object's pose as last written back or followed
-    int depth = 0;  // parents above its object, for the order of write-back
+    Pose written;               // dynamic: its object's pose as last written back or followed
+    uint64_t writtenStamp = 0;  // its object's transform stamp right after the last write-back
+    int depth = 0;              // parents above its object, for the order of write-back
 };
 
 // ---------------------------------------------------------------- 3. Shapes (physics_shapes.cpp)

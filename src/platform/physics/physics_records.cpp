@@ -79,11 +79,14 @@ Pose PoseIn(const GameObject& object, const GameObject& ancestor) {
 int MaskOf(int group) {
     switch (group) {
         case kGroupStatic:
-            return kGroupDynamic | kGroupBodyTrigger;
+            return kGroupDynamic | kGroupBodyTrigger | kGroupAmbient;
         case kGroupDynamic:
-            return kGroupStatic | kGroupDynamic | kGroupKinematic | kGroupTrigger | kGroupBodyTrigger;
+            return kGroupStatic | kGroupDynamic | kGroupKinematic | kGroupTrigger | kGroupBodyTrigger |
+                   kGroupAmbient;
         case kGroupKinematic:
-            return kGroupDynamic | kGroupTrigger | kGroupBodyTrigger;
+            return kGroupDynamic | kGroupTrigger | kGroupBodyTrigger | kGroupAmbient;
+        case kGroupAmbient:
+            return kGroupStatic | kGroupDynamic | kGroupKinematic;
         case kGroupTrigger:
             return kGroupDynamic | kGroupKinematic | kGroupBodyTrigger;
         case kGroupBodyTrigger:

@@ -129,9 +129,10 @@ void PhysicsWorld::Impl::Cleanup() {
 void PhysicsWorld::Impl::SyncBodySettings(BodyRecord& b) {
     Rigidbody& rb = *b.owner;
     const float mass = std::isfinite(rb.mass) ? std::clamp(rb.mass, Rigidbody::kMinMass, kMaxMass) : 1.0f;
-    if (mass != b.mass || rb.isKinematic != b.kinematic) {
+    if (mass != b.mass || rb.isKinematic != b.kinematic || rb.ambient != b.ambient) {
         b.mass = mass;
         b.kinematic = rb.isKinematic;
+        b.ambient = rb.ambient;
         b.rebuild = true;
     }
     const glm::vec3 com = detail::IsFinite(rb.centerOfMass) ? rb.centerOfMass : glm::vec3(0.0f);
@@ -197,6 +198,10 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     if (chainSame && c.wantBody == nullptr && c.body == nullptr && want == c.place && c.hasShape &&
         shape == c.builtShape && detail::SameBits(centre, c.builtCentre)) {
         return;  // a static collider as it was built, where it was: nothing to tell Bullet
+    }
+    if (chainSame && c.wantBody != nullptr && c.wantBody == c.body && !c.body->rebuild && want == c.place &&
+        c.hasShape && shape == c.builtShape && detail::SameBits(centre, c.builtCentre)) {
+        return;  // a part of a body, unchanged within it: the body carries it
     }
     c.builtCentre = centre;
     Pose local;
@@ -347,7 +352,9 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
                             ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT)) |
                            moving);
     body.updateInertiaTensor();
-    const int group = b.kinematic ? detail::kGroupKinematic : detail::kGroupDynamic;
+    const int group = b.kinematic ? detail::kGroupKinematic
+                      : b.ambient ? detail::kGroupAmbient
+                                  : detail::kGroupDynamic;
     world->addRigidBody(&body, group, detail::MaskOf(group));
     body.forceActivationState(DISABLE_DEACTIVATION);
     ApplyGravity(body, b.gravity, gravity);
@@ -358,6 +365,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
 void PhysicsWorld::Impl::SyncBodyPose(BodyRecord& b) {
     const GameObject& object = b.owner->gameObject();
     btRigidBody& body = *b.body;
+    if (!b.kinematic && b.writtenStamp != 0 && object.TransformStamp() == b.writtenStamp &&
+        b.triggers.empty()) {
+        return;  // nothing has moved it since the physics wrote it back
+    }
     b.depth = Depth(object);
     const Pose objectPose = detail::WorldPose(object);
     const Pose com{b.centerOfMass, glm::quat(1, 0, 0, 0)};
@@ -410,9 +421,18 @@ void PhysicsWorld::Impl::WriteBack() {
             continue;
         }
         GameObject& object = b->owner->gameObject();
+        const uint64_t before = object.TransformStamp();
         object.SetPosition(bodyPose.position - bodyPose.rotation * b->centerOfMass);
         object.SetRotation(bodyPose.rotation);
         b->written = detail::WorldPose(object);
+        b->writtenStamp = object.TransformStamp();
+        // The colliders on the body's own object moved with it and nothing else changed for them: the
+        // next sync need not look at them again.
+        for (ColliderRecord* c : b->solids) {
+            if (c->stamp == before && c->owner != nullptr && &c->owner->gameObject() == &object) {
+                c->stamp = b->writtenStamp;
+            }
+        }
     }
 }
 

@@ -11,6 +11,7 @@ namespace qs {
 void Rigidbody::Describe(ClassBuilder<Rigidbody>& c) {
     c.Field("mass", &Rigidbody::mass);
     c.Field("isKinematic", &Rigidbody::isKinematic);
+    c.Field("ambient", &Rigidbody::ambient);
     c.Field("useGravity", &Rigidbody::useGravity);
     c.Field("linearDamping", &Rigidbody::linearDamping);
     c.Field("angularDamping", &Rigidbody::angularDamping);

@@ -3,10 +3,10 @@
 // children (down to the next Rigidbody) are its shape; without a collider it still moves but touches
 // nothing. A dynamic body never sleeps.
 //
-// Scene file fields (defaults in brackets): "mass" [1] kg, "isKinematic" [false], "useGravity" [true],
-// "linearDamping" [0], "angularDamping" [0.05], "freezePosition" [[0,0,0]], "freezeRotation" [[0,0,0]],
-// "centerOfMass" [[0,0,0]]. Fields written at run time (by game code or the driver) take effect at the
-// next step; the setters below take effect at once.
+// Scene file fields (defaults in brackets): "mass" [1] kg, "isKinematic" [false], "ambient" [false],
+// "useGravity" [true], "linearDamping" [0], "angularDamping" [0.05], "freezePosition" [[0,0,0]],
+// "freezeRotation" [[0,0,0]], "centerOfMass" [[0,0,0]]. Fields written at run time (by game code or the
+// driver) take effect at the next step; the setters below take effect at once.
 //
 // Velocities, forces and positions are in the world frame. Forces add up until the next simulation step
 // and apply to that step only; a step listener (PhysicsWorld::AddStepListener) adds them inside the step.
@@ -32,6 +32,8 @@ public:
 
     float mass = 1.0f;             // kg, for a dynamic body
     bool isKinematic = false;      // moved only by game code through its object; pushes, is never pushed
+    bool ambient = false;          // dynamic and ambient (traffic): no trigger volume notices it and it
+                                   // never touches another ambient body; it still meets everything else
     bool useGravity = true;        // the world's gravity pulls it
     float linearDamping = 0.0f;    // per second, 0 or more: each step speed is divided by (1 + d * 0.02)
     float angularDamping = 0.05f;  // per second, 0 or more, likewise for the turning rate

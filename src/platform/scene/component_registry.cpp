@@ -5,6 +5,7 @@
 #include "platform/camera/camera.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/renderers.h"
 #include "platform/ship/engine_sound.h"
 #include "platform/ship/ship_physics.h"
@@ -32,6 +33,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     registry.Register<OrbitCamera>();
     registry.Register<MeshRenderer>();
     registry.Register<LineRenderer>();
+    registry.Register<ParticleSystem>();
 }
 
 }  // namespace qs

@@ -30,6 +30,8 @@ void ShipPhysics::Describe(ClassBuilder<ShipPhysics>& c) {
     c.Field("probeHeight", &ShipPhysics::probeHeight);
     c.Field("waterLevel", &ShipPhysics::waterLevel);
     c.Field("autoInput", &ShipPhysics::autoInput);
+    c.Field("simulate", &ShipPhysics::simulate);
+    c.Field("engineOnAtStart", &ShipPhysics::engineOnAtStart);
     c.Field("throttle", &ShipPhysics::throttle);
     c.Field("steer", &ShipPhysics::steer);
     c.Op("StartEngine", &ShipPhysics::StartEngine);
@@ -42,13 +44,22 @@ void ShipPhysics::Awake() {
     m_steeringSource = [](const VirtualInput& input) -> std::optional<float> {
         return input.Combined().steer;
     };
+    if (engineOnAtStart) {
+        m_engineRunning = true;
+    }
 }
 
 void ShipPhysics::OnEnable() {
+    if (!simulate) {
+        return;
+    }
     m_listener = engine().physics().AddStepListener(*this, [this](double seconds) { Step(seconds); });
 }
 
 void ShipPhysics::OnDisable() {
+    if (m_listener == 0) {
+        return;
+    }
     engine().physics().RemoveStepListener(m_listener);
     m_listener = 0;
 }
@@ -66,8 +77,17 @@ void ShipPhysics::Update() {
     }
 }
 
+Rigidbody* ShipPhysics::Body() const {
+    Rigidbody* body = m_body.Get();
+    if (body == nullptr || body->IsDestroyQueued()) {
+        body = gameObject().GetComponent<Rigidbody>();
+        m_body = body;
+    }
+    return body;
+}
+
 float ShipPhysics::ForwardSpeed() const {
-    const Rigidbody* body = gameObject().GetComponent<Rigidbody>();
+    const Rigidbody* body = Body();
     if (body == nullptr) {
         return 0.0f;
     }
@@ -75,7 +95,7 @@ float ShipPhysics::ForwardSpeed() const {
 }
 
 void ShipPhysics::Step(double /*seconds*/) {
-    Rigidbody* body = gameObject().GetComponent<Rigidbody>();
+    Rigidbody* body = Body();
     if (body == nullptr || !body->IsSimulated()) {
         return;
     }

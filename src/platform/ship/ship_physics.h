@@ -12,6 +12,9 @@
 //              turn) and reverses going astern; a yaw torque follows it, and the ship heels out of the turn.
 // Steering +1 turns to starboard: the heading (GameObject::Yaw) grows.
 //
+// A component with simulate off applies nothing: it is the engine flag and the speed of a boat that something
+// else moves, for what reads a ship's engine and speed (the exhaust and foam effects).
+//
 // Input: while autoInput is on, each frame takes the throttle from the engine's combined ship input
 // providers and the steering from the steering source (by default those providers too; the game may
 // choose the "Horizontal" axis instead, see SetSteeringSource).
@@ -20,11 +23,10 @@
 #include <optional>
 
 #include "platform/input/virtual_input.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/scene/component.h"
 
 namespace qs {
-
-class Rigidbody;
 
 class ShipPhysics : public ComponentOf<ShipPhysics> {
 public:
@@ -46,6 +48,10 @@ public:
     float probeHeight = -1.0f;  // metres: the probes' height in the ship's frame (the hull bottom)
     float waterLevel = 0.0f;    // world y of the water surface
     bool autoInput = true;      // read throttle and steering from the engine's input each frame
+    // false: no forces at all; the component only carries the engine flag and reports the speed of a body
+    // moved some other way (a traffic boat driven by its velocity). Read when the component is enabled.
+    bool simulate = true;
+    bool engineOnAtStart = false;  // the engine runs from the moment the component wakes
 
     float throttle = 0.0f;  // -1 to 1, as last read or set
     float steer = 0.0f;     // -1 to 1, as last read or set
@@ -68,7 +74,10 @@ public:
 private:
     void Step(double seconds);
 
+    Rigidbody* Body() const;
+
     bool m_engineRunning = false;
+    mutable Handle<Rigidbody> m_body;  // found on first use
     int m_listener = 0;
     SteeringSource m_steeringSource;
 };

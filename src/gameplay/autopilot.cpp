@@ -1,0 +1,433 @@
+#include "gameplay/autopilot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include <glm/geometric.hpp>
+
+#include "ambience/traffic_vehicle.h"
+#include "game-state/game_manager.h"
+#include "gameplay/gameplay.h"
+#include "gameplay/level_data.h"
+#include "gameplay/level_manager.h"
+#include "platform/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/ship/ship_physics.h"
+
+namespace qs {
+
+namespace {
+
+Handle<Autopilot> s_instance;
+
+constexpr float kPi = 3.14159265f;
+
+// Steering: the heading error (radians) to full rudder, and the damping of the turning rate.
+constexpr float kSteerGain = 2.2f;
+constexpr float kSteerDamping = 1.4f;
+// Speed: the throttle added per m/s short of the wanted speed.
+constexpr float kSpeedGain = 0.6f;
+// Braking as a share of the ship's acceleration ahead: what is planned with, well inside what it can do.
+constexpr float kBrakingShare = 0.3f;
+// Speeds through the berth's approach, m/s: the last stretch is sailed at a crawl.
+constexpr float kCrawl = 1.2f;
+constexpr float kHoldDistance = 4.0f;  // metres from the berth's centre: from here on it holds
+// Traffic: how far ahead it looks (s), how often (s), and the room kept beyond both hulls (m).
+constexpr float kTrafficHorizon = 30.0f;
+constexpr float kTrafficSample = 0.5f;
+constexpr float kTrafficRoom = 25.0f;
+constexpr float kTrafficRange = 600.0f;  // boats farther than this are not considered
+constexpr double kGiveWayHold = 2.0;     // seconds a slow-down is kept before speeding up again
+
+glm::vec2 Xz(const glm::vec3& v) {
+    return {v.x, v.z};
+}
+
+float Cross(const glm::vec2& a, const glm::vec2& b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+// Heading in radians of a flat direction: 0 along +z, growing toward +x.
+float HeadingOf(const glm::vec2& d) {
+    return std::atan2(d.x, d.y);
+}
+
+float Wrap(float angle) {
+    while (angle > kPi) {
+        angle -= 2.0f * kPi;
+    }
+    while (angle < -kPi) {
+        angle += 2.0f * kPi;
+    }
+    return angle;
+}
+
+// A ship's distance covered in t seconds going from speed v0 toward `wanted` with the given rates.
+float Covered(float v0, float wanted, float accel, float brake, float t) {
+    const float rate = wanted >= v0 ? accel : brake;
+    const float change = std::fabs(wanted - v0);
+    const float tChange = rate > 0.0f ? change / rate : 0.0f;
+    if (t <= tChange) {
+        const float a = wanted >= v0 ? rate : -rate;
+        return v0 * t + 0.5f * a * t * t;
+    }
+    return 0.5f * (v0 + wanted) * tChange + wanted * (t - tChange);
+}
+
+}  // namespace
+
+void GuidePath::Describe(ClassBuilder<GuidePath>& c) {
+    c.Field("points", &GuidePath::points);
+    c.Field("berth", &GuidePath::berth);
+}
+
+void Autopilot::Describe(ClassBuilder<Autopilot>& c) {
+    c.Field("IsOn", &Autopilot::IsOn);
+    c.Field("State", &Autopilot::State);
+    c.Field("Leg", &Autopilot::Leg);
+    c.Field("DistanceToBerth", &Autopilot::DistanceToBerth);
+    c.Field("TargetSpeed", &Autopilot::TargetSpeed);
+    c.Field("Throttle", &Autopilot::Throttle);
+    c.Field("Steer", &Autopilot::Steer);
+    c.Field("Following", &Autopilot::Following);
+    c.Op("TurnOn", &Autopilot::TurnOn);
+    c.Op("TurnOff", &Autopilot::TurnOff);
+    c.Static("Instance", [] { return Autopilot::Instance(); });
+}
+
+Autopilot* Autopilot::Instance() {
+    return s_instance.Get();
+}
+
+void Autopilot::Awake() {
+    s_instance = this;
+}
+
+void Autopilot::OnDisable() {
+    if (IsOn) {
+        Release("off");
+    }
+}
+
+GuidePath* Autopilot::CurrentPath() const {
+    GameManager* gm = GameManager::Instance();
+    LevelManager* levels = LevelManager::Instance();
+    if (gm == nullptr || levels == nullptr) {
+        return nullptr;
+    }
+    GameObject* holder = nullptr;
+    if (gm->IsParkingMode) {
+        const int k = gm->SelectedLevel ? gm->SelectedLevel->Id - 1 : -1;
+        if (gm->IsGameEnded || k < 0 || k >= static_cast<int>(levels->ParkingLevels.size())) {
+            return nullptr;
+        }
+        holder = levels->ParkingLevels[static_cast<std::size_t>(k)].Get();
+    } else if (LevelData* route = LevelData::Instance()) {
+        holder = &route->gameObject();
+    }
+    if (holder == nullptr || !holder->activeInHierarchy()) {
+        return nullptr;
+    }
+    GameObject* object = holder->FindChild("GuidePath");
+    GuidePath* path = object != nullptr ? object->GetComponent<GuidePath>() : nullptr;
+    if (path == nullptr || !path->IsActiveAndEnabled() || path->points.size() < 2) {
+        return nullptr;
+    }
+    return path;
+}
+
+bool Autopilot::TurnOn() {
+    GuidePath* path = CurrentPath();
+    if (path == nullptr || Gameplay::Instance() == nullptr) {
+        return false;
+    }
+    m_path = path;
+    Following = path->gameObject().Path();
+    m_boats.clear();
+    world().ForEachObject([this](GameObject& o) {
+        if (o.GetComponent<TrafficVehicle>() == nullptr) {
+            return;
+        }
+        Boat b;
+        b.driver = o.GetComponent<TrafficVehicle>();
+        if (auto* box = o.GetComponent<BoxCollider>()) {
+            b.radius = 0.5f * std::max(box->size.x, box->size.z);
+        }
+        m_boats.push_back(b);
+    });
+    IsOn = true;
+    Leg = 0;
+    State = "sailing";
+    m_givingWaySince = -1.0;
+    m_trafficLimit = -1.0f;
+    return true;
+}
+
+void Autopilot::TurnOff() {
+    Release("off");
+}
+
+void Autopilot::Release(const char* state) {
+    if (IsOn) {
+        engine().input().ClearProvider(kInputName);
+        engine().input().SetAxis("Horizontal", 0.0f);
+    }
+    IsOn = false;
+    State = state;
+    Throttle = 0.0f;
+    Steer = 0.0f;
+    TargetSpeed = 0.0f;
+    m_path = nullptr;
+}
+
+void Autopilot::Drive(float throttle, float steer) {
+    Throttle = std::clamp(throttle, -1.0f, 1.0f);
+    Steer = std::clamp(steer, -1.0f, 1.0f);
+    engine().input().SetProvider(kInputName, ShipControl{Throttle, Steer});
+    engine().input().SetAxis("Horizontal", Steer);
+}
+
+glm::vec2 Autopilot::PathPoint(float along) const {
+    const GuidePath* path = m_path.Get();
+    if (path == nullptr || path->points.empty()) {
+        return glm::vec2(0.0f);
+    }
+    const auto& pts = path->points;
+    float left = std::max(along, 0.0f);
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+        const glm::vec2 a = Xz(pts[i]);
+        const glm::vec2 b = Xz(pts[i + 1]);
+        const float len = glm::distance(a, b);
+        if (left <= len || i + 2 == pts.size()) {
+            return a + (b - a) * (std::min(left, len) / std::max(len, 1e-3f));
+        }
+        left -= len;
+    }
+    return Xz(pts.back());
+}
+
+float Autopilot::TrafficSpeed(float along, float speed, float planned, float shipRadius) {
+    const ShipPhysics* ship = Gameplay::Instance()->gameObject().GetComponent<ShipPhysics>();
+    const float accel = ship != nullptr ? std::max(ship->acceleration, 0.05f) : 0.5f;
+    const float brake = accel * kBrakingShare;
+    const glm::vec2 here = PathPoint(along);
+    constexpr int kSamples = static_cast<int>(kTrafficHorizon / kTrafficSample) + 1;
+    // Each boat's course ahead, as its driver will sail it: straight at its speed to each waypoint in turn.
+    std::vector<std::pair<float, std::array<glm::vec2, kSamples>>> courses;
+    for (const Boat& b : m_boats) {
+        const TrafficVehicle* boat = b.driver.Get();
+        if (boat == nullptr || !boat->IsActiveAndEnabled() || boat->wayPoints.empty()) {
+            continue;
+        }
+        glm::vec2 q = Xz(boat->gameObject().Position());
+        if (glm::distance(q, here) > kTrafficRange) {
+            continue;
+        }
+        std::array<glm::vec2, kSamples> at{};
+        int next = std::clamp(boat->curWaypoint, 0, static_cast<int>(boat->wayPoints.size()) - 1);
+        for (int i = 0; i < kSamples; ++i) {
+            at[static_cast<std::size_t>(i)] = q;
+            float step = boat->speed * kTrafficSample;
+            for (int guard = 0; guard < 4 && step > 0.0f; ++guard) {
+                const GameObject* w = boat->wayPoints[static_cast<std::size_t>(next)].Get();
+                if (w == nullptr) {
+                    break;
+                }
+                const glm::vec2 to = Xz(w->Position()) - q;
+                const float d = glm::length(to);
+                if (d > step) {
+                    q += to / d * step;
+                    step = 0.0f;
+                } else {
+                    q += to;
+                    step -= d;
+                    next = (next + 1) % static_cast<int>(boat->wayPoints.size());
+                }
+            }
+        }
+        courses.emplace_back(b.radius, at);
+    }
+    if (courses.empty()) {
+        return planned;
+    }
+    const auto clearance = [&](float wanted) {
+        float nearest = 1e9f;
+        for (int i = 0; i < kSamples; ++i) {
+            const float t = static_cast<float>(i) * kTrafficSample;
+            const glm::vec2 p = PathPoint(along + Covered(speed, wanted, accel, brake, t));
+            for (const auto& [radius, at] : courses) {
+                nearest = std::min(nearest,
+                                   glm::distance(p, at[static_cast<std::size_t>(i)]) - radius - shipRadius);
+            }
+        }
+        return nearest;
+    };
+    const float candidates[] = {planned, planned * 0.5f, 0.0f};
+    float best = planned;
+    float bestRoom = -1e9f;
+    for (float c : candidates) {
+        const float room = clearance(c);
+        if (room >= kTrafficRoom) {
+            return c;
+        }
+        if (room > bestRoom) {
+            bestRoom = room;
+            best = c;
+        }
+    }
+    return best;
+}
+
+void Autopilot::Update() {
+    if (!IsOn) {
+        return;
+    }
+    GuidePath* path = m_path.Get();
+    Gameplay* controller = Gameplay::Instance();
+    GameManager* gm = GameManager::Instance();
+    if (path == nullptr || !path->IsActiveAndEnabled() || controller == nullptr || path->points.size() < 2) {
+        Release("arrived");
+        return;
+    }
+    if (controller->IsParked || (gm != nullptr && gm->IsGameEnded)) {
+        // The berth has completed: the docking sequence or the level's end takes it from here.
+        Release("arrived");
+        return;
+    }
+    GameObject& shipObject = controller->gameObject();
+    const ShipPhysics* ship = shipObject.GetComponent<ShipPhysics>();
+    const Rigidbody* body = shipObject.GetComponent<Rigidbody>();
+    if (ship == nullptr || body == nullptr) {
+        Release("off");
+        return;
+    }
+    const std::vector<glm::vec3>& pts = path->points;
+    const int n = static_cast<int>(pts.size());
+    const glm::vec2 pos = Xz(shipObject.Position());
+    const glm::vec2 fwd = Xz(shipObject.Forward());
+    const float heading = HeadingOf(fwd);
+    const float speed = ship->ForwardSpeed();
+    const float yawRate = body->AngularVelocity().y;  // radians per second, + turns the heading up
+    const float length = std::max(ship->length, 5.0f);
+    const float maxSpeed = std::max(ship->maxSpeed, 1.0f);
+    const float brake = std::max(ship->acceleration, 0.05f) * kBrakingShare;
+
+    // Progress: the leg whose end the ship has not passed yet.
+    Leg = std::clamp(Leg, 0, n - 2);
+    const auto along = [&](int leg) {
+        const glm::vec2 a = Xz(pts[static_cast<std::size_t>(leg)]);
+        const glm::vec2 b = Xz(pts[static_cast<std::size_t>(leg + 1)]);
+        const glm::vec2 d = b - a;
+        const float len = std::max(glm::length(d), 1e-3f);
+        return std::pair<float, float>{glm::dot(pos - a, d / len), len};
+    };
+    while (Leg < n - 2 && along(Leg).first >= along(Leg).second) {
+        ++Leg;
+    }
+    const auto [done, legLength] = along(Leg);
+    const glm::vec2 legStart = Xz(pts[static_cast<std::size_t>(Leg)]);
+    const glm::vec2 legEnd = Xz(pts[static_cast<std::size_t>(Leg + 1)]);
+    const glm::vec2 legDir = (legEnd - legStart) / legLength;
+    float remaining = legLength - done;
+    for (int i = Leg + 1; i < n - 1; ++i) {
+        remaining +=
+            glm::distance(Xz(pts[static_cast<std::size_t>(i)]), Xz(pts[static_cast<std::size_t>(i + 1)]));
+    }
+    DistanceToBerth = std::max(remaining, 0.0f);
+
+    // Where to steer: a point ahead along the path, nearer as the ship slows; on the last leg close to the
+    // berth, along the leg itself with the ship's offset from it taken out.
+    const float lookAhead = std::clamp(0.6f * length + 2.5f * std::fabs(speed), 25.0f, 90.0f);
+    glm::vec2 aim;
+    const bool lastLeg = Leg == n - 2;
+    if (lastLeg && remaining < lookAhead) {
+        const float offset = Cross(legDir, pos - legStart);  // + when the ship lies to the leg's left
+        const float correction = std::atan2(offset, std::max(lookAhead, 20.0f));
+        aim = pos +
+              glm::vec2(std::sin(HeadingOf(legDir) + correction), std::cos(HeadingOf(legDir) + correction));
+    } else {
+        float s = std::max(done, 0.0f) + lookAhead;
+        int leg = Leg;
+        for (;;) {
+            const glm::vec2 a = Xz(pts[static_cast<std::size_t>(leg)]);
+            const glm::vec2 b = Xz(pts[static_cast<std::size_t>(leg + 1)]);
+            const float len = glm::distance(a, b);
+            if (s <= len || leg == n - 2) {
+                aim = a + (b - a) * (std::min(s, len) / std::max(len, 1e-3f));
+                break;
+            }
+            s -= len;
+            ++leg;
+        }
+    }
+    const glm::vec2 toAim = aim - pos;
+    const float error = glm::length(toAim) > 1e-3f ? Wrap(HeadingOf(toAim) - heading) : 0.0f;
+    float steer = kSteerGain * error - kSteerDamping * yawRate;
+
+    // How fast: the ship's top speed, less for each turn ahead and for the berth, so that it can always
+    // brake in time; a crawl over the last stretch.
+    float wanted = maxSpeed;
+    float toCorner = legLength - done;
+    for (int i = Leg + 1; i < n - 1; ++i) {
+        const glm::vec2 a = Xz(pts[static_cast<std::size_t>(i - 1)]);
+        const glm::vec2 b = Xz(pts[static_cast<std::size_t>(i)]);
+        const glm::vec2 c = Xz(pts[static_cast<std::size_t>(i + 1)]);
+        const float turn = std::fabs(Wrap(HeadingOf(c - b) - HeadingOf(b - a)));
+        const float cornerSpeed = maxSpeed * std::clamp(1.0f - turn / kPi * 1.3f, 0.35f, 1.0f);
+        wanted =
+            std::min(wanted, std::sqrt(cornerSpeed * cornerSpeed + 2.0f * brake * std::max(toCorner, 0.0f)));
+        toCorner += glm::distance(b, c);
+    }
+    const float stopRoom = std::max(remaining - kHoldDistance, 0.0f);
+    wanted = std::min(wanted, std::max(std::sqrt(2.0f * brake * stopRoom), kCrawl));
+    // Far off the line (a turn not yet made), go gently until the bow points the right way.
+    if (std::fabs(error) > 0.6f) {
+        wanted = std::min(wanted, std::max(0.5f * maxSpeed, 4.0f));
+    }
+
+    const char* state = remaining < 3.0f * length ? "approaching" : "sailing";
+    // Traffic: a slower speed that keeps clear is kept a little while before speeding up again.
+    if (!m_boats.empty()) {
+        const float shipRadius = 0.5f * length;
+        float travelled = std::max(done, 0.0f);
+        for (int i = 0; i < Leg; ++i) {
+            travelled +=
+                glm::distance(Xz(pts[static_cast<std::size_t>(i)]), Xz(pts[static_cast<std::size_t>(i + 1)]));
+        }
+        const float limit = TrafficSpeed(travelled, std::max(speed, 0.0f), wanted, shipRadius);
+        const double now = engine().clock().gameTime;
+        if (limit < wanted - 0.01f) {
+            m_trafficLimit = limit;
+            m_givingWaySince = now;
+        } else if (m_givingWaySince >= 0.0 && now - m_givingWaySince > kGiveWayHold) {
+            m_trafficLimit = -1.0f;
+            m_givingWaySince = -1.0;
+        }
+        if (m_trafficLimit >= 0.0f && m_trafficLimit < wanted) {
+            wanted = m_trafficLimit;
+            state = "giving way";
+        }
+    }
+
+    float throttle;
+    if (lastLeg && remaining < kHoldDistance) {
+        // In the berth: hold the ship on its centre.
+        state = "holding";
+        wanted = 0.0f;
+        throttle = 0.12f * remaining - 0.8f * speed;
+        // Little way means little rudder: keep it straight along the leg.
+        steer = kSteerGain * Wrap(HeadingOf(legDir) - heading) - kSteerDamping * yawRate;
+    } else {
+        // What it takes to keep `wanted` against the drag, and a correction for the difference.
+        const float share = wanted / maxSpeed;
+        const float keep = 0.95f * share * std::fabs(share) + 0.05f * share;
+        throttle = keep + kSpeedGain * (wanted - speed);
+    }
+    TargetSpeed = wanted;
+    State = state;
+    Drive(throttle, steer);
+}
+
+}  // namespace qs

@@ -1,0 +1,75 @@
+#pragma once
+// Autopilot: a helmsman for the player ship. Switched on, it sails the ship along the guide path of the
+// running job (the current route's GuidePath) or of the parking level in play, and brings it to rest in
+// the berth, slowing for the turns and the approach and holding it there until the berth completes. It
+// steers as a player does: through a ship input provider of its own ("autopilot", throttle and rudder)
+// and the "Horizontal" axis, so whichever control scheme is chosen, the ship answers it; what a player or
+// the driver holds adds to it.
+//
+// It gives way to traffic: while a traffic boat would come too close on the present course and speed, it
+// slows or stops and lets the boat pass, and when stopping would leave it in a boat's way it goes on.
+//
+// It turns itself off when there is nothing more to follow: the docking sequence has taken the ship, the
+// parking level is over, or the route or level has gone. Its state is public for the developer overlay.
+//
+// Scene wiring: one object with {"type": "Autopilot"} in the gameplay scene.
+
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "ambience/traffic_vehicle.h"
+#include "gameplay/guide_path.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/component.h"
+
+namespace qs {
+
+class Autopilot : public ComponentOf<Autopilot> {
+public:
+    static constexpr const char* kClassName = "Autopilot";
+    static constexpr const char* kInputName = "autopilot";
+    static void Describe(ClassBuilder<Autopilot>& c);
+    static Autopilot* Instance();
+
+    // What the overlay shows.
+    bool IsOn = false;
+    std::string State = "off";     // off, sailing, approaching, giving way, holding, arrived
+    int Leg = 0;                   // the leg of the path being sailed (from point Leg to Leg + 1)
+    float DistanceToBerth = 0.0f;  // metres along the path
+    float TargetSpeed = 0.0f;      // m/s
+    float Throttle = 0.0f;         // as given, -1 to 1
+    float Steer = 0.0f;            // as given, -1 to 1
+    std::string Following;         // the path's object
+
+    // Starts following the guide path of the running job or parking level; false when there is none.
+    bool TurnOn();
+    void TurnOff();
+    // The guide path it would follow now, or null.
+    GuidePath* CurrentPath() const;
+
+    void Awake() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    struct Boat {
+        Handle<TrafficVehicle> driver;
+        float radius = 10.0f;
+    };
+    void Release(const char* state);
+    void Drive(float throttle, float steer);
+    // The fastest of the planned speed, half of it and a stop that keeps clear of every boat over the
+    // next seconds (the ship along its path from `along` metres, each boat along its course).
+    float TrafficSpeed(float along, float speed, float planned, float shipRadius);
+    glm::vec2 PathPoint(float along) const;
+
+    Handle<GuidePath> m_path;
+    std::vector<Boat> m_boats;
+    double m_givingWaySince = -1.0;
+    float m_trafficLimit = -1.0f;
+};
+
+}  // namespace qs

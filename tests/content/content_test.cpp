@@ -1,0 +1,359 @@
+// Every job of every port and every parking level of the game's own scene, sailed by the autopilot with
+// the traffic running: each job from its start pose to a completed berth before its timer runs out (the
+// cargo jobs with the slowest cargo ship, the passenger jobs with the slowest passenger ship), each level
+// from its start pose to a win without touching a hurdle. A job or level that cannot be done is a fault of
+// the map. Prints the tightest job's margin (time left) and the smallest clearance to a hurdle.
+//
+// One engine sails all seven jobs of a port in turn, as a player would: into the port's job point, the
+// row chosen on the list, the set-up, the voyage, the docking offer answered "by hand", the berth, the
+// reward panel closed, then off to the job point again.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ambience/traffic_vehicle.h"
+#include "game-state/data_provider.h"
+#include "game-state/game_manager.h"
+#include "game-state/game_utils.h"
+#include "gameplay/autopilot.h"
+#include "gameplay/gameplay.h"
+#include "gameplay/job_data.h"
+#include "gameplay/level_data.h"
+#include "gameplay/level_manager.h"
+#include "gameplay/play_ui.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/game_object.h"
+#include "platform/ui/widgets.h"
+#include "support/test_engine.h"
+
+namespace qs::test {
+namespace {
+
+constexpr double kFrame = 1.0 / 30.0;  // frames of a slow phone: the fewest that keep the game as it is
+constexpr double kSetUpLimit = 30.0;   // seconds from the choice until the job runs
+
+// Catalogue positions of the slowest ship of each kind (top speed 6 + 14 x Speed).
+int SlowestShip(const VehicleList& ships, bool passengers) {
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(ships.size()); ++i) {
+        const bool carries = i == 1 || i == 3;  // the scene's passenger ships
+        if (carries == passengers && (best < 0 || ships[i]->Speed < ships[best]->Speed)) {
+            best = i;
+        }
+    }
+    return best;
+}
+
+struct Tightest {
+    double margin = std::numeric_limits<double>::infinity();
+    std::string where;
+};
+Tightest s_tightest;
+double s_clearance = std::numeric_limits<double>::infinity();
+int s_trafficContacts = 0;
+std::string s_clearanceWhere;
+
+// "05:49" on the timer, in seconds.
+int TimerSeconds(const PlayUI& ui) {
+    const Text* text = ui.TimeLeft.Get();
+    if (text == nullptr || text->text.size() < 4) {
+        return -1;
+    }
+    const auto colon = text->text.find(':');
+    return std::stoi(text->text.substr(0, colon)) * 60 + std::stoi(text->text.substr(colon + 1));
+}
+
+// The first shown, interactable button under `panel` whose click list runs PlayUI.<op>.
+Button* ButtonRunning(GameObject* panel, const char* op) {
+    if (panel == nullptr) {
+        return nullptr;
+    }
+    Button* found = nullptr;
+    const std::function<void(GameObject&)> visit = [&](GameObject& o) {
+        if (found != nullptr || !o.activeInHierarchy()) {
+            return;
+        }
+        if (Button* b = o.GetComponent<Button>();
+            b != nullptr && b->interactable && b->Runs("PlayUI", op, Json::array())) {
+            found = b;
+            return;
+        }
+        for (GameObject* c : o.children()) {
+            visit(*c);
+        }
+    };
+    visit(*panel);
+    return found;
+}
+
+// Records what the ship it is put on touches.
+class ContactRecorder : public ComponentOf<ContactRecorder> {
+public:
+    static constexpr const char* kClassName = "ContactRecorder";
+    static void Describe(ClassBuilder<ContactRecorder>&) {}
+    std::vector<std::string> touched;
+    void OnCollisionEnter(const Contact& contact) override {
+        if (contact.other != nullptr) {
+            touched.push_back(contact.other->Path());
+        }
+    }
+};
+
+bool IsTrafficBoat(Engine& engine, const std::string& path) {
+    GameObject* o = engine.world().FindByPath(path);
+    return o != nullptr && o->GetComponent<TrafficVehicle>() != nullptr;
+}
+
+class Harbour {
+public:
+    Harbour(int port, int ship) : m_port(port) {
+        m_engine = MakeEngine();
+        EXPECT_TRUE(m_engine->LoadSceneNow("Loading"));
+        m_engine->Frame(kFrame);
+        GameManager* gm = GameManager::Instance();
+        gm->SelectedShip = gm->ShipsDataList[static_cast<std::size_t>(ship)];
+        gm->IsParkingMode = false;
+        gm->SelectedPortIndex = port - 1;
+        // Every job of the port open for this ship, as after playing them in order.
+        for (const auto& job : DataProvider::GetCargoJobsDataList(port)) {
+            m_engine->prefs().SetInt(gm->SelectedShip->Name + job->Name + GameUtils::TAG_JOB_OPEN, 1);
+        }
+        EXPECT_TRUE(m_engine->LoadSceneNow("GamePlay"));
+        m_engine->Frame(kFrame);
+        m_contacts = Gameplay::Instance()->gameObject().AddComponent<ContactRecorder>();
+    }
+
+    Engine& engine() { return *m_engine; }
+
+    void Run(double seconds) {
+        for (double t = 0.0; t < seconds - 1e-9; t += kFrame) {
+            m_engine->Frame(kFrame);
+        }
+    }
+    template <class Done>
+    bool RunUntil(double limit, Done done) {
+        for (double t = 0.0; t < limit; t += kFrame) {
+            if (done()) {
+                return true;
+            }
+            m_engine->Frame(kFrame);
+        }
+        return done();
+    }
+
+    // Job j of the port, from the job point to the reward; its margin in seconds, or a failure.
+    void SailJob(int j) {
+        SCOPED_TRACE("Port" + std::to_string(m_port) + " job " + std::to_string(j + 1));
+        Gameplay* ship = Gameplay::Instance();
+        PlayUI* ui = PlayUI::Instance();
+        LevelManager* levels = LevelManager::Instance();
+        ASSERT_TRUE(ship != nullptr && ui != nullptr && levels != nullptr);
+        const bool passengers = ship->IsPassengerShip;
+        GameObject* jobs = m_engine->world().FindByPath("/Port" + std::to_string(m_port) + "/Jobs");
+        ASSERT_NE(jobs, nullptr);
+        PlaceAtPose(ship->gameObject(), *jobs);
+        GameObject* list =
+            passengers ? ui->PassengersJobSelectionPanel.Get() : ui->CargoJobSelectionPanel.Get();
+        ASSERT_TRUE(RunUntil(3.0, [&] { return list != nullptr && list->activeInHierarchy(); }))
+            << "the job list opens at the job point";
+        const auto& rows = passengers ? ui->PassengerJobTextDatas : ui->CargoJobTextDatas;
+        ASSERT_GT(rows.size(), static_cast<std::size_t>(j));
+        Button* row = rows[static_cast<std::size_t>(j)]->gameObject().GetComponent<Button>();
+        ASSERT_TRUE(row != nullptr && row->interactable);
+        std::string error;
+        ASSERT_TRUE(row->Click(&error)) << error;
+        ASSERT_TRUE(RunUntil(kSetUpLimit, [&] { return levels->IsInJob; })) << "the job starts";
+        const std::string job = LevelData::Instance()->gameObject().Path();
+        ASSERT_TRUE(RunUntil(2.5, [&] { return TimerSeconds(*ui) > 0; })) << "the timer runs";
+        Autopilot* pilot = Autopilot::Instance();
+        ASSERT_NE(pilot, nullptr);
+        ASSERT_TRUE(pilot->TurnOn()) << "a guide path to follow";
+
+        GameObject* offer = ui->AutoParkingPanel.Get();
+        bool answered = false;
+        int lastTime = TimerSeconds(*ui);
+        const bool docked = RunUntil(2000.0, [&] {
+            if (ui->JobTimeUpPanel && ui->JobTimeUpPanel->activeInHierarchy()) {
+                return true;
+            }
+            if (ship->IsParked) {
+                return true;
+            }
+            lastTime = std::max(TimerSeconds(*ui), 0);
+            GameObject* zone = LevelData::Instance()->gameObject().FindChild("AutoParking");
+            if (!answered && zone != nullptr && !zone->activeSelf()) {
+                // The docking offer: docked by hand, with the panel's own button when it has one.
+                answered = true;
+                Button* byHand = ButtonRunning(offer, "OnParkWithCaptainButtonClick");
+                if (byHand == nullptr) {
+                    byHand = ButtonRunning(offer, "OnAutoParkCloseClick");
+                }
+                if (byHand != nullptr) {
+                    std::string e;
+                    EXPECT_TRUE(byHand->Click(&e)) << e;
+                } else {
+                    ship->ResumeShipSpeed();  // what docking by hand does, while the panel has no buttons
+                }
+            }
+            return false;
+        });
+        ASSERT_TRUE(docked) << job << ": still sailing; the autopilot is " << pilot->State << " with "
+                            << pilot->DistanceToBerth << " m to go";
+        ASSERT_TRUE(ship->IsParked) << job << ": the time ran out " << pilot->DistanceToBerth
+                                    << " m from the berth (" << pilot->State << ")";
+        // Brushing a traffic boat costs hull, not the job: counted and reported.
+        for (const std::string& other : m_contacts->touched) {
+            s_trafficContacts += IsTrafficBoat(*m_engine, other) ? 1 : 0;
+        }
+        m_contacts->touched.clear();
+        const double margin = lastTime;
+        if (margin < s_tightest.margin) {
+            s_tightest = {margin, job + " with " + GameManager::Instance()->SelectedShip->Name};
+        }
+        // The docking sequence, the reward, and the panel closed.
+        ASSERT_TRUE(
+            RunUntil(6.0, [&] { return ui->JobCompletePanel && ui->JobCompletePanel->activeInHierarchy(); }));
+        Button* close = ButtonRunning(ui->JobCompletePanel.Get(), "OnJobCompleteCloseClick");
+        ASSERT_NE(close, nullptr);
+        ASSERT_TRUE(close->Click(&error)) << error;
+        Run(1.5);
+        EXPECT_FALSE(pilot->IsOn) << "the autopilot lets go once the ship is docked";
+    }
+
+private:
+    int m_port;
+    std::unique_ptr<Engine> m_engine;
+    ContactRecorder* m_contacts = nullptr;
+};
+
+struct PortCase {
+    int port;
+    bool passengers;
+};
+
+class ContentJobsTest : public ::testing::TestWithParam<PortCase> {};
+
+TEST_P(ContentJobsTest, EveryJobOfThePortIsDockedInTime) {
+    const PortCase c = GetParam();
+    const int ship = SlowestShip(DataProvider::GetVehiclesDataList(), c.passengers);
+    ASSERT_GE(ship, 0);
+    Harbour harbour(c.port, ship);
+    for (int j = 0; j < 7; ++j) {
+        harbour.SailJob(j);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    std::printf("tightest job so far: %s, %.0f s left; contacts with traffic boats so far: %d\n",
+                s_tightest.where.c_str(), s_tightest.margin, s_trafficContacts);
+}
+
+std::string PortCaseName(const ::testing::TestParamInfo<PortCase>& p) {
+    return "Port" + std::to_string(p.param.port) + (p.param.passengers ? "Passengers" : "Cargo");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPorts, ContentJobsTest,
+                         ::testing::Values(PortCase{1, false}, PortCase{2, false}, PortCase{3, false},
+                                           PortCase{4, false}, PortCase{5, false}, PortCase{6, false},
+                                           PortCase{7, false}, PortCase{8, false}, PortCase{1, true},
+                                           PortCase{2, true}, PortCase{3, true}, PortCase{4, true},
+                                           PortCase{5, true}, PortCase{6, true}, PortCase{7, true},
+                                           PortCase{8, true}),
+                         PortCaseName);
+
+// The nearest the hull (its outline, sampled) comes to a hurdle's box, on the water's plane.
+double HullClearance(const GameObject& ship, const BoxCollider& hull,
+                     const std::vector<const BoxCollider*>& hurdles) {
+    double nearest = std::numeric_limits<double>::infinity();
+    const glm::vec3 half = hull.size * 0.5f;
+    const glm::vec3 corners[] = {
+        {-half.x, 0, half.z}, {half.x, 0, half.z}, {half.x, 0, -half.z}, {-half.x, 0, -half.z}};
+    for (int i = 0; i < 24; ++i) {
+        // Round the rectangle of the hull's outline, six points a side.
+        const int side = i / 6;
+        const float f = static_cast<float>(i % 6) / 6.0f;
+        const glm::vec3 local = corners[side] + (corners[(side + 1) % 4] - corners[side]) * f;
+        const glm::vec3 p = ship.Position() + ship.Rotation() * (hull.center + local);
+        for (const BoxCollider* h : hurdles) {
+            const GameObject& o = h->gameObject();
+            const glm::vec3 q = glm::inverse(o.Rotation()) * (p - o.Position()) - h->center;
+            const glm::vec3 e = h->size * 0.5f;
+            const float dx = std::max(std::fabs(q.x) - e.x, 0.0f);
+            const float dz = std::max(std::fabs(q.z) - e.z, 0.0f);
+            nearest = std::min(nearest, static_cast<double>(std::hypot(dx, dz)));
+        }
+    }
+    return nearest;
+}
+
+TEST(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
+    const auto levels = DataProvider::GetParkingLevelsDataList();
+    int withBerth = 0;
+    std::vector<int> without;
+    for (int id = 1; id <= static_cast<int>(levels.size()); ++id) {
+        SCOPED_TRACE("level " + std::to_string(id));
+        auto engine = MakeEngine();
+        ASSERT_TRUE(engine->LoadSceneNow("Loading"));
+        engine->Frame(kFrame);
+        GameManager* gm = GameManager::Instance();
+        gm->SelectedShip = gm->ShipsDataList[0];
+        gm->IsParkingMode = true;
+        gm->SelectedLevel = gm->ParkingLevelsDataList[static_cast<std::size_t>(id - 1)];
+        ASSERT_TRUE(engine->LoadSceneNow("GamePlay"));
+        engine->Frame(kFrame);
+        Autopilot* pilot = Autopilot::Instance();
+        ASSERT_NE(pilot, nullptr);
+        if (!pilot->TurnOn()) {
+            without.push_back(id);
+            continue;
+        }
+        ++withBerth;
+        Gameplay* ship = Gameplay::Instance();
+        auto* contacts = ship->gameObject().AddComponent<ContactRecorder>();
+        const BoxCollider* hull = ship->gameObject().GetComponent<BoxCollider>();
+        ASSERT_NE(hull, nullptr);
+        std::vector<const BoxCollider*> hurdles;
+        for (GameObject* o : engine->world().FindByTag("Hurdle")) {
+            if (o->activeInHierarchy()) {
+                if (const auto* box = o->GetComponent<BoxCollider>()) {
+                    hurdles.push_back(box);
+                }
+            }
+        }
+        bool won = false;
+        for (double t = 0.0; t < 600.0 && !won; t += kFrame) {
+            engine->Frame(kFrame);
+            won = ship->IsParked || gm->IsGameEnded;
+            const double clearance = HullClearance(ship->gameObject(), *hull, hurdles);
+            if (clearance < s_clearance) {
+                s_clearance = clearance;
+                s_clearanceWhere = "level " + std::to_string(id);
+            }
+        }
+        EXPECT_TRUE(ship->IsParked) << "level " << id << ": the berth is not reached (" << pilot->State
+                                    << ", " << pilot->DistanceToBerth << " m to go)";
+        for (const std::string& other : contacts->touched) {
+            GameObject* o = engine->world().FindByPath(other);
+            EXPECT_FALSE(o != nullptr && o->tag == "Hurdle")
+                << "level " << id << " touched the hurdle " << other;
+        }
+    }
+    if (withBerth == 0) {
+        GTEST_SKIP() << "no parking level has a berth to win in yet";
+    }
+    EXPECT_TRUE(without.empty()) << without.size() << " level(s) without a berth to guide to, the first "
+                                 << without.front();
+    std::printf("smallest clearance to a hurdle: %.2f m (%s)\n", s_clearance, s_clearanceWhere.c_str());
+}
+
+}  // namespace
+}  // namespace qs::test
