@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs
-# each on its corpus for a bounded time; fails on the first finding, whose input is kept in
-# build/fuzz/findings/. The targets share about 105 seconds, the driver's (the slowest to run an input)
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer, optimised)
+# and runs each on its corpus for a bounded time; fails on the first finding, whose input is kept in
+# build/fuzz/findings/. The same optimised build runs the content test (tests/content: every job and
+# level of the game sailed by the autopilot), which is too long for the unoptimised test build. The targets share about 105 seconds, the driver's (the slowest to run an input)
 # the most; QS_FUZZ_SECONDS gives each target that many seconds instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! command -v clang++ >/dev/null 2>&1; then
-  echo "fuzz: clang++ is not installed; the fuzz targets are skipped"
+  echo "fuzz: clang++ is not installed; the fuzz targets and the content test are skipped"
   exit 0
 fi
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DQS_FUZZ=ON -DQS_BUILD_TESTS=OFF -DQS_BUILD_BENCH=OFF >/dev/null
-cmake --build build/fuzz --target fuzz_targets
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DQS_FUZZ=ON -DQS_BUILD_TESTS=OFF -DQS_CONTENT_TESTS=ON \
+  -DQS_BUILD_BENCH=OFF >/dev/null
+cmake --build build/fuzz --target fuzz_targets quayside_content_tests quayside
 mkdir -p build/fuzz/findings
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir build/fuzz --output-on-failure -j "$(nproc)"
 for entry in driver_line:40 scene_file:25 prefs_value:25 settings_file:15; do
   target=${entry%%:*}
   seconds=${QS_FUZZ_SECONDS:-${entry##*:}}
