@@ -81,6 +81,17 @@ bool XmlDocument::Parse(const std::string& text, std::string* error) {
         m_doc->reset();
         return false;
     }
+    int roots = 0;
+    for (pugi::xml_node n = m_doc->first_child(); n; n = n.next_sibling()) {
+        roots += n.type() == pugi::node_element ? 1 : 0;
+    }
+    if (roots > 1) {
+        if (error != nullptr) {
+            *error = "the feed is not well-formed XML: more than one root element";
+        }
+        m_doc->reset();
+        return false;
+    }
     if (!m_doc->document_element()) {
         if (error != nullptr) {
             *error = "the feed is not well-formed XML: no root element";
