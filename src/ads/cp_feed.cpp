@@ -35,8 +35,11 @@ bool IsPackageName(std::string_view id) {
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               auto lower = [](char c) {
+                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+               };
                return lower(a) == lower(b);
            });
 }
@@ -68,7 +71,13 @@ std::vector<XmlElement> RemoveUnshownAds(XmlDocument& feed, const std::string& o
             ++i;
             continue;
         }
-        ad.RemoveFromParent();
+        // An "ad" inside this one goes with it: its handle is dropped before the element is.
+        const XmlElement removed = ad;
+        const auto inside = std::remove_if(ads.begin() + static_cast<std::ptrdiff_t>(i) + 1, ads.end(),
+                                           [&](const XmlElement& e) { return removed.Contains(e); });
+        position += static_cast<std::size_t>(ads.end() - inside);
+        ads.erase(inside, ads.end());
+        ads[i].RemoveFromParent();
         ads.erase(ads.begin() + static_cast<std::ptrdiff_t>(i));
     }
     return ads;

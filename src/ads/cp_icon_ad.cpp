@@ -58,7 +58,8 @@ Routine CPIconAd::CheckForIconAdCo() {
         co_return;
     }
     // 5. One at random.
-    const FeedAd ad = ReadFeedAd(ads[static_cast<std::size_t>(manager->PickIndex(static_cast<int>(ads.size())))]);
+    const FeedAd ad =
+        ReadFeedAd(ads[static_cast<std::size_t>(manager->PickIndex(static_cast<int>(ads.size())))]);
     AdStoreLink = ad.storeLink;
     StartRoutine(DownloadIconAdImageCo(ad.imageLink));
 }

@@ -16,7 +16,8 @@ public:
     static constexpr const char* kClassName = "CPIconAd";
     static void Describe(ClassBuilder<CPIconAd>& c);
 
-    static constexpr const char* kNoAdNodeLine = "Cross Promotion Icon Ad Xml File Found But No Ad Node Found";
+    static constexpr const char* kNoAdNodeLine =
+        "Cross Promotion Icon Ad Xml File Found But No Ad Node Found";
 
     Handle<GameObject> MyAdBtn;  // the icon button: an Image (the icon) and a Button; hidden until ready
 

@@ -129,9 +129,10 @@ void CPManager::Start() {
     if (!IsServerHost(host)) {
         IconAdXmlFileLink.clear();
         PopUpAdXmlFileLink.clear();
-        DebugLog("Cross promotion is off: the setting cross_promotion_host must be a host with an optional "
-                 ":port, got \"" +
-                 Printable(host, 100) + "\"");
+        DebugLog(
+            "Cross promotion is off: the setting cross_promotion_host must be a host with an optional "
+            ":port, got \"" +
+            Printable(host, 100) + "\"");
         return;
     }
     IconAdXmlFileLink = "https://" + host + kIconFeedPath;

@@ -47,15 +47,15 @@ public:
     // and registers itself. nullptr only without a running engine.
     static CPManager* Instance();
 
-    std::string IconAdXmlFileLink;          // address of the icon feed (set when the manager starts)
-    bool IsIconXmlLoaded = false;           // the icon feed has been downloaded and parsed
-    XmlDocument IconAdXml;                  // the parsed icon feed; the icon view filters it
-    std::string PopUpAdXmlFileLink;         // address of the pop-up feed (set when the manager starts)
-    bool IsPopUpAdReadyToDisplay = false;   // a downloaded pop-up picture is held
-    bool IsPopUpXmlLoaded = false;          // the pop-up feed has been downloaded and parsed
-    TexturePtr PopUpAdTexture;              // the picture of the chosen pop-up ad
-    std::string PopUpAdStoreLink;           // store link of the chosen pop-up ad
-    XmlDocument PopUpAdXml;                 // the parsed pop-up feed, without the shown-never entries
+    std::string IconAdXmlFileLink;         // address of the icon feed (set when the manager starts)
+    bool IsIconXmlLoaded = false;          // the icon feed has been downloaded and parsed
+    XmlDocument IconAdXml;                 // the parsed icon feed; the icon view filters it
+    std::string PopUpAdXmlFileLink;        // address of the pop-up feed (set when the manager starts)
+    bool IsPopUpAdReadyToDisplay = false;  // a downloaded pop-up picture is held
+    bool IsPopUpXmlLoaded = false;         // the pop-up feed has been downloaded and parsed
+    TexturePtr PopUpAdTexture;             // the picture of the chosen pop-up ad
+    std::string PopUpAdStoreLink;          // store link of the chosen pop-up ad
+    XmlDocument PopUpAdXml;                // the parsed pop-up feed, without the shown-never entries
     // Picks an index from 0 up to but not including the count; empty: the manager's own seeded generator.
     std::function<int(int count)> Picker;
 

@@ -86,7 +86,8 @@ Routine CPPopUpAd::CheckForPopUpAdCo() {
     // 2. The link and the picture.
     AdStoreLink = manager->GetPopUpAdStoreLink();
     if (Image* image = AdImage.Get()) {
-        image->sprite = engine().images().Put(m_imageName, ImageStore::WholeTexture(manager->GetPopUpAdImage()));
+        image->sprite =
+            engine().images().Put(m_imageName, ImageStore::WholeTexture(manager->GetPopUpAdImage()));
     }
     // 3, 4.
     if (!IsWaitForCountDownToCloseAd) {

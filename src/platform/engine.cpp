@@ -28,8 +28,8 @@ double SecondsSetting(const Settings& settings, Log& log, const std::string& key
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || end != text.c_str() + text.size() || !(value >= low && value <= high)) {
         std::ostringstream line;
-        line << "Setting " << key << " must be a number of seconds from " << low << " to " << high << ", got \""
-             << Printable(text, 60) << "\"; using " << fallback;
+        line << "Setting " << key << " must be a number of seconds from " << low << " to " << high
+             << ", got \"" << Printable(text, 60) << "\"; using " << fallback;
         log.Write(line.str());
         return fallback;
     }
@@ -89,8 +89,8 @@ WebClient& Engine::web() {
         options.caBundle = settings.Get("ca_bundle");
         options.connectTimeoutSeconds = SecondsSetting(settings, m_log, "web_connect_timeout_seconds",
                                                        options.connectTimeoutSeconds, 0.1, 120);
-        options.totalTimeoutSeconds = SecondsSetting(settings, m_log, "web_timeout_seconds",
-                                                     options.totalTimeoutSeconds, 0.1, 600);
+        options.totalTimeoutSeconds =
+            SecondsSetting(settings, m_log, "web_timeout_seconds", options.totalTimeoutSeconds, 0.1, 600);
         options.waitEachFrame = m_options.webWaitsEachFrame;
         m_web = std::make_unique<WebClient>(std::move(options));
     }

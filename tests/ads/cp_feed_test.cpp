@@ -32,7 +32,9 @@ TEST(CrossPromotionFeedTest, TheOwnAppFilterRemovesEveryOwnEntryFromTheDocument)
         {"two adjacent", {"a", kOwn, kOwn, "b"}, {"a", "b"}},
         {"at both ends", {kOwn, "a", kOwn}, {"a"}},
         {"only own", {kOwn, kOwn}, {}},
-        {"case differs", {"COM.QUAYSIDE.HARBOUR", " com.quayside.harbour"}, {"COM.QUAYSIDE.HARBOUR", " com.quayside.harbour"}},
+        {"case differs",
+         {"COM.QUAYSIDE.HARBOUR", " com.quayside.harbour"},
+         {"COM.QUAYSIDE.HARBOUR", " com.quayside.harbour"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,7 +46,8 @@ TEST(CrossPromotionFeedTest, TheOwnAppFilterRemovesEveryOwnEntryFromTheDocument)
         std::string error;
         ASSERT_TRUE(doc.Parse(FeedText(ads), &error)) << error;
         std::vector<std::string> lines;
-        const auto left = RemoveUnshownAds(doc, kOwn, "pop-up feed", [&](const std::string& l) { lines.push_back(l); });
+        const auto left =
+            RemoveUnshownAds(doc, kOwn, "pop-up feed", [&](const std::string& l) { lines.push_back(l); });
         EXPECT_EQ(Packages(left), c.left);
         EXPECT_EQ(Packages(doc.ElementsByName("ad")), c.left) << "taken out of the document itself";
         EXPECT_TRUE(lines.empty());
@@ -54,21 +57,47 @@ TEST(CrossPromotionFeedTest, TheOwnAppFilterRemovesEveryOwnEntryFromTheDocument)
 TEST(CrossPromotionFeedTest, AnEntryLackingAChildIsSkippedWithOneLine) {
     XmlDocument doc;
     std::string error;
-    ASSERT_TRUE(doc.Parse("<f><ad><adpackagename>a</adpackagename><adstorelink>s</adstorelink></ad>"
-                          "<ad><adpackagename>b</adpackagename><adstorelink>s</adstorelink><adimagelink>i</adimagelink></ad>"
-                          "<ad><adstorelink>s</adstorelink><adimagelink>i</adimagelink></ad>"
-                          "<ad><adpackagename>c</adpackagename><adimagelink>i</adimagelink></ad></f>",
-                          &error));
+    ASSERT_TRUE(doc.Parse(
+        "<f><ad><adpackagename>a</adpackagename><adstorelink>s</adstorelink></ad>"
+        "<ad><adpackagename>b</adpackagename><adstorelink>s</adstorelink><adimagelink>i</adimagelink></ad>"
+        "<ad><adstorelink>s</adstorelink><adimagelink>i</adimagelink></ad>"
+        "<ad><adpackagename>c</adpackagename><adimagelink>i</adimagelink></ad></f>",
+        &error));
     std::vector<std::string> lines;
-    const auto left = RemoveUnshownAds(doc, kOwn, "icon feed", [&](const std::string& l) { lines.push_back(l); });
+    const auto left =
+        RemoveUnshownAds(doc, kOwn, "icon feed", [&](const std::string& l) { lines.push_back(l); });
     EXPECT_EQ(Packages(left), std::vector<std::string>{"b"});
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "Cross promotion ad 1 of the icon feed skipped: it has no \"adimagelink\" element",
-                         "Cross promotion ad 3 of the icon feed skipped: it has no \"adpackagename\" element",
-                         "Cross promotion ad 4 of the icon feed skipped: it has no \"adstorelink\" element"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "Cross promotion ad 1 of the icon feed skipped: it has no \"adimagelink\" element",
+                  "Cross promotion ad 3 of the icon feed skipped: it has no \"adpackagename\" element",
+                  "Cross promotion ad 4 of the icon feed skipped: it has no \"adstorelink\" element"}));
     lines.clear();
     RemoveUnshownAds(doc, kOwn, "icon feed", [&](const std::string& l) { lines.push_back(l); });
     EXPECT_TRUE(lines.empty()) << "a skipped entry is gone: it is not reported again";
+}
+
+TEST(CrossPromotionFeedTest, AnAdNestedInOneThatGoesGoesWithIt) {
+    // Found by the fuzz target: the nested entry's handle outlived the element that held it.
+    const std::string ad = "<adstorelink>s</adstorelink><adimagelink>i</adimagelink>";
+    XmlDocument doc;
+    std::string error;
+    ASSERT_TRUE(
+        doc.Parse("<f><ad><adpackagename>com.quayside.harbour</adpackagename>" + ad +
+                      "<x><ad><adpackagename>inner</adpackagename>" + ad + "</ad></x></ad>" +
+                      "<ad><adpackagename>c</adpackagename></ad><ad><adpackagename>b</adpackagename>" + ad +
+                      "</ad></f>",
+                  &error))
+        << error;
+    std::vector<std::string> lines;
+    const auto left =
+        RemoveUnshownAds(doc, kOwn, "pop-up feed", [&](const std::string& l) { lines.push_back(l); });
+    EXPECT_EQ(Packages(left), std::vector<std::string>{"b"});
+    EXPECT_EQ(Packages(doc.ElementsByName("ad")), std::vector<std::string>{"b"});
+    EXPECT_EQ(lines,
+              std::vector<std::string>{
+                  "Cross promotion ad 3 of the pop-up feed skipped: it has no \"adstorelink\" element"})
+        << "positions count the nested entry";
 }
 
 TEST(CrossPromotionFeedTest, OnlyHttpsAndTheGamesOwnStoreLinksOpen) {
@@ -100,7 +129,8 @@ TEST(CrossPromotionFeedTest, OnlyHttpsAndTheGamesOwnStoreLinksOpen) {
         EXPECT_EQ(IsOpenableFeedLink(link), openable) << link;
     }
     EXPECT_EQ(RefusedLinkLine("javascript:\nalert(1)"),
-              "Cross promotion link refused (only https and market://details?id= links open): \"javascript:?alert(1)\"");
+              "Cross promotion link refused (only https and market://details?id= links open): "
+              "\"javascript:?alert(1)\"");
 }
 
 }  // namespace

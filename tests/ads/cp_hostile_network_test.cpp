@@ -119,7 +119,7 @@ CpServer* CrossPromotionNetworkTest::s_server = nullptr;
 
 struct HostileCase {
     const char* name;
-    std::vector<Json> routes;                  // server changes
+    std::vector<Json> routes;                     // server changes
     std::map<std::string, std::string> settings;  // setting changes
     bool iconShown;
     bool popUpLoaded;
@@ -132,7 +132,8 @@ bool MatchLines(std::vector<std::string> lines, const std::vector<std::string>& 
         return false;
     }
     for (const auto& part : parts) {
-        auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        auto it = std::find_if(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return l.find(part) != std::string::npos; });
         if (it == lines.end()) {
             *why = "no line has \"" + part + "\"";
             return false;
@@ -146,56 +147,105 @@ TEST_F(CrossPromotionNetworkTest, AHostileServerLeavesTheViewsHiddenAndTheGameRu
     const std::string base = s_server->Url("");
     const std::string other = "com.quayside.ferry";
     const auto popUpWithImage = [&](const std::string& image) {
-        return Json{{"path", kPopUpFeed}, {"body", Feed({Ad(kOwn, base + "/x.png"), Ad(other, base + image)})}};
+        return Json{{"path", kPopUpFeed},
+                    {"body", Feed({Ad(kOwn, base + "/x.png"), Ad(other, base + image)})}};
     };
     const std::string noAdNode = CPManager::kNoPopUpAdNodeLine;
     const std::string emptied = CPManager::kPopUpEmptiedLine;
     const std::string closed = "127.0.0.1:" + std::to_string(ClosedPort());
     const std::vector<HostileCase> cases = {
         {"the samples", {}, {}, true, true, {}},
-        {"feeds 404", {{{"path", kIconFeed}, {"status", 404}}, {{"path", kPopUpFeed}, {"status", 404}}}, {}, false,
-         false, {"googleiconadcp.xml: HTTP error 404", "googlepopupadcp.xml: HTTP error 404"}},
-        {"feeds 500", {{{"path", kIconFeed}, {"status", 500}}, {{"path", kPopUpFeed}, {"status", 500}}}, {}, false,
-         false, {"HTTP error 500", "HTTP error 500"}},
+        {"feeds 404",
+         {{{"path", kIconFeed}, {"status", 404}}, {{"path", kPopUpFeed}, {"status", 404}}},
+         {},
+         false,
+         false,
+         {"googleiconadcp.xml: HTTP error 404", "googlepopupadcp.xml: HTTP error 404"}},
+        {"feeds 500",
+         {{{"path", kIconFeed}, {"status", 500}}, {{"path", kPopUpFeed}, {"status", 500}}},
+         {},
+         false,
+         false,
+         {"HTTP error 500", "HTTP error 500"}},
         {"connection refused", {}, {{"cross_promotion_host", closed}}, false, false, {"onnect", "onnect"}},
         {"certificate not trusted", {}, {{"ca_bundle", ""}}, false, false, {"certificate", "certificate"}},
         {"redirect to plain http",
          {{{"path", kIconFeed}, {"redirect", "http://" + s_server->Host() + kIconFeed}},
           {{"path", kPopUpFeed}, {"redirect", "http://" + s_server->Host() + kPopUpFeed}}},
-         {}, false, false, {"not https", "not https"}},
-        {"empty bodies", {{{"path", kIconFeed}, {"body", ""}}, {{"path", kPopUpFeed}, {"body", ""}}}, {}, false, false,
+         {},
+         false,
+         false,
+         {"not https", "not https"}},
+        {"empty bodies",
+         {{{"path", kIconFeed}, {"body", ""}}, {{"path", kPopUpFeed}, {"body", ""}}},
+         {},
+         false,
+         false,
          {"Xml Is Empty", "Xml Is Empty"}},
         {"not well-formed XML",
-         {{{"path", kIconFeed}, {"body", "<ads><ad>"}}, {{"path", kPopUpFeed}, {"body", "<ads><ad></ads>"}}}, {}, false,
-         false, {"googleiconadcp.xml: the feed is not well-formed XML", "googlepopupadcp.xml: the feed is not well-formed XML"}},
+         {{{"path", kIconFeed}, {"body", "<ads><ad>"}}, {{"path", kPopUpFeed}, {"body", "<ads><ad></ads>"}}},
+         {},
+         false,
+         false,
+         {"googleiconadcp.xml: the feed is not well-formed XML",
+          "googlepopupadcp.xml: the feed is not well-formed XML"}},
         {"no ad elements",
-         {{{"path", kIconFeed}, {"body", "<feed><item/></feed>"}}, {{"path", kPopUpFeed}, {"body", "<feed/>"}}}, {},
-         false, false, {CPIconAd::kNoAdNodeLine, noAdNode}},
+         {{{"path", kIconFeed}, {"body", "<feed><item/></feed>"}},
+          {{"path", kPopUpFeed}, {"body", "<feed/>"}}},
+         {},
+         false,
+         false,
+         {CPIconAd::kNoAdNodeLine, noAdNode}},
         {"only the game's own entries, two adjacent",
          {{{"path", kIconFeed}, {"body", Feed({Ad(kOwn, base + "/i.png"), Ad(kOwn, base + "/i.png")})}},
           {{"path", kPopUpFeed}, {"body", Feed({Ad(kOwn, base + "/i.png"), Ad(kOwn, base + "/i.png")})}}},
-         {}, false, false, {emptied}},
+         {},
+         false,
+         false,
+         {emptied}},
         {"an ad missing its image link",
          {{{"path", kPopUpFeed},
-           {"body", "<f><ad><adpackagename>com.quayside.ferry</adpackagename><adstorelink>market://details?id=x"
-                    "</adstorelink></ad></f>"}}},
-         {}, true, false, {"ad 1 of the pop-up feed skipped: it has no \"adimagelink\" element", emptied}},
-        {"an image link to a 404", {popUpWithImage("/missing.png")}, {}, true, false, {"missing.png: HTTP error 404"}},
+           {"body",
+            "<f><ad><adpackagename>com.quayside.ferry</adpackagename><adstorelink>market://details?id=x"
+            "</adstorelink></ad></f>"}}},
+         {},
+         true,
+         false,
+         {"ad 1 of the pop-up feed skipped: it has no \"adimagelink\" element", emptied}},
+        {"an image link to a 404",
+         {popUpWithImage("/missing.png")},
+         {},
+         true,
+         false,
+         {"missing.png: HTTP error 404"}},
         {"an image link to a body that is not an image",
-         {popUpWithImage("/page.png"), {{"path", "/page.png"}, {"body", "<html>hello</html>"}}}, {}, true, false,
+         {popUpWithImage("/page.png"), {{"path", "/page.png"}, {"body", "<html>hello</html>"}}},
+         {},
+         true,
+         false,
          {"Texture Not Found"}},
         {"an image link to a truncated PNG",
          {popUpWithImage("/cut.png"), {{"path", "/cut.png"}, {"body_hex", Hex([] {
-                                                                 auto png = MakePng(300, 200);
-                                                                 png.resize(png.size() / 2);
-                                                                 return png;
-                                                             }())}}},
-         {}, true, false, {"Texture Not Found"}},
+                                                                  auto png = MakePng(300, 200);
+                                                                  png.resize(png.size() / 2);
+                                                                  return png;
+                                                              }())}}},
+         {},
+         true,
+         false,
+         {"Texture Not Found"}},
         {"an image declaring huge dimensions",
-         {popUpWithImage("/huge.png"), {{"path", "/huge.png"}, {"body_hex", Hex(PngHeaderOnly(60000, 60000))}}}, {},
-         true, false, {"Texture Not Found"}},
+         {popUpWithImage("/huge.png"),
+          {{"path", "/huge.png"}, {"body_hex", Hex(PngHeaderOnly(60000, 60000))}}},
+         {},
+         true,
+         false,
+         {"Texture Not Found"}},
         {"an image far over the cap",
-         {popUpWithImage("/big.png"), {{"path", "/big.png"}, {"stream", 64 * 1024 * 1024}}}, {}, true, false,
+         {popUpWithImage("/big.png"), {{"path", "/big.png"}, {"stream", 64 * 1024 * 1024}}},
+         {},
+         true,
+         false,
          {"big.png: the body is over its cap of 4194304 bytes"}},
     };
     for (const HostileCase& c : cases) {
@@ -213,7 +263,8 @@ TEST_F(CrossPromotionNetworkTest, AHostileServerLeavesTheViewsHiddenAndTheGameRu
         EXPECT_EQ(PopUp()->IsAdLoaded, c.popUpLoaded);
         std::string why;
         const auto lines = Lines();
-        EXPECT_TRUE(MatchLines(lines, c.linesHave, &why)) << why << "; the log: " << ::testing::PrintToString(lines);
+        EXPECT_TRUE(MatchLines(lines, c.linesHave, &why))
+            << why << "; the log: " << ::testing::PrintToString(lines);
         // The player confirms a ship: the pop-up shows exactly when it is loaded, and the menu goes on.
         ConfirmShip();
         EXPECT_EQ(Shown(kHolder), c.popUpLoaded);
@@ -240,7 +291,8 @@ TEST_F(CrossPromotionNetworkTest, AServerThatNeverAnswersIsGivenUpOnWhileTheFram
     Settle();
     const auto lines = Lines();
     std::string why;
-    EXPECT_TRUE(MatchLines(lines, {"googleiconadcp.xml: Operation timed out", "googlepopupadcp.xml: Operation timed out"}, &why))
+    EXPECT_TRUE(MatchLines(
+        lines, {"googleiconadcp.xml: Operation timed out", "googlepopupadcp.xml: Operation timed out"}, &why))
         << why << ": " << ::testing::PrintToString(lines);
     EXPECT_FALSE(Shown(kIconButton));
     EXPECT_FALSE(PopUp()->IsAdLoaded);
@@ -284,7 +336,8 @@ TEST_F(CrossPromotionNetworkTest, ThePromotionAsAPlayerMeetsIt) {
     EXPECT_EQ(icon->rectWidth, 128);
     EXPECT_EQ(icon->pivotX, 0.5f);
     ASSERT_TRUE(Tap(kIconButton));
-    EXPECT_EQ(engine->app().TakeOpenedLinks(), std::vector<std::string>{"market://details?id=com.quayside.tugboat"})
+    EXPECT_EQ(engine->app().TakeOpenedLinks(),
+              std::vector<std::string>{"market://details?id=com.quayside.tugboat"})
         << "the icon's pick came second: the first of the others";
     EXPECT_FALSE(Shown(kIconButton));
     EXPECT_FALSE(Find("/Canvas/MainMenuPanel/CPIconAd")->activeSelf()) << "gone for the rest of the scene";
@@ -298,7 +351,8 @@ TEST_F(CrossPromotionNetworkTest, ThePromotionAsAPlayerMeetsIt) {
     ConfirmShip();
     EXPECT_TRUE(Shown(kHolder));
     EXPECT_TRUE(Shown("/Canvas/CPPopUpAd/Backdrop"));
-    const RuntimeSprite* picture = engine->images().Find(Find(kHolder + std::string("/AdImage"))->GetComponent<Image>()->sprite);
+    const RuntimeSprite* picture =
+        engine->images().Find(Find(kHolder + std::string("/AdImage"))->GetComponent<Image>()->sprite);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->rectWidth, 960);
     Text* countdown = popUp->CountDownText.Get();
@@ -329,19 +383,22 @@ TEST_F(CrossPromotionNetworkTest, ThePromotionAsAPlayerMeetsIt) {
     ConfirmShip();
     ASSERT_TRUE(Shown(kHolder));
     ASSERT_TRUE(Tap(kHolder + std::string("/AdImage")));
-    EXPECT_EQ(engine->app().TakeOpenedLinks(), std::vector<std::string>{"market://details?id=com.quayside.tugboat"});
+    EXPECT_EQ(engine->app().TakeOpenedLinks(),
+              std::vector<std::string>{"market://details?id=com.quayside.tugboat"});
     EXPECT_FALSE(Find(kPopUp)->activeSelf());
     EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(CrossPromotionNetworkTest, StoreLinksOfRefusedSchemesAreNeverOpened) {
     const std::string base = s_server->Url("");
-    const char* refused[] = {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,hi",
-                             "intent://details?id=x#Intent;end", "http://example.com/app", "/cp/store/app"};
+    const char* refused[] = {"javascript:alert(1)",    "file:///etc/passwd",
+                             "data:text/html,hi",      "intent://details?id=x#Intent;end",
+                             "http://example.com/app", "/cp/store/app"};
     for (const char* link : refused) {
         SCOPED_TRACE(link);
         s_server->Route({{"reset", true}});
-        const std::string feed = FeedText({{"com.quayside.ferry", link, base + "/cp/images/icon-com.quayside.ferry.png"}});
+        const std::string feed =
+            FeedText({{"com.quayside.ferry", link, base + "/cp/images/icon-com.quayside.ferry.png"}});
         const std::string popUpFeed =
             FeedText({{"com.quayside.ferry", link, base + "/cp/images/popup-com.quayside.ferry.png"}});
         s_server->Route({{"path", kIconFeed}, {"body", feed}});
@@ -351,8 +408,9 @@ TEST_F(CrossPromotionNetworkTest, StoreLinksOfRefusedSchemesAreNeverOpened) {
         ASSERT_TRUE(Shown(kIconButton));
         ASSERT_TRUE(PopUp()->IsAdLoaded);
         engine->app().TakeOpenedLinks();
-        const std::string line = "Cross promotion link refused (only https and market://details?id= links open): \"" +
-                                 std::string(link) + "\"";
+        const std::string line =
+            "Cross promotion link refused (only https and market://details?id= links open): \"" +
+            std::string(link) + "\"";
         // The icon: refused, and it goes as after a tap.
         ASSERT_TRUE(Tap(kIconButton));
         EXPECT_FALSE(Shown(kIconButton));

@@ -19,8 +19,8 @@ ProcessOptions ServerOptions() {
     if (options.program == "/usr/bin/env") {
         options.args.push_back("python3");
     }
-    const auto script = std::filesystem::path(QS_SOURCE_ASSETS).parent_path() / "tools" / "cp_server" /
-                        "cp_server.py";
+    const auto script =
+        std::filesystem::path(QS_SOURCE_ASSETS).parent_path() / "tools" / "cp_server" / "cp_server.py";
     options.args.insert(options.args.end(), {script.string(), "--port", "0", "--quiet"});
     return options;
 }

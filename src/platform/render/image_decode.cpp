@@ -32,12 +32,14 @@ bool CheckImage(const std::uint8_t* data, std::size_t size, const ImageLimits& l
         if (w <= limits.maxSide && h <= limits.maxSide && w * h <= limits.maxPixels) {
             return true;
         }
-        *error = "the picture is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, over the limit of " +
-                 std::to_string(limits.maxSide) + " a side and " + std::to_string(limits.maxPixels) + " in all";
+        *error = "the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+                 " pixels, over the limit of " + std::to_string(limits.maxSide) + " a side and " +
+                 std::to_string(limits.maxPixels) + " in all";
         return false;
     };
     // A PNG's size is in its first chunk: read it here, so that any size a header can declare is named.
-    if (SniffImageFormat(data, size) == ImageFormat::Png && size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+    if (SniffImageFormat(data, size) == ImageFormat::Png && size >= 24 &&
+        std::memcmp(data + 12, "IHDR", 4) == 0) {
         const auto be32 = [&](std::size_t at) {
             return (std::int64_t{data[at]} << 24) | (std::int64_t{data[at + 1]} << 16) |
                    (std::int64_t{data[at + 2]} << 8) | std::int64_t{data[at + 3]};

@@ -11,7 +11,7 @@
 namespace qs {
 
 struct ImageLimits {
-    int maxSide = 4096;                     // widest or tallest picture taken, in pixels
+    int maxSide = 4096;                      // widest or tallest picture taken, in pixels
     std::int64_t maxPixels = 2048LL * 2048;  // width * height at most (16 MiB of RGBA)
 };
 

@@ -20,8 +20,8 @@ inline constexpr const char* kRuntimeSpritePrefix = "runtime:";
 struct RuntimeSprite {
     TexturePtr texture;
     float rectX = 0, rectY = 0, rectWidth = 0, rectHeight = 0;  // in texture pixels
-    float pivotX = 0.5f, pivotY = 0.5f;                          // 0 to 1 of the rectangle
-    std::uint64_t version = 0;                                   // set by the store
+    float pivotX = 0.5f, pivotY = 0.5f;                         // 0 to 1 of the rectangle
+    std::uint64_t version = 0;                                  // set by the store
 };
 
 class ImageStore {

@@ -208,7 +208,7 @@ void WebRequest::Core::Finish(std::unordered_map<CURL*, std::unique_ptr<Transfer
             reason = cap;
         } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
             reason = status >= 300 && status < 400 ? "refused a redirect to an address that is not https"
-                                                    : "only https addresses are fetched";
+                                                   : "only https addresses are fetched";
         } else {
             reason = t->errorBuffer[0] != '\0' ? t->errorBuffer : curl_easy_strerror(code);
         }

@@ -30,14 +30,14 @@
 namespace qs {
 
 struct WebOptions {
-    std::string caBundle;               // PEM file of the certificates to trust; empty: the system's
-    double connectTimeoutSeconds = 5;   // to reach the server and finish the TLS handshake
-    double totalTimeoutSeconds = 15;    // for the whole transfer, redirects included
-    int maxRedirects = 3;               // redirects followed, each to https
+    std::string caBundle;              // PEM file of the certificates to trust; empty: the system's
+    double connectTimeoutSeconds = 5;  // to reach the server and finish the TLS handshake
+    double totalTimeoutSeconds = 15;   // for the whole transfer, redirects included
+    int maxRedirects = 3;              // redirects followed, each to https
     // Run by a simulated clock (the driver): each frame waits for the requests in flight before its
     // routines run, so that a run is the same every time. The window's frames never wait.
     bool waitEachFrame = false;
-    ImageLimits imageLimits;            // pictures bigger than this give no texture
+    ImageLimits imageLimits;  // pictures bigger than this give no texture
 };
 
 enum class WebBody { Text, Image };

@@ -48,6 +48,18 @@ std::string XmlElement::InnerText() const {
     return out;
 }
 
+bool XmlElement::Contains(const XmlElement& other) const {
+    if (m_node == nullptr || other.m_node == nullptr) {
+        return false;
+    }
+    for (pugi::xml_node n = pugi::xml_node(other.m_node).parent(); n; n = n.parent()) {
+        if (n.internal_object() == m_node) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool XmlElement::RemoveFromParent() {
     if (m_node == nullptr) {
         return false;
@@ -72,7 +84,8 @@ bool XmlDocument::Parse(const std::string& text, std::string* error) {
     }
     // Whitespace-only text is kept as text: an element's inner text is read unchanged.
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata;
-    pugi::xml_parse_result result = m_doc->load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+    pugi::xml_parse_result result =
+        m_doc->load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
     if (!result) {
         if (error != nullptr) {
             *error = std::string("the feed is not well-formed XML: ") + result.description() + " at offset " +

@@ -27,7 +27,10 @@ public:
     // Every piece of text inside the element (character data and CDATA, at any depth) joined in document
     // order, exactly as written: nothing trimmed, entities replaced, line ends as XML reads them.
     std::string InnerText() const;
-    // Takes the element and everything under it out of the document; false when it has no parent.
+    // Whether `other` lies inside this element (at any depth below it).
+    bool Contains(const XmlElement& other) const;
+    // Takes the element and everything under it out of the document; false when it has no parent. Handles
+    // to elements inside it are no longer valid afterwards (Contains tells which they are).
     bool RemoveFromParent();
 
 private:

@@ -11,8 +11,8 @@ namespace qs::test {
 namespace {
 
 TEST(ImageDecodeTest, PngAndJpegAreDecodedToRgba) {
-    for (const auto& [name, bytes, format] :
-         {std::tuple{"png", MakePng(33, 17), ImageFormat::Png}, std::tuple{"jpeg", MakeJpeg(33, 17), ImageFormat::Jpeg}}) {
+    for (const auto& [name, bytes, format] : {std::tuple{"png", MakePng(33, 17), ImageFormat::Png},
+                                              std::tuple{"jpeg", MakeJpeg(33, 17), ImageFormat::Jpeg}}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(SniffImageFormat(bytes.data(), bytes.size()), format);
         std::string error;
@@ -31,8 +31,8 @@ TEST(ImageDecodeTest, SizeIsCheckedFromTheHeaderBeforeDecoding) {
     struct Case {
         std::uint32_t w, h;
         bool taken;
-    } cases[] = {{100, 50, true}, {101, 10, false}, {10, 101, false}, {71, 71, false}, {70, 71, true},
-                 {0x7FFFFFFF, 1, false}, {100000, 100000, false}};
+    } cases[] = {{100, 50, true}, {101, 10, false},       {10, 101, false},       {71, 71, false},
+                 {70, 71, true},  {0x7FFFFFFF, 1, false}, {100000, 100000, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
         const auto header = PngHeaderOnly(c.w, c.h);

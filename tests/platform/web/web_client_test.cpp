@@ -76,7 +76,8 @@ TEST_F(WebClientTest, RedirectsAreFollowedToHttpsOnly) {
 
     // A chain longer than the limit.
     for (int i = 0; i < 5; ++i) {
-        s_server->Route({{"path", "/hop" + std::to_string(i)}, {"redirect", s_server->Url("/hop" + std::to_string(i + 1))}});
+        s_server->Route({{"path", "/hop" + std::to_string(i)},
+                         {"redirect", s_server->Url("/hop" + std::to_string(i + 1))}});
     }
     auto chain = Fetch(client, s_server->Url("/hop0"), WebBody::Text);
     EXPECT_FALSE(chain->Succeeded());
@@ -98,20 +99,37 @@ TEST_F(WebClientTest, EveryFailureHasAnErrorTextAndARecord) {
     const FailureCase cases[] = {
         {"404", {{"status", 404}}, "", true, 1 << 20, 404, "HTTP error 404"},
         {"500", {{"status", 500}}, "", true, 1 << 20, 500, "HTTP error 500"},
-        {"connection refused", nullptr, "https://127.0.0.1:" + std::to_string(closed) + "/case", true, 1 << 20,
-         std::nullopt, "onnect"},
+        {"connection refused", nullptr, "https://127.0.0.1:" + std::to_string(closed) + "/case", true,
+         1 << 20, std::nullopt, "onnect"},
         {"never answers", {{"hang", true}}, "", true, 1 << 20, std::nullopt, "timed out"},
         {"untrusted certificate", {{"body", "hello"}}, "", false, 1 << 20, std::nullopt, "certificate"},
-        {"redirect to http", {{"redirect", "http://127.0.0.1:" + std::to_string(s_server->Port()) + "/x"}}, "", true,
-         1 << 20, std::nullopt, "refused a redirect to an address that is not https"},
-        {"over the cap, no length announced", {{"stream", 300000}}, "", true, 100000, std::nullopt,
+        {"redirect to http",
+         {{"redirect", "http://127.0.0.1:" + std::to_string(s_server->Port()) + "/x"}},
+         "",
+         true,
+         1 << 20,
+         std::nullopt,
+         "refused a redirect to an address that is not https"},
+        {"over the cap, no length announced",
+         {{"stream", 300000}},
+         "",
+         true,
+         100000,
+         std::nullopt,
          "the body is over its cap of 100000 bytes"},
-        {"over the cap, length announced", {{"stream", 300000}, {"announce", true}}, "", true, 100000, std::nullopt,
+        {"over the cap, length announced",
+         {{"stream", 300000}, {"announce", true}},
+         "",
+         true,
+         100000,
+         std::nullopt,
          "the body is over its cap of 100000 bytes"},
         {"plain http", nullptr, "http://127.0.0.1/case", true, 1 << 20, std::nullopt, "only https addresses"},
         {"file", nullptr, "file:///etc/passwd", true, 1 << 20, std::nullopt, "only https addresses"},
-        {"bare path", nullptr, "/cp/xmls/googleiconadcp.xml", true, 1 << 20, std::nullopt, "only https addresses"},
-        {"control characters", nullptr, "https://127.0.0.1/a\nb", true, 1 << 20, std::nullopt, "only https addresses"},
+        {"bare path", nullptr, "/cp/xmls/googleiconadcp.xml", true, 1 << 20, std::nullopt,
+         "only https addresses"},
+        {"control characters", nullptr, "https://127.0.0.1/a\nb", true, 1 << 20, std::nullopt,
+         "only https addresses"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,7 +162,8 @@ TEST_F(WebClientTest, EveryFailureHasAnErrorTextAndARecord) {
 TEST_F(WebClientTest, PicturesAreDecodedOrRefusedWithoutATexture) {
     const auto png = MakePng(64, 48);
     const auto jpeg = MakeJpeg(40, 30);
-    std::vector<std::uint8_t> truncated(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    std::vector<std::uint8_t> truncated(png.begin(),
+                                        png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
     struct Case {
         const char* name;
         std::vector<std::uint8_t> body;

@@ -13,8 +13,8 @@ namespace {
 TEST(XmlDocumentTest, FindsElementsAtAnyDepthInDocumentOrder) {
     XmlDocument doc;
     std::string error;
-    ASSERT_TRUE(doc.Parse("<r><ad><n>1</n></ad><g><h><ad><n>2</n></ad></h></g><ad><n>3<ad><n>4</n></ad></n></ad></r>",
-                          &error))
+    ASSERT_TRUE(doc.Parse(
+        "<r><ad><n>1</n></ad><g><h><ad><n>2</n></ad></h></g><ad><n>3<ad><n>4</n></ad></n></ad></r>", &error))
         << error;
     const auto ads = doc.ElementsByName("ad");
     ASSERT_EQ(ads.size(), 4u);
@@ -29,9 +29,10 @@ TEST(XmlDocumentTest, FindsElementsAtAnyDepthInDocumentOrder) {
 TEST(XmlDocumentTest, InnerTextIsTakenWholeAndUnchanged) {
     XmlDocument doc;
     std::string error;
-    ASSERT_TRUE(doc.Parse("<ad><a>  padded  </a><b>x &amp; y &lt;z&gt;</b><c><![CDATA[<raw>]]> and more</c>"
-                          "<d>   </d><e/><a>second</a></ad>",
-                          &error))
+    ASSERT_TRUE(
+        doc.Parse("<ad><a>  padded  </a><b>x &amp; y &lt;z&gt;</b><c><![CDATA[<raw>]]> and more</c>"
+                  "<d>   </d><e/><a>second</a></ad>",
+                  &error))
         << error;
     const XmlElement ad = doc.ElementsByName("ad").at(0);
     EXPECT_EQ(ad.FirstChild("a").InnerText(), "  padded  ") << "nothing trimmed; the first of two";
