@@ -10,6 +10,7 @@
 
 #include "app/game_app.h"
 #include "platform/engine.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/web/web_client.h"
 #include "support/cp_server.h"
 
@@ -42,7 +43,7 @@ void BM_CrossPromotionCycle(benchmark::State& state) {
         auto last = start;
         std::size_t done = 0;
         double iterationBytes = 0;
-        for (int frame = 0; frame < 200000 && done < 4; ++frame) {
+        while (done < 4 && Clock::now() - start < std::chrono::seconds(20)) {
             const auto before = Clock::now();
             engine.Frame(1.0 / 60);
             const auto after = Clock::now();
