@@ -8,11 +8,10 @@
 //   - a picture is decoded only within the caps, with exactly width x height x 4 bytes.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "ads/cp_feed.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/render/image_decode.h"
 #include "platform/xml/xml_document.h"
 
@@ -20,12 +19,7 @@ namespace {
 
 constexpr const char* kOwn = "com.quayside.harbour";
 
-void Expect(bool ok, const char* promise) {
-    if (!ok) {
-        std::fprintf(stderr, "broken promise: %s\n", promise);
-        std::abort();
-    }
-}
+using qs::fuzz::Expect;
 
 void Feed(const std::string& text) {
     qs::XmlDocument doc;
