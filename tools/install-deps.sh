@@ -11,6 +11,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libimgui-dev libstb-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   fonts-dejavu-core
   clang libclang-rt-dev
+  libcurl4-openssl-dev libpugixml-dev openssl python3
 )
 
 missing=()

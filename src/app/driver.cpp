@@ -10,6 +10,7 @@
 #include "platform/prefs/preference_store.h"
 #include "platform/reflect/json_text.h"
 #include "platform/ui/widgets.h"
+#include "platform/web/web_client.h"
 
 namespace qs {
 
@@ -390,7 +391,16 @@ Json Driver::Events(const Json&) {
         sounds.push_back(Json{{"clip", s.clip}, {"volume", FloatToJson(s.volume)}});
     }
     Json ads = m_adEvents ? m_adEvents() : Json::array();
-    return Json{{"ok", true}, {"links", links}, {"sounds", sounds}, {"ads", ads}};
+    Json requests = Json::array();
+    if (WebClient* web = m_engine.FindWeb()) {
+        for (auto& r : web->TakeRecords()) {
+            requests.push_back(Json{{"url", std::move(r.url)},
+                                    {"status", r.status ? Json(*r.status) : Json(nullptr)},
+                                    {"bytes", r.bytes},
+                                    {"error", r.error.empty() ? Json(nullptr) : Json(std::move(r.error))}});
+        }
+    }
+    return Json{{"ok", true}, {"links", links}, {"sounds", sounds}, {"ads", ads}, {"requests", requests}};
 }
 
 Json Driver::Quit(const Json&) {

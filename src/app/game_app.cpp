@@ -80,6 +80,7 @@ bool GameApp::Start(const CommandLine& cl, const std::filesystem::path& programP
     EngineOptions options;
     options.assetsDir = assets;
     options.echoLog = !cl.quiet;
+    options.webWaitsEachFrame = cl.driver;
     // The log exists only once the engine does; lines from opening the store wait for it.
     auto early = std::make_shared<std::vector<std::string>>();
     auto sink = [early](const std::string& line) {

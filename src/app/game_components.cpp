@@ -1,4 +1,7 @@
 #include "ads/ads_manager.h"
+#include "ads/cp_icon_ad.h"
+#include "ads/cp_manager.h"
+#include "ads/cp_popup_ad.h"
 #include "ambience/camera_look_at_target.h"
 #include "ambience/map_follow.h"
 #include "ambience/traffic_vehicle.h"
@@ -25,6 +28,9 @@ namespace qs {
 
 void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<AdsManager>();
+    registry.Register<CPManager>();
+    registry.Register<CPIconAd>();
+    registry.Register<CPPopUpAd>();
     registry.Register<GameManager>();
     registry.Register<SoundManager>();
     registry.Register<MainMenu>();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/cp_popup_ad.h"
 #include "ads/rewarded_video_routes.h"
 #include "ambience/camera_look_at_target.h"
 #include "platform/scene/component.h"
@@ -58,7 +59,7 @@ public:
     Handle<GameObject> LoadingPanel;         // covers the menu while the loading routine runs
     Handle<GameObject> DailyRewardPanel;     // the daily-reward calendar's panel; back code 5 closes it
     std::vector<Handle<GameObject>> ParkingLevels;  // one control per parking level, in catalogue order
-    Handle<GameObject> cppopUpAd;                   // the object of the cross-promotion pop-up view, if any
+    Handle<CPPopUpAd> cppopUpAd;                    // the cross-promotion pop-up view of the menu, if any
 
     // Settings (all set in the scene)
     Handle<GameObject> SettingsPanel;  // the settings overlay

@@ -26,23 +26,6 @@ void SetChildShown(GameObject* control, const char* child, bool value) {
     }
 }
 
-// The cross-promotion pop-up view (the component "CPPopUpAd" on the wired object), reached by name
-// through its field table: "IsAdLoaded" and "OpenPopUpAd". Without one, nothing is loaded.
-constexpr const char* kPopUpAdClass = "CPPopUpAd";
-
-bool PopUpAdLoaded(Component* view) {
-    const FieldInfo* field = view != nullptr ? view->GetClass().fields.FindField("IsAdLoaded") : nullptr;
-    if (field == nullptr || field->type->kind != Kind::Bool) {
-        return false;
-    }
-    return *static_cast<bool*>(field->address(view));
-}
-
-void OpenPopUpAd(Component* view) {
-    if (const OpInfo* op = view->GetClass().FindOp("OpenPopUpAd")) {
-        op->invoke(*view, Json::array());
-    }
-}
 }  // namespace
 
 void MainMenu::OnPlayClick() {
@@ -53,11 +36,10 @@ void MainMenu::OnPlayClick() {
 void MainMenu::OnShipSelectionPlayClick() {
     AdjustPanel(ModeSelectionPanel.Get(), ShipSelectionPanel.Get());
     PlayMenuClick();
-    GameObject* viewObject = cppopUpAd.Get();
-    Component* view = viewObject != nullptr ? viewObject->GetComponent(kPopUpAdClass) : nullptr;
-    if (PopUpAdLoaded(view) && !IsPopUpAdShown) {
+    CPPopUpAd* popUp = cppopUpAd.Get();
+    if (popUp != nullptr && popUp->IsAdLoaded && !IsPopUpAdShown) {
         IsPopUpAdShown = true;
-        OpenPopUpAd(view);
+        popUp->OpenPopUpAd();
     }
 }
 

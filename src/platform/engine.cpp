@@ -1,11 +1,14 @@
 #include "platform/engine.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
 
 #include "platform/ads/ad_network.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/web/web_client.h"
 
 namespace qs {
 
@@ -13,6 +16,25 @@ namespace {
 // Engines alive, most recent last; the most recent is the one game code runs in. A stack, not a single
 // "previous" link, because tests may destroy engines in any order.
 std::vector<Engine*> g_engines;
+
+// A setting of seconds within [low, high]; `fallback` (with a log line) when it is set to anything else.
+double SecondsSetting(const Settings& settings, Log& log, const std::string& key, double fallback, double low,
+                      double high) {
+    if (!settings.Has(key)) {
+        return fallback;
+    }
+    const std::string text = settings.Get(key);
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !(value >= low && value <= high)) {
+        std::ostringstream line;
+        line << "Setting " << key << " must be a number of seconds from " << low << " to " << high
+             << ", got \"" << Printable(text, 60) << "\"; using " << fallback;
+        log.Write(line.str());
+        return fallback;
+    }
+    return value;
+}
 }  // namespace
 
 Engine::Engine(EngineOptions options, std::unique_ptr<PreferenceStore> prefs, Settings settings)
@@ -40,6 +62,7 @@ Engine::~Engine() {
         m_shared.pop_back();
     }
     m_adNetwork.reset();
+    m_web.reset();  // ends the transfers still in flight and joins the worker
     m_physics.reset();
     m_scheduler.reset();
     std::erase(g_engines, this);
@@ -57,6 +80,21 @@ AdNetwork& Engine::adNetwork() {
         m_adNetwork = AdNetwork::Make(*this);
     }
     return *m_adNetwork;
+}
+
+WebClient& Engine::web() {
+    if (!m_web) {
+        const Settings& settings = m_app.settings();
+        WebOptions options;
+        options.caBundle = settings.Get("ca_bundle");
+        options.connectTimeoutSeconds = SecondsSetting(settings, m_log, "web_connect_timeout_seconds",
+                                                       options.connectTimeoutSeconds, 0.1, 120);
+        options.totalTimeoutSeconds =
+            SecondsSetting(settings, m_log, "web_timeout_seconds", options.totalTimeoutSeconds, 0.1, 600);
+        options.waitEachFrame = m_options.webWaitsEachFrame;
+        m_web = std::make_unique<WebClient>(std::move(options));
+    }
+    return *m_web;
 }
 
 void Engine::SetFace(std::unique_ptr<EngineFace> face) {
@@ -167,7 +205,10 @@ int Engine::FrameTicks(int64_t realTicks, int maxFixedSteps) {
     // 4. Update
     m_world->RunPendingStarts();
     m_world->RunUpdates();
-    // 5. Scheduled: delayed calls and routines
+    // 5. Scheduled: web answers, delayed calls and routines
+    if (m_web) {
+        m_web->Deliver();
+    }
     m_scheduler->Tick();
     // 6. LateUpdate
     m_world->RunLateUpdates();

@@ -10,6 +10,10 @@
 //   component registry, world       made with the engine; the world's objects go first when it ends
 //   physics world                   made on first use (the first body or collider to wake)
 //   ad network                      made on first use, with its persistent overlay object
+//   web client                      made on first use (the first web request), from the settings
+//                                   "ca_bundle", "web_connect_timeout_seconds" and "web_timeout_seconds";
+//                                   its worker thread ends with the engine, transfers in flight with it
+//   image store                     made with the engine: pictures made at run time, for the painter
 //   face                            what shows the game (the desktop window); none headless
 //   shared hubs                     one object of each type the game asks for with Shared<T>() (typed
 //                                   signal hubs), made on first use, gone after the world's objects
@@ -22,7 +26,7 @@
 //                   scale 0, at most kMaxFixedStepsPerFrame): FixedUpdate, then the physics step with its
 //                   trigger and contact callbacks
 //   4. Update       Start for anything switched on during the fixed steps, then Update
-//   5. Scheduled    delayed calls and routines that are due
+//   5. Scheduled    web answers that have come are applied, then delayed calls and routines that are due
 //   6. LateUpdate
 //   7. Audio        sounds asked for in this frame start
 //   8. Render       the face draws the frame
@@ -39,6 +43,7 @@
 #include "platform/audio/audio.h"
 #include "platform/input/virtual_input.h"
 #include "platform/log.h"
+#include "platform/render/image_store.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/time/clock.h"
@@ -49,6 +54,7 @@ namespace qs {
 class AdNetwork;
 class PhysicsWorld;
 class PreferenceStore;
+class WebClient;
 class Engine;
 
 // What shows the game: the desktop face's window, renderer and widget drawing. The engine owns it and
@@ -65,6 +71,9 @@ public:
 struct EngineOptions {
     std::filesystem::path assetsDir;  // holds scenes/, audio/, textures/
     bool echoLog = true;              // copy debug lines to stderr
+    // Frames run by a simulated clock (the driver): each frame waits for the web requests in flight
+    // before its routines, so a run is repeatable. Off in real time: a frame never waits on the network.
+    bool webWaitsEachFrame = false;
 };
 
 class Engine {
@@ -97,6 +106,11 @@ public:
     // The stand-in ad network, made on first use together with its persistent overlay object.
     AdNetwork& adNetwork();
     AdNetwork* FindAdNetwork() const { return m_adNetwork.get(); }
+    // Web requests over HTTPS, made on first use from the settings (see the list at the top).
+    WebClient& web();
+    WebClient* FindWeb() const { return m_web.get(); }
+    // Pictures the game makes while it runs, shown by Image widgets as "runtime:NAME" sprites.
+    ImageStore& images() { return m_images; }
 
     // The face that shows the game (none headless). Set before the first frame; replaces any earlier one.
     void SetFace(std::unique_ptr<EngineFace> face);
@@ -156,6 +170,8 @@ private:
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<PhysicsWorld> m_physics;
     std::shared_ptr<AdNetwork> m_adNetwork;  // shared: ad objects watch it and turn inert when it goes
+    std::unique_ptr<WebClient> m_web;
+    ImageStore m_images;
     std::vector<SharedEntry> m_shared;
     std::unique_ptr<EngineFace> m_face;
     std::unique_ptr<World> m_world;  // last member: its objects go first (the destructor does so)

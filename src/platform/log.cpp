@@ -26,6 +26,20 @@ std::vector<std::string> Log::Take() {
     return lines;
 }
 
+std::string Printable(std::string_view text, std::size_t maxChars) {
+    std::string out;
+    const std::size_t n = text.size() < maxChars ? text.size() : maxChars;
+    out.reserve(n + 3);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    if (text.size() > maxChars) {
+        out += "...";
+    }
+    return out;
+}
+
 void DebugLog(const std::string& line) {
     if (Engine* e = Engine::Current()) {
         e->log().Write(line);

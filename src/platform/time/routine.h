@@ -6,6 +6,7 @@
 //     co_await WaitForRealSeconds(1);      // real time: runs on through pauses
 //     co_await WaitUntil([&] { return done; });   // polled once a frame
 //     co_await NextFrame();
+//     co_await WaitForRequest(*request);   // a web request (or any Awaitable), until it is done
 //     co_await OtherRoutine();             // runs a sub-routine to its end
 // Waits are measured against the engine's clocks, which headless runs simulate.
 //
@@ -25,7 +26,17 @@
 
 namespace qs {
 
-enum class WaitKind { None, GameSeconds, RealSeconds, Condition, NextFrame, Child };
+enum class WaitKind { None, GameSeconds, RealSeconds, Condition, NextFrame, Child, Awaited };
+
+// Something that completes on its own, outside the routine (a web request whose answer the frame applies).
+// The scheduler asks IsDone() once a frame; the awaiting routine keeps the object alive while it waits.
+class Awaitable {
+public:
+    virtual bool IsDone() const = 0;
+
+protected:
+    ~Awaitable() = default;
+};
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
@@ -33,6 +44,7 @@ struct WaitState {
     double due = 0.0;      // filled in by the scheduler
     bool dueSet = false;
     std::function<bool()> condition;
+    const Awaitable* awaited = nullptr;  // Awaited: what is waited for
 };
 
 class Routine {
@@ -125,6 +137,16 @@ struct ConditionAwaiter {
     }
     void await_resume() const noexcept {}
 };
+// Holds only a pointer, so a temporary in a co_await expression is safe.
+struct AwaitedAwaiter {
+    const Awaitable* awaited = nullptr;
+    bool await_ready() const noexcept { return awaited == nullptr || awaited->IsDone(); }
+    void await_suspend(Routine::Handle h) noexcept {
+        h.promise().wait = WaitState{WaitKind::Awaited, 0, 0, false, {}, awaited};
+    }
+    void await_resume() const noexcept {}
+};
+static_assert(std::is_trivially_destructible_v<AwaitedAwaiter>);
 }  // namespace detail
 
 inline detail::TimedAwaiter WaitForSeconds(double seconds) {
@@ -140,6 +162,12 @@ inline detail::ConditionAwaiter WaitUntil(std::function<bool()> condition) {
 }
 inline detail::TimedAwaiter NextFrame() {
     return detail::TimedAwaiter{WaitKind::NextFrame, 0.0};
+}
+
+// Waits until `request` is done (polled once a frame). The routine must keep `request` alive meanwhile,
+// as a local does: `auto request = web.Get(...); co_await WaitForRequest(*request);`
+inline detail::AwaitedAwaiter WaitForRequest(const Awaitable& request) {
+    return detail::AwaitedAwaiter{&request};
 }
 
 // Names a running routine so that it can be stopped; reads as finished once it has ended or been stopped.

@@ -104,6 +104,8 @@ bool Scheduler::WaitOver(WaitState& w) const {
             return true;
         case WaitKind::Child:
             return true;  // only reached once the sub-routine is done
+        case WaitKind::Awaited:
+            return w.awaited == nullptr || w.awaited->IsDone();
     }
     return true;
 }

@@ -58,7 +58,7 @@ bool IsVisible(const GameObject& object) {
     if (const auto* t = object.GetComponent<Text>(); t != nullptr && t->alpha <= 0.0f) {
         return false;
     }
-    if (const auto* i = object.GetComponent<Image>(); i != nullptr && i->alpha <= 0.0f) {
+    if (const auto* i = object.GetComponent<Image>(); i != nullptr && (i->alpha <= 0.0f || !i->enabled())) {
         return false;
     }
     return true;

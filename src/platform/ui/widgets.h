@@ -86,7 +86,8 @@ public:
 };
 
 // Whether a widget object is on screen: active in the hierarchy and not faded out (its own alpha and
-// every ancestor's image alpha above zero are not tracked; alpha 0 on its own text or image hides it).
+// every ancestor's image alpha above zero are not tracked; alpha 0 on its own text or image hides it, and
+// so does its image switched off).
 bool IsVisible(const GameObject& object);
 
 }  // namespace qs
