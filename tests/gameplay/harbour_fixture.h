@@ -3,8 +3,8 @@
 // "Harbour" scene written for the test with the level manager, the HUD (job lists with seven rows each,
 // timer, job result panels, fuel and hull bars, the refill, rescue, auto-docking and parking result
 // panels with their buttons, the pause menu, tutorial and controls, fade), five player ships (ships 2 and
-// 4 take passengers), nine camera rigs (rigs 3 and 6 orbit), three ports with seven job routes each, three
-// parking levels, one volume of each trigger tag and a solid wall. The same scene is also written as
+// 4 take passengers), nine camera rigs (rigs 3 and 6 orbit), three ports with seven job routes each, the
+// fifteen parking levels, one volume of each trigger tag and a solid wall. The same scene is also written as
 // "GamePlay", which the HUD's replay reloads. Times are driven by hand: Run() advances game and real time
 // together in frames of 0.1 s.
 
@@ -48,7 +48,7 @@ namespace qs::test {
 constexpr int kPorts = 3;
 constexpr int kRoutesPerPort = 7;
 constexpr int kRigs = 9;
-constexpr int kParkingLevels = 3;
+constexpr int kParkingLevels = 15;
 constexpr int kShips = 5;
 constexpr double kFrame = 0.1;
 // Where the scene lays both job lists out; closing the selection scrolls them back here.
@@ -410,9 +410,13 @@ inline Json HarbourObjects() {
         At(Tagged(Obj("FuelStation"), "Fuel"), {0, -3000, 400}),
         At(Tagged(Obj("Rock"), "Hurdle"), {0, -3000, 500}),
         At(Obj("Buoy"), {0, -3000, 600}),
-        // A solid wall for hard contacts, far from everything else.
+        // Solids on the level of the ships, far from everything else: a wall for hard contacts and a reef
+        // of hurdles.
         At(Obj("Wall", Json::array({Json{{"type", "BoxCollider"}, {"size", V3({40, 40, 2})}}})),
-           {0, -3000, 900}),
+           {6000, 0, 0}),
+        At(Tagged(Obj("Reef", Json::array({Json{{"type", "BoxCollider"}, {"size", V3({10, 10, 10})}}})),
+                  "Hurdle"),
+           {6000, 0, 300}),
     });
     for (int n = 1; n <= kPorts; ++n) {
         objects.push_back(Port(n));
@@ -467,7 +471,7 @@ struct Voyage {
     int ship = 0;          // catalogue index 0 to 4
     int port = 0;          // harbour mode: index of the start port, 0 to 2
     bool parking = false;  // parking mode
-    int level = 1;         // parking mode: the level's Id, 1 to 3
+    int level = 1;         // parking mode: the level's Id, 1 to 15
 };
 
 class HarbourTest : public ::testing::Test {
