@@ -36,7 +36,12 @@ constexpr double kBuoySize = 2.5;            // a hurdle buoy: its width and dep
 constexpr double kBuoyHeight = 6.0;
 constexpr double kBreakwaterDepth = 6.0;
 constexpr double kBreakwaterWest = -150.0;  // the breakwater runs from the cell's edge...
-constexpr double kBreakwaterZ = -35.0;      // ...along this line
+constexpr double kBreakwaterZ = -90.0;      // ...along this line
+// The turning levels: the run along the breakwater, and the quarter circle from it onto the slip's line
+// (wide enough for the slowest-turning ship at speed).
+constexpr double kTurnRunZ = -115.0;
+constexpr double kTurnRadius = 45.0;
+constexpr int kTurnSteps = 6;
 
 struct Colour {
     double r, g, b;
@@ -52,6 +57,10 @@ struct Point {
     double x = 0.0;
     double z = 0.0;
 };
+
+double Radians(double degrees) {
+    return degrees * 3.14159265358979323846 / 180.0;
+}
 
 // A level's layout in its frame.
 struct Plan {
@@ -117,14 +126,22 @@ Plan PlanLevel(int id) {
     const int k = id - 9;  // 0 to 6
     p.slipWidth = 21.0 - 4.0 * k / 6.0;
     p.pierLength = 58.0 + 2.0 * k;
-    p.start = {-120.0, -60.0};
+    p.start = {-85.0, kTurnRunZ};
     p.startHeading = 90.0;
     p.breakwaterEast = -45.0 + 20.0 * k / 6.0;  // its end creeps toward the slip's line
     // A gate on the run along the breakwater, and a funnel of buoys at the slip's mouth.
-    p.buoys.push_back({-70.0, -60.0 - (k < 3 ? 12.0 : 11.0)});
-    p.buoys.push_back({-70.0, -60.0 + (k < 3 ? 12.0 : 11.0)});
+    const double gate = k < 3 ? 12.0 : 11.0;
+    p.buoys.push_back({-65.0, kTurnRunZ - gate});
+    p.buoys.push_back({-65.0, kTurnRunZ + gate});
     Gate(p, {0.0, Mouth(p) - 12.0}, p.slipWidth + 6.0);
-    p.wayIn = {p.start, {-35.0, -60.0}, {-12.0, -52.0}, {-1.5, -35.0}, {0.0, -15.0}, berth};
+    // Along the run, a quarter circle round the breakwater's end onto the slip's line, and in.
+    p.wayIn = {p.start};
+    for (int step = 0; step <= kTurnSteps; ++step) {
+        const double a = Radians(90.0 * step / kTurnSteps);
+        p.wayIn.push_back(
+            {-kTurnRadius + kTurnRadius * std::sin(a), kTurnRunZ + kTurnRadius - kTurnRadius * std::cos(a)});
+    }
+    p.wayIn.push_back(berth);
     return p;
 }
 

@@ -18,8 +18,8 @@
 //            +-------------------------------------------> x
 //
 // Difficulty rises level by level: an open berth, then a slip between piers that narrows from 36 m to
-// 17 m and lengthens, gates that ask for an S-bend, and from level 9 a turn of a quarter circle around the
-// breakwater's end into the slip.
+// 17 m and lengthens, gates that ask for an S-bend, and from level 9 a run along a breakwater and a turn of
+// a quarter circle round its end into the slip.
 
 #include <string>
 #include <utility>
