@@ -1,6 +1,7 @@
 #include "game-state/game_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -112,8 +113,8 @@ void GameManager::SetShipsLockedStatus() {
     }
     for (const auto& ship : ShipsDataList) {
         const int locked = prefs.GetInt(ship->Name + GameUtils::TAG_SHIP_LEVEL_LOCKED, 1);
-        ship->Fuel = prefs.GetFloat(ship->Name + GameUtils::TAG_FUEL, 1.0f);
-        ship->Health = prefs.GetFloat(ship->Name + GameUtils::TAG_HEALTH, 1.0f);
+        ship->Fuel = ReadableLevel(prefs.GetFloat(ship->Name + GameUtils::TAG_FUEL, 1.0f));
+        ship->Health = ReadableLevel(prefs.GetFloat(ship->Name + GameUtils::TAG_HEALTH, 1.0f));
         if (locked == 0) {
             ship->IsLocked = false;
         }
@@ -160,6 +161,13 @@ void GameManager::SetSettingsData() {
     }
     ApplySound(prefs.GetInt(GameUtils::SOUND_STATUS, 1));
     ApplyMusic(prefs.GetInt(GameUtils::MUSIC_STATUS, 1));
+}
+
+float GameManager::ReadableLevel(float stored) {
+    if (std::isnan(stored)) {
+        return 1.0f;
+    }
+    return std::clamp(stored, 0.0f, 1.0f);
 }
 
 void GameManager::UpdateCurrencyStatus(int value) {

@@ -56,6 +56,10 @@ public:
     bool IsParkingMode = false;     // false harbour mode, true parking mode
     bool IsNextLevelClick = false;  // declared only
 
+    // A fuel or hull level as the game can use it, whatever a hand-edited or damaged store held: NaN
+    // reads as an absent key (1, full), anything else is held to 0 to 1.
+    static float ReadableLevel(float stored);
+
     void UpdateCurrencyStatus(int value);
     void UpdateSelectedShipIndex(int index);
     void UpdateFuelAmount(float fuel);

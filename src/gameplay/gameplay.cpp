@@ -185,7 +185,9 @@ void Gameplay::OnTriggerExit(GameObject& other) {
             ui->HideShallowWaterWarning();
         }
     } else if (tag == "Parking") {
-        if (Image* image = ParkingImage.Get()) {
+        // A completed berth switches itself off, and so ends the stay: its indicator stays full on
+        // screen until the docking sequence parks the ship (or, in a parking level, the scene ends).
+        if (Image* image = ParkingImage.Get(); image != nullptr && !IsParked) {
             image->gameObject().SetActive(false);
             image->fillAmount = 0.0f;
         }
@@ -206,6 +208,7 @@ void Gameplay::OnTriggerStay(GameObject& other) {
             image->fillAmount = std::min(image->fillAmount + 0.1f, 1.0f);
         }
         if (image != nullptr && image->fillAmount > 0.99f && !IsParked) {
+            IsParked = true;  // before the berth goes: its leave must not empty the full indicator
             other.SetActive(false);
             GameManager* gm = GameManager::Instance();
             if (gm != nullptr && gm->IsParkingMode) {
@@ -215,7 +218,6 @@ void Gameplay::OnTriggerStay(GameObject& other) {
             } else {
                 AutoParking();
             }
-            IsParked = true;
         }
     }
     ParkingStayTime = AddClamped(ParkingStayTime, 1);
@@ -303,7 +305,11 @@ GameObject* Gameplay::GetNearestPort() const {
 
 void Gameplay::SetShipToNearestPosition() {
     StopShipSpeed();
-    if (GameObject* start = GetNearestPort()) {
+    // In a parking level the nearest port is the level's own start: a tow out to the harbour would
+    // leave the level unplayable and a harbour berth scoring as the level's.
+    LevelManager* levels = LevelManager::Instance();
+    GameObject* parkingStart = levels != nullptr ? levels->ParkingStart() : nullptr;
+    if (GameObject* start = parkingStart != nullptr ? parkingStart : GetNearestPort()) {
         PlaceAtPose(gameObject(), *start);
     }
     ResumeShipSpeed();

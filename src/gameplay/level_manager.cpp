@@ -92,23 +92,39 @@ void LevelManager::Awake() {
 
 void LevelManager::SetParkingModeLevel() {
     GameManager* gm = GameManager::Instance();
-    if (gm == nullptr || !gm->SelectedLevel) {
-        DebugLog("LevelManager: no parking level chosen");
+    if (gm == nullptr) {
         return;
     }
-    const int k = IndexOfNumber(gm->SelectedLevel->Id);
-    if (k < 0 || k >= static_cast<int>(ParkingLevels.size()) ||
-        k >= static_cast<int>(LevelStartPositionInParkingMode.size()) || SelectedShip < 0 ||
-        SelectedShip >= static_cast<int>(Ships.size())) {
+    const int id = gm->SelectedLevel ? gm->SelectedLevel->Id : 0;
+    const int k = IndexOfNumber(id);
+    const auto inRange = [k](const auto& list) { return k >= 0 && k < static_cast<int>(list.size()); };
+    GameObject* level = inRange(ParkingLevels) ? ParkingLevels[static_cast<std::size_t>(k)].Get() : nullptr;
+    GameObject* pose = inRange(LevelStartPositionInParkingMode)
+                           ? LevelStartPositionInParkingMode[static_cast<std::size_t>(k)].Get()
+                           : nullptr;
+    if (!inRange(gm->ParkingLevelsDataList) || level == nullptr || pose == nullptr) {
+        // Nothing to park in: rather than an empty scene, the harbour from the chosen port.
+        DebugLog((gm->SelectedLevel
+                      ? "LevelManager: parking level " + std::to_string(id) + " is not in the scene"
+                      : std::string("LevelManager: no parking level chosen")) +
+                 "; the ship sails the harbour instead");
+        gm->IsParkingMode = false;
+        SetShipOnStart();
         return;
     }
-    SetActive(ParkingLevels[static_cast<std::size_t>(k)], true);
-    GameObject* ship = Ships[static_cast<std::size_t>(SelectedShip)].Get();
-    GameObject* pose = LevelStartPositionInParkingMode[static_cast<std::size_t>(k)].Get();
-    if (ship != nullptr && pose != nullptr) {
+    level->SetActive(true);
+    m_parkingStart = pose;
+    if (SelectedShip < 0 || SelectedShip >= static_cast<int>(Ships.size())) {
+        return;
+    }
+    if (GameObject* ship = Ships[static_cast<std::size_t>(SelectedShip)].Get()) {
         PlaceAtPose(*ship, *pose);
         ship->SetActive(true);
     }
+}
+
+GameObject* LevelManager::ParkingStart() const {
+    return m_parkingStart.Get();
 }
 
 void LevelManager::SetShipOnStart() {
@@ -116,7 +132,11 @@ void LevelManager::SetShipOnStart() {
     if (gm == nullptr || SelectedShip < 0 || SelectedShip >= static_cast<int>(Ships.size())) {
         return;
     }
+    // A port index outside the ports (a hand-set value) starts at the first port.
     PortLevels* port = Port(NumberOfIndex(gm->SelectedPortIndex));
+    if (port == nullptr) {
+        port = Port(1);
+    }
     GameObject* ship = Ships[static_cast<std::size_t>(SelectedShip)].Get();
     if (port != nullptr && ship != nullptr && port->ShipPositionOnGameStart) {
         PlaceAtPose(*ship, *port->ShipPositionOnGameStart.Get());

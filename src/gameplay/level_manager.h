@@ -55,6 +55,8 @@ public:
 
     // The port number of a port name: its last character as a digit ("Port3" gives 3); 0 if none.
     static int PortNumber(const std::string& portName);
+    // The start pose of the parking level set up when the scene woke; null in the harbour mode.
+    GameObject* ParkingStart() const;
 
     void Awake() override;
 
@@ -71,7 +73,8 @@ private:
     template <class List>
     void ApplyStoredStatus(List& jobs);
 
-    RoutineHandle m_fade;  // the last fade started
+    RoutineHandle m_fade;               // the last fade started
+    Handle<GameObject> m_parkingStart;  // the parking level's start pose, once that level is set up
 };
 
 }  // namespace qs

@@ -1,5 +1,7 @@
 #include "gameplay/play_ui.h"
 
+#include "ads/ads_manager.h"
+
 #include "platform/engine.h"
 
 namespace qs {
@@ -49,6 +51,7 @@ void PlayUI::Describe(ClassBuilder<PlayUI>& c) {
     c.Field("CameraNumberText", &PlayUI::CameraNumberText);
     c.Field("CoinsRewardTextOnJobComplete", &PlayUI::CoinsRewardTextOnJobComplete);
     c.Field("CoinsRewardTextOnParkingLevelComplete", &PlayUI::CoinsRewardTextOnParkingLevelComplete);
+    c.Field("NextLevelButton", &PlayUI::NextLevelButton);
     c.Field("CargoJobTextDatas", &PlayUI::CargoJobTextDatas);
     c.Field("PassengerJobTextDatas", &PlayUI::PassengerJobTextDatas);
     c.Field("SelectedCargoJob", &PlayUI::SelectedCargoJob);
@@ -94,18 +97,34 @@ void PlayUI::Describe(ClassBuilder<PlayUI>& c) {
     c.Op("HideShallowWaterWarning", &PlayUI::HideShallowWaterWarning);
     c.Op("NoAdAvailable", &PlayUI::NoAdAvailable);
     c.Op("DeactiveNoAdPanel", &PlayUI::DeactiveNoAdPanel);
-    c.Op("StartFuelConsumption", &PlayUI::StartFuelConsumption);
-    c.Op("ShowFuelRefillPanel", &PlayUI::ShowFuelRefillPanel);
-    c.Op("ApplyDamage", &PlayUI::ApplyDamage);
-    c.Op("ShowParkingOptions", &PlayUI::ShowParkingOptions);
-    c.Op("HideParkingOptions", &PlayUI::HideParkingOptions);
-    c.Op("ParkingLevelComplete", &PlayUI::ParkingLevelComplete);
-    c.Op("ParkingLevelFail", &PlayUI::ParkingLevelFail);
-    c.Op("GoforAutoParkingAfterAd", &PlayUI::GoforAutoParkingAfterAd);
-    c.Op("GoforFuelRefillAfterAd", &PlayUI::GoforFuelRefillAfterAd);
-    c.Op("GoforRescueAfterAd", &PlayUI::GoforRescueAfterAd);
     c.Op("SetFuelAmount", &PlayUI::SetFuelAmount);
     c.Op("SetHealth", &PlayUI::SetHealth);
+    c.Op("StartFuelConsumption", &PlayUI::StartFuelConsumption);
+    c.Op("ShowFuelRefillPanel", &PlayUI::ShowFuelRefillPanel);
+    c.Op("FillFuelWithCoins", &PlayUI::FillFuelWithCoins);
+    c.Op("FillFuelWithVideoAd", &PlayUI::FillFuelWithVideoAd);
+    c.Op("CloseFuelRefillPanel", &PlayUI::CloseFuelRefillPanel);
+    c.Op("GoforFuelRefillAfterAd", &PlayUI::GoforFuelRefillAfterAd);
+    c.Op("ApplyDamage", &PlayUI::ApplyDamage);
+    c.Op("ShowEngineFailedNotification", &PlayUI::ShowEngineFailedNotification);
+    c.Op("ShowShipRescuePanel", &PlayUI::ShowShipRescuePanel);
+    c.Op("RescueWithCoins", &PlayUI::RescueWithCoins);
+    c.Op("RescueWithVideoAd", &PlayUI::RescueWithVideoAd);
+    c.Op("CloseEngineFailedPanel", &PlayUI::CloseEngineFailedPanel);
+    c.Op("CloseSosPanel", &PlayUI::CloseSosPanel);
+    c.Op("GoforRescueAfterAd", &PlayUI::GoforRescueAfterAd);
+    c.Op("ShowParkingOptions", &PlayUI::ShowParkingOptions);
+    c.Op("HideParkingOptions", &PlayUI::HideParkingOptions);
+    c.Op("OnAutoParkWithCoinsButtonClick", &PlayUI::OnAutoParkWithCoinsButtonClick);
+    c.Op("OnAutoParkWithVideoAdButtonClick", &PlayUI::OnAutoParkWithVideoAdButtonClick);
+    c.Op("OnParkWithCaptainButtonClick", &PlayUI::OnParkWithCaptainButtonClick);
+    c.Op("OnAutoParkCloseClick", &PlayUI::OnAutoParkCloseClick);
+    c.Op("GoforAutoParkingAfterAd", &PlayUI::GoforAutoParkingAfterAd);
+    c.Op("ParkingLevelComplete", &PlayUI::ParkingLevelComplete);
+    c.Op("ParkingLevelFail", &PlayUI::ParkingLevelFail);
+    c.Op("SaveGameStatusInParkingMode", &PlayUI::SaveGameStatusInParkingMode);
+    c.Op("OnParkingLevelReplayClick", &PlayUI::OnParkingLevelReplayClick);
+    c.Op("OnParkingNextLevelClick", &PlayUI::OnParkingNextLevelClick);
     c.Static("Instance", [] { return PlayUI::Instance(); });
 }
 
@@ -146,6 +165,18 @@ void PlayUI::OnRewardedVideo(VideoOutcome outcome) {
             break;
         case RewardedService::None:
             break;
+    }
+}
+
+void PlayUI::RequestVideoFor(bool& purpose) {
+    // Every request names its own purpose alone.
+    IsVideoAdCallForParking = false;
+    IsVideoAdCallForFuel = false;
+    IsVideoAdCallForRescue = false;
+    IsVideoAdCallForDoubleReward = false;
+    purpose = true;
+    if (AdsManager* ads = AdsManager::Instance()) {
+        ads->ShowRewardedVideoAd();
     }
 }
 

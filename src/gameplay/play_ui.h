@@ -1,11 +1,12 @@
 #pragma once
 // PlayUI: the HUD controller of the gameplay scene. It owns the in-game panels and the timed routines
 // behind them. Its operations are split by panel group across files:
-//   play_ui.cpp        fields, waking, and the small HUD notices
-//   play_ui_jobs.cpp   job selection, the job timer, job complete and the doubled reward, WaitForAd
+//   play_ui.cpp           fields, waking, a rewarded video's outcome, and the small HUD notices
+//   play_ui_jobs.cpp      job selection, the job timer, job complete and the doubled reward, WaitForAd
 //   play_ui_controls.cpp  waking, the steering control, tutorial, pause, resume, home, HUD buttons
-//   play_ui_later.cpp  the fuel, damage, rescue and parking hooks that the ship and the ads call;
-//                      declared here and wired, their panels come with the fuel and parking work
+//   play_ui_fuel.cpp      the fuel bar and its drain, the refill panel, hull damage, engine failure and
+//                         the rescue
+//   play_ui_parking.cpp   the auto-docking offer and the parking levels' result panels
 
 #include <memory>
 #include <vector>
@@ -24,6 +25,23 @@ public:
     static constexpr const char* kClassName = "PlayUI";
     static void Describe(ClassBuilder<PlayUI>& c);
     static PlayUI* Instance();
+
+    // What the services cost, in coins (each can be had for a watched rewarded video instead).
+    static constexpr int kRefillPrice = 200;
+    static constexpr int kRescuePrice = 500;
+    static constexpr int kAutoParkingPrice = 500;
+    // The fuel drain: after kFuelDrainDelay seconds of game time, kFuelPerTick every kFuelTick seconds.
+    static constexpr double kFuelDrainDelay = 2.0;
+    static constexpr double kFuelTick = 0.1;
+    static constexpr float kFuelPerTick = 0.0001f;
+    // A tank at or below kEmptyTank is empty; a scene starts an empty tank at kStartFuelWhenEmpty.
+    static constexpr float kEmptyTank = 0.01f;
+    static constexpr float kStartFuelWhenEmpty = 0.3f;
+    // Hull health: each damaging step takes kDamagePerStep while above kWornOutHull; a scene starts a
+    // hull below kWornOutHull at kStartHealthWhenWornOut.
+    static constexpr float kDamagePerStep = 0.005f;
+    static constexpr float kWornOutHull = 0.01f;
+    static constexpr float kStartHealthWhenWornOut = 0.5f;
 
     // Panels and objects, all set in the scene
     Handle<GameObject> CargoJobSelectionPanel;
@@ -65,6 +83,7 @@ public:
     Handle<Text> CameraNumberText;
     Handle<Text> CoinsRewardTextOnJobComplete;
     Handle<Text> CoinsRewardTextOnParkingLevelComplete;
+    Handle<GameObject> NextLevelButton;  // on ParkingLevelCompletePanel; shown only when a next level exists
     std::vector<Handle<JobData>> CargoJobTextDatas;      // the seven rows of the cargo list
     std::vector<Handle<JobData>> PassengerJobTextDatas;  // the seven rows of the passenger list
     // The job being run and the one after it in the port's list (none after the last)
@@ -116,22 +135,45 @@ public:
     void NoAdAvailable();
     void DeactiveNoAdPanel();
 
-    // Hooks for the fuel, damage, rescue and parking panels (see play_ui_later.cpp)
+    // Fuel, damage and rescue (play_ui_fuel.cpp)
+    void SetFuelAmount();
+    void SetHealth();
+    // Starts the fuel drain afresh (one drain at a time): 2 s of game time, then a tick every 0.1 s
+    // while the tank is not empty; an empty tank opens the refill panel.
     void StartFuelConsumption();
     void ShowFuelRefillPanel();
+    void FillFuelWithCoins();
+    void FillFuelWithVideoAd();
+    void CloseFuelRefillPanel();  // only with fuel in the tank
+    void GoforFuelRefillAfterAd();
+    // Once per physics step of hard contact.
     void ApplyDamage();
+    void ShowEngineFailedNotification();
+    void ShowShipRescuePanel();
+    void RescueWithCoins();
+    void RescueWithVideoAd();
+    void CloseEngineFailedPanel();
+    void CloseSosPanel();
+    void GoforRescueAfterAd();
+
+    // The auto-docking offer and the parking levels (play_ui_parking.cpp)
     void ShowParkingOptions();
     void HideParkingOptions();
+    void OnAutoParkWithCoinsButtonClick();
+    void OnAutoParkWithVideoAdButtonClick();
+    void OnParkWithCaptainButtonClick();
+    void OnAutoParkCloseClick();
+    void GoforAutoParkingAfterAd();
     void ParkingLevelComplete();
     void ParkingLevelFail();
-    void GoforAutoParkingAfterAd();
-    void GoforFuelRefillAfterAd();
-    void GoforRescueAfterAd();
+    void SaveGameStatusInParkingMode();
+    void OnParkingLevelReplayClick();
+    // After a win: the next level of the catalogue, when there is one (it has just been opened).
+    void OnParkingNextLevelClick();
+
     // A rewarded video's outcome, from the ad manager: NoAdAvailable() for none; for a payout the service
     // FirstRequestedService picks from the four request flags (none set: nothing).
     void OnRewardedVideo(VideoOutcome outcome);
-    void SetFuelAmount();
-    void SetHealth();
 
     void Awake() override;
     void Start() override;
@@ -141,6 +183,13 @@ private:
     Routine TimeStart();
     Routine ShowNotificationRoutine(Handle<GameObject> notification);
     Routine WaitForAdRoutine();
+    Routine ConsumeFuel();
+    void RequestVideoFor(bool& purpose);
+    void Refill();
+    void Rescue();
+    // After a refill or a close: the panel off, the ship released, and (unless the engine has failed)
+    // the engine started and the drain running again.
+    void SailOnFromRefill();
     template <class List>
     void FillJobRows(const List& jobs, const std::vector<Handle<JobData>>& rows, bool passengers);
     int SelectedJobReward() const;
@@ -152,6 +201,7 @@ private:
     int time = 0;  // seconds left on the job timer
     int NextLevelIndex = 0;
     RoutineHandle m_timeStart;
+    RoutineHandle m_fuelDrain;
     glm::vec3 m_cargoRectRest{0.0f};      // where the scene lays the cargo list's content out
     glm::vec3 m_passengerRectRest{0.0f};  // likewise the passenger list's
 };

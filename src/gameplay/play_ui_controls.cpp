@@ -101,7 +101,11 @@ void PlayUI::OnResumeButtonClick() {
     if (SoundSettingOn()) {
         engine().audio().SetListenerVolume(1.0f);
     }
-    engine().clock().timeScale = 1.0;
+    // A parking level that has ended keeps its time stopped until the scene is left.
+    GameManager* gm = GameManager::Instance();
+    if (gm == nullptr || !gm->IsGameEnded) {
+        engine().clock().timeScale = 1.0;
+    }
 }
 
 void PlayUI::OnHomeButtonClick() {

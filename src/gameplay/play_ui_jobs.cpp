@@ -236,13 +236,7 @@ void PlayUI::ShowLevelComplete() {
 }
 
 void PlayUI::OnDoubleRewardButtonClick() {
-    IsVideoAdCallForDoubleReward = true;
-    IsVideoAdCallForParking = false;
-    IsVideoAdCallForFuel = false;
-    IsVideoAdCallForRescue = false;
-    if (AdsManager* ads = AdsManager::Instance()) {
-        ads->ShowRewardedVideoAd();
-    }
+    RequestVideoFor(IsVideoAdCallForDoubleReward);
 }
 
 void PlayUI::GoforDoubleReward() {

@@ -5,8 +5,8 @@
 // the map. Prints the tightest job's margin (time left) and the smallest clearance to a hurdle.
 //
 // One engine sails all seven jobs of a port in turn, as a player would: into the port's job point, the
-// row chosen on the list, the set-up, the voyage, the docking offer answered "by hand", the berth, the
-// reward panel closed, then off to the job point again.
+// row chosen on the list, the set-up, the voyage (its tank filled for coins when it runs dry), the docking
+// offer answered "by hand", the berth, the reward panel closed, then off to the job point again.
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +60,7 @@ struct Tightest {
 Tightest s_tightest;
 double s_clearance = std::numeric_limits<double>::infinity();
 int s_trafficContacts = 0;
+int s_refills = 0;  // tanks filled on the way
 std::string s_clearanceWhere;
 
 // "05:49" on the timer, in seconds.
@@ -189,6 +190,15 @@ public:
                 return true;
             }
             lastTime = std::max(TimerSeconds(*ui), 0);
+            // A tank run dry on the way is filled, as a player would, with the coins the jobs have paid.
+            if (ui->FuelRefillPanel && ui->FuelRefillPanel->activeInHierarchy()) {
+                Button* refill = ButtonRunning(ui->FuelRefillPanel.Get(), "FillFuelWithCoins");
+                EXPECT_NE(refill, nullptr) << job << ": not enough coins for a refill";
+                std::string e;
+                if (refill != nullptr && refill->Click(&e)) {
+                    ++s_refills;
+                }
+            }
             GameObject* zone = LevelData::Instance()->gameObject().FindChild("AutoParking");
             if (!answered && zone != nullptr && !zone->activeSelf()) {
                 // The docking offer: docked by hand, with the panel's own button when it has one.
@@ -253,8 +263,10 @@ TEST_P(ContentJobsTest, EveryJobOfThePortIsDockedInTime) {
             return;
         }
     }
-    std::printf("tightest job so far: %s, %.0f s left; contacts with traffic boats so far: %d\n",
-                s_tightest.where.c_str(), s_tightest.margin, s_trafficContacts);
+    std::printf(
+        "tightest job so far: %s, %.0f s left; contacts with traffic boats so far: %d; tanks filled on "
+        "the way so far: %d\n",
+        s_tightest.where.c_str(), s_tightest.margin, s_trafficContacts, s_refills);
 }
 
 std::string PortCaseName(const ::testing::TestParamInfo<PortCase>& p) {

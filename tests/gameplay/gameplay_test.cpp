@@ -105,32 +105,150 @@ TEST_F(GameplayTest, InParkingModeACompletedBerthWinsTheLevelWithoutDockingAndSt
     EXPECT_FALSE(berth.activeSelf());
     EXPECT_FALSE(On("/Fade")) << "no docking sequence";
     EXPECT_TRUE(Released());
+    EXPECT_TRUE(On("/Hud/Won"));
+    EXPECT_EQ(gm().Currency, coins + gm().SelectedLevel->Reward);
     Run(4.0);
-    EXPECT_EQ(gm().Currency, coins);
     EXPECT_FALSE(On("/Hud/JobComplete"));
     EXPECT_TRUE(ship().IsParked) << "until the scene is loaded again";
     Stays(berth, 400);
+    EXPECT_EQ(gm().Currency, coins + gm().SelectedLevel->Reward) << "paid once";
     EXPECT_TRUE(Released());
     EXPECT_FALSE(On("/Fade"));
 }
 
-TEST_F(GameplayTest, ABerthVolumeCountsPhysicsStepsFromTheStepAfterTheShipEntersIt) {
+TEST_F(GameplayTest, ABerthVolumeCountsPhysicsStepsFromTheStepTheShipEntersIt) {
     Enter({.ship = 0, .port = 0});
     StartJob(3);
     GameObject& berth = Find(RoutePath(1, 3) + "/Berth");
     body().Teleport(RouteEndPosition(1, 3), glm::quat(glm::radians(RouteEndRotation(1, 3))));
-    // Step 1 the ship enters; every later step it stays.
-    StepPhysics(1);
-    EXPECT_FALSE(indicator().gameObject().activeSelf());
+    // The step the ship enters is its first step in the berth.
     StepPhysics(1);
     EXPECT_TRUE(indicator().gameObject().activeSelf());
+    EXPECT_EQ(ship().ParkingStayTime, 1);
     StepPhysics(210 - 1);
     EXPECT_TRUE(berth.activeSelf());
     EXPECT_TRUE(levels().IsInJob);
+    EXPECT_NEAR(indicator().fillAmount, 0.9f, 1e-5f);
     StepPhysics(1);  // the 211th step spent in the berth
     EXPECT_FALSE(berth.activeSelf());
     EXPECT_FALSE(levels().IsInJob);
     EXPECT_TRUE(Frozen());
+}
+
+// The berth switching itself off ends the ship's stay in it: the indicator shows full until the ship
+// is parked, and only then empties.
+TEST_F(GameplayTest, ACompletedBerthLeavesItsIndicatorFullUntilTheShipIsParked) {
+    for (const bool parking : {false, true}) {
+        SCOPED_TRACE(parking ? "parking level" : "harbour berth");
+        Enter({.ship = 0, .port = 0, .parking = parking, .level = 1});
+        GameObject* berth = nullptr;
+        if (parking) {
+            berth = &Find("/Parking/Level1/Berth");
+            auto* box = berth->AddComponent<BoxCollider>();
+            box->size = glm::vec3(12.0f);
+            box->isTrigger = true;
+            body().Teleport(berth->Position(), glm::quat(1, 0, 0, 0));
+        } else {
+            StartJob(2);
+            berth = &Find(RoutePath(1, 2) + "/Berth");
+            body().Teleport(RouteEndPosition(1, 2), glm::quat(1, 0, 0, 0));
+        }
+        StepPhysics(211);
+        ASSERT_FALSE(berth->activeSelf()) << "completed";
+        EXPECT_TRUE(indicator().gameObject().activeSelf()) << "seen full";
+        EXPECT_FLOAT_EQ(indicator().fillAmount, 1.0f);
+        if (parking) {
+            Run(3.0);
+            EXPECT_TRUE(indicator().gameObject().activeSelf()) << "the level is won with the berth full";
+            continue;
+        }
+        Run(2.4);
+        EXPECT_TRUE(indicator().gameObject().activeSelf());
+        EXPECT_FLOAT_EQ(indicator().fillAmount, 1.0f);
+        Run(0.1);  // parked, 2.5 s after the berth completed
+        EXPECT_FALSE(indicator().gameObject().activeSelf());
+        EXPECT_FLOAT_EQ(indicator().fillAmount, 0.0f);
+    }
+}
+
+// ---------------------------------------------------------------- hard contacts
+
+class HardContactTest : public GameplayTest {
+protected:
+    static constexpr float kThreshold = 2000.0f;  // N s: a 1 t ship stopped from 2 m/s
+    // The ship at `gap` metres short of the wall, facing it, ready to hit it.
+    void FaceTheWall(float gap) {
+        ship().ImpluseForce = kThreshold;
+        const glm::vec3 wall = Find("/Wall").Position();
+        body().Teleport(wall - glm::vec3(0, 0, gap), glm::quat(1, 0, 0, 0));
+    }
+    // Steps of physics with the ship driven into the wall at 10 m/s in each.
+    void Ram(int steps) {
+        for (int i = 0; i < steps; ++i) {
+            body().SetVelocity({0, 0, 10});
+            StepPhysics(1);
+        }
+    }
+    float Hull() { return Get<Image>("/Hud/Play/Hull").fillAmount; }
+};
+
+// The impact is the contact's first step: it wears the hull at once, not from the step after.
+TEST_F(HardContactTest, TheStepAnImpactBeginsWearsTheHull) {
+    Enter({.ship = 0, .port = 0});
+    Run(0.5);
+    FaceTheWall(20.0f);
+    body().SetVelocity({0, 0, 10});
+    int steps = 0;
+    while (Hull() == 1.0f && steps < 100) {
+        StepPhysics(1);
+        ++steps;
+    }
+    ASSERT_LT(steps, 100) << "the ship never hit the wall hard";
+    EXPECT_FLOAT_EQ(Hull(), 0.995f);
+    StepPhysics(50);
+    EXPECT_FLOAT_EQ(Hull(), 0.995f) << "one impact, one damaging step";
+    EXPECT_FLOAT_EQ(gm().SelectedShip->Health, 0.995f);
+    EXPECT_EQ(prefs().ReadSaved().at(ShipName() + "Health"), PrefValue(0.995f)) << "stored and saved";
+}
+
+// Pressed hard against the wall step after step, the hull lasts 199 damaging steps from full health;
+// the 200th fails the engine and the running job, once.
+TEST_F(HardContactTest, TheTwoHundredthDamagingStepFailsTheEngineAndTheRunningJobOnce) {
+    Enter({.ship = 0, .port = 0});
+    StartJob(1);
+    FaceTheWall(6.5f);
+    int steps = 0;
+    while (Hull() == 1.0f && steps < 50) {
+        Ram(1);
+        ++steps;
+    }
+    ASSERT_LT(steps, 50) << "the ship never hit the wall hard";
+    Ram(198);
+    EXPECT_NEAR(Hull(), 0.005f, 1e-4f) << "199 damaging steps";
+    EXPECT_FALSE(ship().IsEngineFailed);
+    EXPECT_TRUE(levels().IsInJob);
+    EXPECT_FALSE(On("/Hud/JobFail"));
+    EXPECT_TRUE(Get<ShipPhysics>(ShipPath(0)).IsEngineRunning());
+
+    Ram(1);  // the 200th
+    EXPECT_TRUE(ship().IsEngineFailed);
+    EXPECT_FALSE(Get<ShipPhysics>(ShipPath(0)).IsEngineRunning());
+    EXPECT_TRUE(On("/Hud/Sos"));
+    EXPECT_TRUE(On("/Hud/JobFail"));
+    EXPECT_FALSE(levels().IsInJob);
+    EXPECT_FALSE(On(RoutePath(1, 1))) << "the job's route is gone";
+    EXPECT_FALSE(On("/Hud/Timer"));
+    EXPECT_TRUE(BigBannerShown());
+    for (int n = 1; n <= kPorts; ++n) {
+        EXPECT_TRUE(On(PortPath(n) + "/JobsPoint"));
+    }
+    EXPECT_NEAR(Hull(), 0.005f, 1e-4f);
+
+    Tap("/Hud/JobFail/Close");
+    Ram(30);  // worn out: further hard contacts change nothing
+    EXPECT_FALSE(On("/Hud/JobFail")) << "the job fails once";
+    EXPECT_NEAR(Hull(), 0.005f, 1e-4f);
+    EXPECT_TRUE(ship().IsEngineFailed);
 }
 
 // ---------------------------------------------------------------- docking

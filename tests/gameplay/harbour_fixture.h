@@ -1,9 +1,12 @@
 #pragma once
 // A small harbour for the gameplay tests: the persistent managers of the loading scene, then a
 // "Harbour" scene written for the test with the level manager, the HUD (job lists with seven rows each,
-// timer, result panels, fade), five player ships (ships 2 and 4 take passengers), nine camera rigs (rigs 3
-// and 6 orbit), three ports with seven job routes each, three parking levels, and one volume of each
-// trigger tag. Times are driven by hand: Run() advances game and real time together in frames of 0.1 s.
+// timer, job result panels, fuel and hull bars, the refill, rescue, auto-docking and parking result
+// panels with their buttons, the pause menu, tutorial and controls, fade), five player ships (ships 2 and
+// 4 take passengers), nine camera rigs (rigs 3 and 6 orbit), three ports with seven job routes each, the
+// fifteen parking levels, one volume of each trigger tag and a solid wall. The same scene is also written as
+// "GamePlay", which the HUD's replay reloads. Times are driven by hand: Run() advances game and real time
+// together in frames of 0.1 s.
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +34,7 @@
 #include "gameplay/vehicle_selector.h"
 #include "platform/ads/ad_network.h"
 #include "platform/camera/camera.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/game_object.h"
@@ -44,7 +48,7 @@ namespace qs::test {
 constexpr int kPorts = 3;
 constexpr int kRoutesPerPort = 7;
 constexpr int kRigs = 9;
-constexpr int kParkingLevels = 3;
+constexpr int kParkingLevels = 15;
 constexpr int kShips = 5;
 constexpr double kFrame = 0.1;
 // Where the scene lays both job lists out; closing the selection scrolls them back here.
@@ -172,8 +176,43 @@ inline Json RowPaths(bool passengers) {
     return out;
 }
 
+// A HUD button that runs a PlayUI operation.
+inline Json HudButton(const std::string& name, const std::string& op, Json children = Json::array()) {
+    Json button = {
+        {"type", "Button"},
+        {"onClick", Json::array({Json{
+                        {"target", "/Hud"}, {"component", "PlayUI"}, {"op", op}, {"args", Json::array()}}})}};
+    return Obj(name, Json::array({button}), std::move(children));
+}
+inline Json FillBar(const std::string& name) {
+    return Obj(name, Json::array({Json{{"type", "Image"}, {"filled", true}, {"fillAmount", 1.0}}}));
+}
+
 inline Json Hud() {
     Json ui = {{"type", "PlayUI"},
+               {"PlayPanel", "/Hud/Play"},
+               {"PausePanel", "/Hud/Pause"},
+               {"TutorialPanel", "/Hud/Tutorial"},
+               {"ParkingLevelFailPanel", "/Hud/Lost"},
+               {"ParkingLevelCompletePanel", "/Hud/Won"},
+               {"AutoParkingPanel", "/Hud/AutoPark"},
+               {"FuelRefillPanel", "/Hud/Refill"},
+               {"SosNotification", "/Hud/Sos"},
+               {"SosPanel", "/Hud/Rescue"},
+               {"MiniMapImage", "/Hud/Play/MiniMap/Image"},
+               {"MiniMapObject", "/Hud/Play/MiniMap"},
+               {"FuelFillBar", "/Hud/Play/Fuel"},
+               {"DamageFillBar", "/Hud/Play/Hull"},
+               {"AutoDockWithCoins", "/Hud/AutoPark/Coins"},
+               {"RescueWithCoinsButton", "/Hud/Rescue/Coins"},
+               {"FuelRefillWithCoinsButton", "/Hud/Refill/Coins"},
+               {"CloseButtonOnFuelPanel", "/Hud/Refill/Close"},
+               {"Steering", "/Hud/Play/Steering"},
+               {"Arrows", "/Hud/Play/Arrows"},
+               {"RudderSlider", "/Hud/Play/Rudder"},
+               {"HeadlightButtonGlow", "/Hud/Play/Lights/Glow"},
+               {"CoinsRewardTextOnParkingLevelComplete", "/Hud/Won/Reward"},
+               {"NextLevelButton", "/Hud/Won/Next"},
                {"CargoJobSelectionPanel", "/Hud/CargoPanel"},
                {"PassengersJobSelectionPanel", "/Hud/PassengerPanel"},
                {"JobFailPanel", "/Hud/JobFail"},
@@ -196,13 +235,50 @@ inline Json Hud() {
     return Obj(
         "Hud", Json::array({ui}),
         Json::array(
-            {JobPanel("CargoPanel", false), JobPanel("PassengerPanel", true), Off(Obj("JobFail")),
+            {JobPanel("CargoPanel", false), JobPanel("PassengerPanel", true),
+             Off(Obj("JobFail", Json::array(),
+                     Json::array({HudButton("Close", "OnJobPanelFailCloseClick")}))),
              Off(Obj("JobComplete", Json::array(), Json::array({Obj("Reward", Json::array({TextC()}))}))),
              Off(Obj("TimeUp")), Off(Obj("NoAd")), Off(Obj("Shallows")), Off(Obj("CargoNote")),
              Off(Obj("PassengerNote")),
              Off(Obj("Timer", Json::array(), Json::array({Obj("Left", Json::array({TextC()}))}))),
              Off(Obj("Hand")), Off(Obj("Cockpit")), Obj("CameraNumber", Json::array({TextC("1")})),
              Obj("Throttle", Json::array({Json{{"type", "Slider"}}})),
+             // The in-play HUD. The scene has the wheel and the slider up and the arrows down, so that a
+             // scheme that keeps them as they are shows.
+             Obj("Play", Json::array(),
+                 Json::array({FillBar("Fuel"), FillBar("Hull"), Obj("Steering"), Off(Obj("Arrows")),
+                              Obj("Rudder"), HudButton("PauseButton", "OnPauseButtonClick"),
+                              HudButton("Lights", "OnHeadlightsOnOff", Json::array({Off(Obj("Glow"))})),
+                              HudButton("Horn", "OnShipHornButtonClick"),
+                              Off(Obj("MiniMap", Json::array(), Json::array({Off(Obj("Image"))})))})),
+             Off(Obj("Pause", Json::array(),
+                     Json::array({HudButton("Resume", "OnResumeButtonClick"),
+                                  HudButton("Home", "OnHomeButtonClick")}))),
+             Off(Obj("Tutorial", Json::array(), Json::array({HudButton("Skip", "OnSkipTutorialClick")}))),
+             Off(Obj("Refill", Json::array(),
+                     Json::array({HudButton("Coins", "FillFuelWithCoins"),
+                                  HudButton("Video", "FillFuelWithVideoAd"),
+                                  HudButton("Close", "CloseFuelRefillPanel")}))),
+             Off(HudButton("Sos", "ShowShipRescuePanel")),
+             Off(Obj(
+                 "Rescue", Json::array(),
+                 Json::array({HudButton("Coins", "RescueWithCoins"), HudButton("Video", "RescueWithVideoAd"),
+                              HudButton("Close", "CloseSosPanel"),
+                              HudButton("Wait", "CloseEngineFailedPanel")}))),
+             Off(Obj("AutoPark", Json::array(),
+                     Json::array({HudButton("Coins", "OnAutoParkWithCoinsButtonClick"),
+                                  HudButton("Video", "OnAutoParkWithVideoAdButtonClick"),
+                                  HudButton("Captain", "OnParkWithCaptainButtonClick"),
+                                  HudButton("Close", "OnAutoParkCloseClick")}))),
+             Off(Obj("Won", Json::array(),
+                     Json::array({Obj("Reward", Json::array({TextC()})),
+                                  HudButton("Replay", "OnParkingLevelReplayClick"),
+                                  HudButton("Next", "OnParkingNextLevelClick"),
+                                  HudButton("Home", "OnHomeButtonClick")}))),
+             Off(Obj("Lost", Json::array(),
+                     Json::array({HudButton("Replay", "OnParkingLevelReplayClick"),
+                                  HudButton("Home", "OnHomeButtonClick")}))),
              Off(Obj("ParkingImage",
                      Json::array({Json{{"type", "Image"}, {"filled", true}, {"fillAmount", 0.0}}})))}));
 }
@@ -334,6 +410,13 @@ inline Json HarbourObjects() {
         At(Tagged(Obj("FuelStation"), "Fuel"), {0, -3000, 400}),
         At(Tagged(Obj("Rock"), "Hurdle"), {0, -3000, 500}),
         At(Obj("Buoy"), {0, -3000, 600}),
+        // Solids on the level of the ships, far from everything else: a wall for hard contacts and a reef
+        // of hurdles.
+        At(Obj("Wall", Json::array({Json{{"type", "BoxCollider"}, {"size", V3({40, 40, 2})}}})),
+           {6000, 0, 0}),
+        At(Tagged(Obj("Reef", Json::array({Json{{"type", "BoxCollider"}, {"size", V3({10, 10, 10})}}})),
+                  "Hurdle"),
+           {6000, 0, 300}),
     });
     for (int n = 1; n <= kPorts; ++n) {
         objects.push_back(Port(n));
@@ -388,7 +471,7 @@ struct Voyage {
     int ship = 0;          // catalogue index 0 to 4
     int port = 0;          // harbour mode: index of the start port, 0 to 2
     bool parking = false;  // parking mode
-    int level = 1;         // parking mode: the level's Id, 1 to 3
+    int level = 1;         // parking mode: the level's Id, 1 to 15
 };
 
 class HarbourTest : public ::testing::Test {
@@ -407,6 +490,7 @@ protected:
         ASSERT_EQ(managers.size(), 3u) << "the loading scene's managers";
         WriteScene(assets.path(), "Managers", managers);
         WriteScene(assets.path(), "Harbour", HarbourObjects());
+        WriteScene(assets.path(), "GamePlay", HarbourObjects());
         engine = MakeEngine({.assetsDir = assets.path()});
         std::string error;
         ASSERT_TRUE(engine->LoadSceneNow("Managers", &error)) << error;
@@ -459,6 +543,16 @@ protected:
         return *c;
     }
     bool On(const std::string& path) { return Find(path).activeSelf(); }
+    // Presses the button at `path` as the player would: it must be shown and interactable.
+    void Tap(const std::string& path) {
+        std::string why;
+        EXPECT_TRUE(Get<Button>(path).Click(&why)) << path << ": " << why;
+    }
+    // Whether the player could press the button at `path` now.
+    bool CanTap(const std::string& path) {
+        const Button& button = Get<Button>(path);
+        return button.enabled() && button.interactable && IsVisible(button.gameObject());
+    }
     const std::string& TextOf(const std::string& path) { return Get<Text>(path).text; }
 
     GameManager& gm() { return *GameManager::Instance(); }

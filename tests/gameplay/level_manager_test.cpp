@@ -41,6 +41,60 @@ TEST_F(LevelManagerTest, ParkingModeSwitchesItsLevelOnAndPlacesAndShowsTheShipAs
     }
 }
 
+// A parking level the scene cannot set up leaves the player in the harbour, with one line saying why.
+TEST_F(LevelManagerTest, AParkingLevelTheSceneDoesNotHoldStartsTheHarbourInsteadWithOneLogLine) {
+    struct Case {
+        std::string name;
+        std::shared_ptr<LevelItem> level;  // what the menu left
+        bool dropLastLevel;                // the scene lacks its last level's object
+        std::string line;
+    };
+    auto beyond = std::make_shared<LevelItem>(*DataProvider::GetParkingLevelsDataList().back());
+    beyond->Id = 16;
+    beyond->Name = "Level16";
+    auto zeroth = std::make_shared<LevelItem>(*beyond);
+    zeroth->Id = 0;
+    const std::vector<Case> cases = {
+        {"beyond the catalogue", beyond, false, "parking level 16 is not in the scene"},
+        {"an Id of 0", zeroth, false, "parking level 0 is not in the scene"},
+        {"none chosen", nullptr, false, "no parking level chosen"},
+        {"missing from the scene", nullptr, true, "parking level 15 is not in the scene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json objects = HarbourObjects();
+        if (c.dropLastLevel) {
+            for (Json& o : objects) {
+                if (o["name"] == "LevelManager") {
+                    o["components"][0]["ParkingLevels"].erase(14);
+                }
+            }
+        }
+        WriteScene(assets.path(), "Harbour", objects);
+        gm().SelectedShip = gm().ShipsDataList[0];
+        gm().SelectedPortIndex = 1;
+        gm().IsParkingMode = true;
+        gm().SelectedLevel = c.dropLastLevel ? gm().ParkingLevelsDataList[14] : c.level;
+        std::string error;
+        ASSERT_TRUE(engine->LoadSceneNow("Harbour", &error)) << error;
+        engine->Frame(0.0);
+        const std::vector<std::string> lines = LogLines();
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+        EXPECT_FALSE(gm().IsParkingMode);
+        for (int k = 0; k < kParkingLevels; ++k) {
+            EXPECT_FALSE(On("/Parking/Level" + std::to_string(k + 1)));
+        }
+        ASSERT_NE(Gameplay::Instance(), nullptr);
+        EXPECT_TRUE(ship().gameObject().activeInHierarchy());
+        EXPECT_TRUE(AtPose(ship().gameObject(), PortStartPosition(2), PortStartRotation(2)));
+        // And the harbour works: the port's job list opens.
+        EnterJobPoint(2);
+        EXPECT_TRUE(On("/Hud/CargoPanel"));
+        LogLines();
+    }
+}
+
 TEST_F(LevelManagerTest, HarbourModePlacesTheShipAtTheChosenPortAndTheVehicleSelectorSwitchesItOnAtStart) {
     struct Case {
         int ship;

@@ -26,6 +26,7 @@
 #include "gameplay/port_levels.h"
 #include "gameplay/vehicle_selector.h"
 #include "harbour/harbour_scene.h"
+#include "harbour/parking_levels.h"
 #include "platform/camera/camera.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -929,7 +930,26 @@ TEST_F(HarbourSceneTest, JobListsAndPanelButtonsAreWiredToThePlayUi) {
         {std::string("/Canvas/PlayUI") + "/PausePanel/RateButton", "RateUs"},
         {std::string("/Canvas/PlayUI") + "/TutorialPanel/SkipButton", "OnSkipTutorialClick"},
         {std::string("/Canvas/PlayUI") + "/ParkingLevelCompletePanel/HomeButton", "OnHomeButtonClick"},
+        {std::string("/Canvas/PlayUI") + "/ParkingLevelCompletePanel/ReplayButton",
+         "OnParkingLevelReplayClick"},
+        {std::string("/Canvas/PlayUI") + "/ParkingLevelCompletePanel/NextButton", "OnParkingNextLevelClick"},
         {std::string("/Canvas/PlayUI") + "/ParkingLevelFailPanel/HomeButton", "OnHomeButtonClick"},
+        {std::string("/Canvas/PlayUI") + "/ParkingLevelFailPanel/RetryButton", "OnParkingLevelReplayClick"},
+        {std::string("/Canvas/PlayUI") + "/FuelRefillPanel/FuelRefillWithCoinsButton", "FillFuelWithCoins"},
+        {std::string("/Canvas/PlayUI") + "/FuelRefillPanel/FuelRefillWithVideoButton", "FillFuelWithVideoAd"},
+        {std::string("/Canvas/PlayUI") + "/FuelRefillPanel/CloseButtonOnFuelPanel", "CloseFuelRefillPanel"},
+        {std::string("/Canvas/PlayUI") + "/SosNotification", "ShowShipRescuePanel"},
+        {std::string("/Canvas/PlayUI") + "/SosPanel/RescueWithCoinsButton", "RescueWithCoins"},
+        {std::string("/Canvas/PlayUI") + "/SosPanel/RescueWithVideoButton", "RescueWithVideoAd"},
+        {std::string("/Canvas/PlayUI") + "/SosPanel/CloseButton", "CloseSosPanel"},
+        {std::string("/Canvas/PlayUI") + "/SosPanel/WaitButton", "CloseEngineFailedPanel"},
+        {std::string("/Canvas/PlayUI") + "/AutoParkingPanel/AutoDockWithCoins",
+         "OnAutoParkWithCoinsButtonClick"},
+        {std::string("/Canvas/PlayUI") + "/AutoParkingPanel/AutoDockWithVideoButton",
+         "OnAutoParkWithVideoAdButtonClick"},
+        {std::string("/Canvas/PlayUI") + "/AutoParkingPanel/ParkWithCaptainButton",
+         "OnParkWithCaptainButtonClick"},
+        {std::string("/Canvas/PlayUI") + "/AutoParkingPanel/CloseButton", "OnAutoParkCloseClick"},
     };
     for (const auto& [path, op] : controls) {
         GameObject* o = scene.world->FindByPath(path);
@@ -937,23 +957,27 @@ TEST_F(HarbourSceneTest, JobListsAndPanelButtonsAreWiredToThePlayUi) {
         ASSERT_NE(o->GetComponent<Button>(), nullptr) << path;
         EXPECT_TRUE(o->GetComponent<Button>()->Runs("PlayUI", op, Json::array())) << path << " runs " << op;
     }
-    // Every click in the scene reaches a PlayUI operation that exists; the fuel, rescue and parking
-    // buttons get theirs with those panels.
-    const std::vector<GameObject*> stillToCome = {ui.FuelRefillPanel.Get(), ui.SosPanel.Get(),
-                                                  ui.AutoParkingPanel.Get(), ui.Arrows.Get()};
+    // Every click in the scene reaches a PlayUI operation that exists, and every HUD button has one but
+    // the arrow buttons, which are input widgets and steer through the "Horizontal" axis.
     for (const Button* b : buttons) {
         for (const UiAction& a : b->onClick) {
             ASSERT_NE(a.target.Get(), nullptr) << b->gameObject().Path();
             EXPECT_EQ(a.target.Get(), &hud) << b->gameObject().Path();
             EXPECT_NE(ClassOf<PlayUI>().FindOp(a.op), nullptr) << b->gameObject().Path() << " runs " << a.op;
         }
-        const bool later = b->gameObject().name == "NextButton" || b->gameObject().name == "RetryButton" ||
-                           std::any_of(stillToCome.begin(), stillToCome.end(),
-                                       [&](GameObject* p) { return IsUnder(b->gameObject(), *p); });
-        if (later) {
-            EXPECT_TRUE(b->onClick.empty()) << b->gameObject().Path() << " runs an operation still to come";
+        if (!IsUnder(b->gameObject(), *ui.Arrows)) {
+            EXPECT_FALSE(b->onClick.empty()) << b->gameObject().Path() << " does nothing";
         }
     }
+    // The refill, rescue and auto-docking coins buttons are the PlayUI's; the next-level button too.
+    EXPECT_EQ(&ui.FuelRefillWithCoinsButton->gameObject(),
+              scene.world->FindByPath("/Canvas/PlayUI/FuelRefillPanel/FuelRefillWithCoinsButton"));
+    EXPECT_EQ(&ui.RescueWithCoinsButton->gameObject(),
+              scene.world->FindByPath("/Canvas/PlayUI/SosPanel/RescueWithCoinsButton"));
+    EXPECT_EQ(&ui.AutoDockWithCoins->gameObject(),
+              scene.world->FindByPath("/Canvas/PlayUI/AutoParkingPanel/AutoDockWithCoins"));
+    EXPECT_EQ(ui.NextLevelButton.Get(),
+              scene.world->FindByPath("/Canvas/PlayUI/ParkingLevelCompletePanel/NextButton"));
     // A first play, on a fresh store: the tutorial is open over the HUD.
     EXPECT_TRUE(ui.TutorialPanel->activeSelf());
     // Panels start closed, the in-play HUD open; the indicators start empty.
@@ -998,6 +1022,151 @@ TEST_F(HarbourSceneTest, ParkingLevelsStandApartFromTheBay) {
         EXPECT_GT(Flat(start.Position(), scene.bayCentre), 2.0f * bayReach) << start.Path();
         EXPECT_LT(Flat(start.Position(), level.Position()), 150.0f) << start.Path();
     }
+}
+
+// The water a ship takes up with its centre at (x, z) heading along `heading` (a unit x, z vector).
+Obb HullAt(const Scene& s, glm::vec2 at, glm::vec2 heading) {
+    const float yaw = std::atan2(heading.x, heading.y);
+    const glm::quat rotation = glm::angleAxis(yaw, glm::vec3(0, 1, 0));
+    return {glm::vec3(at.x, 0.0f, at.y) + rotation * s.hullCentre, rotation, s.hullHalf};
+}
+
+struct ParkingLevel {
+    const GameObject* level = nullptr;
+    const GameObject* start = nullptr;
+    std::vector<Obb> berths;   // its "Parking" volumes
+    std::vector<Obb> hurdles;  // its colliders tagged "Hurdle"
+    std::vector<Obb> solids;   // every other solid of it
+    float slipWidth = 0.0f;    // clear water between its piers; 0 for an open berth
+    std::vector<glm::vec2> wayIn;
+};
+
+std::vector<ParkingLevel> ParkingLevelsOf(const Scene& s) {
+    std::vector<ParkingLevel> out;
+    for (std::size_t k = 0; k < s.levels->ParkingLevels.size(); ++k) {
+        ParkingLevel p;
+        p.level = s.levels->ParkingLevels[k].Get();
+        p.start = s.levels->LevelStartPositionInParkingMode[k].Get();
+        std::vector<float> piers;
+        std::vector<const GameObject*> stack{p.level};
+        while (!stack.empty()) {
+            const GameObject* o = stack.back();
+            stack.pop_back();
+            for (const GameObject* c : o->children()) {
+                stack.push_back(c);
+            }
+            const auto* box = o->GetComponent<BoxCollider>();
+            if (box == nullptr) {
+                continue;
+            }
+            if (box->isTrigger) {
+                EXPECT_EQ(o->tag, "Parking") << o->Path() << ": a level holds no other volume";
+                p.berths.push_back(BoxOf(*box));
+            } else if (o->tag == "Hurdle") {
+                p.hurdles.push_back(BoxOf(*box));
+                if (o->name.rfind("Pier", 0) == 0) {
+                    piers.push_back(o->LocalPosition().x);
+                }
+            } else {
+                p.solids.push_back(BoxOf(*box));
+            }
+        }
+        if (piers.size() == 2) {
+            const float thickness =
+                BoxOf(*p.level->FindChild("PierLeft")->GetComponent<BoxCollider>()).half.x;
+            p.slipWidth = std::abs(piers[0] - piers[1]) - 2.0f * thickness;
+        }
+        for (const auto& [x, z] : harbour::ParkingLevelWayIn(static_cast<int>(k) + 1)) {
+            p.wayIn.emplace_back(static_cast<float>(x), static_cast<float>(z));
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// Sailed along its way in, every level keeps the widest, longest hull of the fleet clear of its hurdles
+// and lands it in its berth; and no level can be won from its start without sailing.
+TEST_F(HarbourSceneTest, EachParkingLevelsWayInKeepsTheLargestHullClearOfItsHurdlesAndEndsInItsBerth) {
+    constexpr float kClearance = 1.5f;  // metres, at least, between the hull and any hurdle on the way in
+    const std::vector<ParkingLevel> levels = ParkingLevelsOf(scene);
+    ASSERT_EQ(levels.size(), 15u);
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        const ParkingLevel& p = levels[k];
+        SCOPED_TRACE(p.level->Path());
+        ASSERT_EQ(p.berths.size(), 1u);
+        EXPECT_GE(p.hurdles.size(), 2u);
+        ASSERT_GE(p.wayIn.size(), 2u);
+        const glm::vec2 start(p.start->Position().x, p.start->Position().z);
+        EXPECT_LT(glm::distance(p.wayIn.front(), start), 0.01f) << "the way in starts at the start pose";
+        const glm::vec3 facing = p.start->Rotation() * glm::vec3(0, 0, 1);
+        EXPECT_GT(glm::dot(glm::normalize(p.wayIn[1] - p.wayIn[0]), glm::vec2(facing.x, facing.z)), 0.99f)
+            << "and leads off the way the ship faces";
+        const Obb atStart = HullAt(scene, start, glm::vec2(facing.x, facing.z));
+        EXPECT_FALSE(MayOverlap(atStart, p.berths[0])) << "the start is outside the berth";
+        EXPECT_GT(Flat(atStart.centre, p.berths[0].centre), 60.0f) << "well outside it";
+        float tightest = 1e9f;
+        for (std::size_t i = 1; i < p.wayIn.size(); ++i) {
+            const glm::vec2 from = p.wayIn[i - 1];
+            const glm::vec2 to = p.wayIn[i];
+            const glm::vec2 heading = glm::normalize(to - from);
+            const int samples = static_cast<int>(glm::distance(from, to)) + 1;
+            for (int j = 0; j <= samples; ++j) {
+                const Obb hull =
+                    HullAt(scene, from + (to - from) * (static_cast<float>(j) / samples), heading);
+                for (const Obb& hurdle : p.hurdles) {
+                    EXPECT_FALSE(MayOverlap(Grown(hull, kClearance), hurdle))
+                        << "leg " << i << " at " << hull.centre.x << ", " << hull.centre.z;
+                }
+                for (const Obb& solid : p.solids) {
+                    EXPECT_FALSE(MayOverlap(hull, solid)) << "leg " << i;
+                }
+            }
+            tightest = std::min(tightest, glm::distance(from, to));
+        }
+        const glm::vec2 lastHeading = glm::normalize(p.wayIn.back() - p.wayIn[p.wayIn.size() - 2]);
+        EXPECT_TRUE(MayOverlap(HullAt(scene, p.wayIn.back(), lastHeading), p.berths[0]))
+            << "the way in ends in the berth";
+        EXPECT_GT(tightest, 5.0f) << "no leg is a mere stub";
+    }
+}
+
+// From an open berth to a narrow slip between hurdles, approached through gates and, in the later
+// levels, around a breakwater with a quarter turn.
+TEST_F(HarbourSceneTest, ParkingLevelsRiseFromAnOpenBerthToATightTurnIntoASlipBetweenHurdles) {
+    const std::vector<ParkingLevel> levels = ParkingLevelsOf(scene);
+    ASSERT_EQ(levels.size(), 15u);
+    const float beam = 2.0f * scene.hullHalf.x;
+    EXPECT_EQ(levels[0].slipWidth, 0.0f) << "level 1 is an open berth";
+    float previousWidth = 1e9f;
+    std::size_t previousHurdles = 0;
+    for (std::size_t k = 1; k < levels.size(); ++k) {
+        const ParkingLevel& p = levels[k];
+        SCOPED_TRACE(p.level->Path());
+        ASSERT_GT(p.slipWidth, 0.0f) << "a slip between two piers";
+        EXPECT_LE(p.slipWidth, previousWidth) << "no wider than the level before";
+        EXPECT_GE(p.slipWidth, beam + 6.0f) << "at least 3 m a side for the widest ship";
+        EXPECT_GE(p.hurdles.size(), previousHurdles) << "no fewer hurdles than the level before";
+        previousWidth = p.slipWidth;
+        previousHurdles = p.hurdles.size();
+        // The turn: how far the heading swings between the start and the last leg into the berth.
+        const glm::vec3 facing = p.start->Rotation() * glm::vec3(0, 0, 1);
+        const glm::vec2 last = glm::normalize(p.wayIn.back() - p.wayIn[p.wayIn.size() - 2]);
+        const float swing =
+            glm::degrees(std::acos(std::clamp(glm::dot(glm::vec2(facing.x, facing.z), last), -1.0f, 1.0f)));
+        if (k >= 8) {
+            EXPECT_GT(swing, 80.0f) << "the later levels turn into the slip";
+        } else {
+            EXPECT_LT(swing, 1.0f);
+        }
+        float bend = 0.0f;  // the largest change of heading from one leg to the next
+        for (std::size_t i = 2; i < p.wayIn.size(); ++i) {
+            const glm::vec2 a = glm::normalize(p.wayIn[i - 1] - p.wayIn[i - 2]);
+            const glm::vec2 b = glm::normalize(p.wayIn[i] - p.wayIn[i - 1]);
+            bend = std::max(bend, glm::degrees(std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f))));
+        }
+        EXPECT_EQ(bend > 5.0f, k >= 4) << "from level 5 on the way in bends";
+    }
+    EXPECT_LE(levels.back().slipWidth, beam + 8.0f) << "the last slip is tight";
 }
 
 // ---------------------------------------------------------------- afloat and under way

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harbour/harbour_json.h"
+#include "harbour/parking_levels.h"
 
 namespace qs::harbour {
 
@@ -122,8 +123,10 @@ std::optional<Found> FindByPath(Json& scene, const std::string& path) {
     return std::nullopt;
 }
 
-// A parking level: from its start pose to a point lined up in front of its berth, then in. The berth's
-// forward axis points the way the ship lies in it, so the ship comes in from behind it.
+// A parking level: the way in its layout is made around (through its gates and round its breakwater,
+// lined up with the berth for the run in); a level without one, from its start pose to a point lined up
+// in front of its berth, then in. The berth's forward axis points the way the ship lies in it, so the
+// ship comes in from behind it.
 void AddParkingPaths(Json& scene) {
     Json* managerObject = RootNamed(scene, "LevelManager");
     const Json* manager = managerObject != nullptr ? ComponentOn(*managerObject, "LevelManager") : nullptr;
@@ -144,8 +147,13 @@ void AddParkingPaths(Json& scene) {
             continue;  // a level without a berth has nothing to guide to
         }
         const FlatPose& b = berth->pose;
-        const std::vector<Point> points = {
-            {start->pose.x, start->pose.z}, Ahead(b, -kParkingLinedUp), {b.x, b.z}};
+        std::vector<Point> points;
+        for (const auto& [x, z] : ParkingLevelWayIn(static_cast<int>(i) + 1)) {
+            points.push_back({x, z});
+        }
+        if (points.size() < 2) {
+            points = {{start->pose.x, start->pose.z}, Ahead(b, -kParkingLinedUp), {b.x, b.z}};
+        }
         AddChild(*level->object, GuidePathObject(points, berth->path));
     }
 }

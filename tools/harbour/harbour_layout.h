@@ -133,24 +133,6 @@ inline constexpr Rig kCameraRigs[] = {
 };
 inline constexpr double kCockpitNearClip = 0.1;
 
-// ---------------------------------------------------------------- the parking basin (world)
-inline constexpr double kParkingX = 4000.0;  // centre of the basin, well away from the bay
-inline constexpr double kParkingZ = 0.0;
-inline constexpr int kParkingColumns = 5;
-inline constexpr int kParkingRows = 3;
-inline constexpr double kParkingSpacing = 300.0;  // between the levels' origins
-inline constexpr double kParkingBasinSizeX = 1700.0;
-inline constexpr double kParkingBasinSizeZ = 1000.0;
-inline constexpr double kParkingWallThickness = 40.0;
-// In a level's frame (origin on the water, +z toward its quay): the slip between two piers.
-inline constexpr double kSlipQuayZ = 100.0;  // the quay wall's centre
-inline constexpr double kSlipQuayWidth = 120.0;
-inline constexpr double kSlipQuayThickness = 12.0;
-inline constexpr double kSlipPierThickness = 8.0;
-inline constexpr double kSlipWidthFirst = 30.0;       // clear water between the piers, level 1
-inline constexpr double kSlipWidthStep = 1.0;         // narrower by this per level
-inline constexpr double kSlipPierLengthFirst = 50.0;  // pier length, level 1
-inline constexpr double kSlipPierLengthStep = 2.0;    // longer by this per level
-inline constexpr double kParkingStartZ = -80.0;       // the ship's start, facing the slip
+// The parking basin and its levels: parking_levels.h.
 
 }  // namespace qs::harbour

@@ -11,6 +11,7 @@
 #include "game-state/data_provider.h"
 #include "harbour/guide_paths.h"
 #include "harbour/harbour_layout.h"
+#include "harbour/parking_levels.h"
 #include "harbour/traffic.h"
 
 namespace qs {
@@ -554,71 +555,6 @@ Json ShipPaths(const VehicleList& vehicles) {
     return paths;
 }
 
-// ---------------------------------------------------------------- the parking basin
-
-std::string ParkingLevelPath(int id) {
-    return "/ParkingArea/ParkingLevel" + std::to_string(id);
-}
-std::string ParkingStartPath(int id) {
-    return "/ParkingArea/ParkingStarts/ParkingStart" + std::to_string(id);
-}
-
-Point ParkingLevelOrigin(int index) {
-    const int column = index % kParkingColumns;
-    const int row = index / kParkingColumns;
-    return {(column - (kParkingColumns - 1) / 2.0) * kParkingSpacing,
-            (row - (kParkingRows - 1) / 2.0) * kParkingSpacing};
-}
-
-Node BuildParkingArea(int levelCount) {
-    Node area("ParkingArea");
-    area.At(kParkingX, 0.0, kParkingZ);
-    Node water("ParkingWater");
-    water.With(Mesh("plane", kWater, kParkingBasinSizeX + 200.0, 1.0, kParkingBasinSizeZ + 200.0));
-    area.Add(std::move(water));
-
-    const Frame basin{{0.0, 0.0}, 0.0};
-    const double wallY = (kLandTop + kLandBottom) / 2.0;
-    const double wallH = kLandTop - kLandBottom;
-    const double t = kParkingWallThickness;
-    const double halfX = kParkingBasinSizeX / 2.0 + t / 2.0;
-    const double halfZ = kParkingBasinSizeZ / 2.0 + t / 2.0;
-    Node walls("BasinWalls");
-    walls.Add(Solid("WallNorth", basin, {0.0, wallY, halfZ, kParkingBasinSizeX + 2.0 * t, wallH, t}, kLand));
-    walls.Add(Solid("WallSouth", basin, {0.0, wallY, -halfZ, kParkingBasinSizeX + 2.0 * t, wallH, t}, kLand));
-    walls.Add(Solid("WallEast", basin, {halfX, wallY, 0.0, t, wallH, kParkingBasinSizeZ}, kLand));
-    walls.Add(Solid("WallWest", basin, {-halfX, wallY, 0.0, t, wallH, kParkingBasinSizeZ}, kLand));
-    area.Add(std::move(walls));
-
-    for (int i = 0; i < levelCount; ++i) {
-        const Point o = ParkingLevelOrigin(i);
-        const double slip = kSlipWidthFirst - kSlipWidthStep * i;
-        const double pier = kSlipPierLengthFirst + kSlipPierLengthStep * i;
-        const double quayFront = kSlipQuayZ - kSlipQuayThickness / 2.0;
-        const double pierX = slip / 2.0 + kSlipPierThickness / 2.0;
-        const Frame here{{0.0, 0.0}, 0.0};
-        Node level("ParkingLevel" + std::to_string(i + 1));
-        level.Off().At(o.x, 0.0, o.z);
-        level.Add(Solid("Quay", here, {0.0, wallY, kSlipQuayZ, kSlipQuayWidth, wallH, kSlipQuayThickness},
-                        kConcrete));
-        level.Add(Solid("PierLeft", here,
-                        {-pierX, wallY, quayFront - pier / 2.0, kSlipPierThickness, wallH, pier}, kConcrete));
-        level.Add(Solid("PierRight", here,
-                        {pierX, wallY, quayFront - pier / 2.0, kSlipPierThickness, wallH, pier}, kConcrete));
-        area.Add(std::move(level));
-    }
-
-    Node starts("ParkingStarts");
-    for (int i = 0; i < levelCount; ++i) {
-        const Point o = ParkingLevelOrigin(i);
-        Node s("ParkingStart" + std::to_string(i + 1));
-        s.At(o.x, 0.0, o.z + kParkingStartZ);
-        starts.Add(std::move(s));
-    }
-    area.Add(std::move(starts));
-    return area;
-}
-
 // ---------------------------------------------------------------- managers
 
 Node BuildLevelManager(const VehicleList& vehicles, int levelCount) {
@@ -670,7 +606,7 @@ Json Build() {
     objects.push_back(BuildShips(vehicles).ToJson());
     objects.push_back(BuildTrafficBoats());
     objects.push_back(BuildVehicleSelector(vehicles).ToJson());
-    objects.push_back(BuildParkingArea(levelCount).ToJson());
+    objects.push_back(BuildParkingArea(levelCount));
     objects.push_back(HudInstance());
 
     Json scene = Json::object();

@@ -5,6 +5,7 @@
 // when a point shows the shapes overlapping (distance below 0: a bounding-box overlap alone makes a
 // manifold with no such point). A solid pair starts touching when a point overlaps or took an impulse, and
 // stays known while its manifold keeps any point, so a resting body does not "enter" again and again.
+// Both kinds of pair count their first step as a step spent together: it brings the enter and the stay.
 
 #include <algorithm>
 
@@ -112,17 +113,21 @@ void PhysicsWorld::Impl::CollectAndDeliver() {
             exits.push_back(MakeEvent(Event::Kind::TriggerExit, key, pair));
         }
     }
+    // The step a pair begins to overlap is its first step inside: it hears enter, then stay with the rest.
     for (const auto& [key, pair] : overlapping) {
-        const bool known = Has(triggerPairs, key);
-        (known ? stays : enters)
-            .push_back(MakeEvent(known ? Event::Kind::TriggerStay : Event::Kind::TriggerEnter, key, pair));
+        if (!Has(triggerPairs, key)) {
+            enters.push_back(MakeEvent(Event::Kind::TriggerEnter, key, pair));
+        }
+        stays.push_back(MakeEvent(Event::Kind::TriggerStay, key, pair));
     }
     triggerPairs.swap(overlapping);
 
     PairList& tracked = trackedScratch;
     std::vector<Event>& touches = touchScratch;
+    std::vector<Event>& touchStays = touchStayScratch;
     tracked.clear();
     touches.clear();
+    touchStays.clear();
     for (std::size_t i = 0; i < points.size();) {
         const PairKey key = points[i].key;
         const Pair pair = points[i].pair;
@@ -137,21 +142,25 @@ void PhysicsWorld::Impl::CollectAndDeliver() {
             touching = touching || points[i].touching;
         }
         const bool known = Has(contactPairs, key);
-        if (known || touching) {
-            tracked.emplace_back(key, pair);
+        if (!known && !touching) {
+            continue;
         }
-        if (!known && touching) {
-            Event e = MakeEvent(Event::Kind::CollisionEnter, key, pair);
-            e.impulse = impulse;
-            e.point = pointSum / static_cast<float>(count);
+        tracked.emplace_back(key, pair);
+        // A contact goes on in every step its pair is tracked, the step it began included.
+        Event e = MakeEvent(known ? Event::Kind::CollisionStay : Event::Kind::CollisionEnter, key, pair);
+        e.impulse = impulse;
+        e.point = pointSum / static_cast<float>(count);
+        if (!known) {
             touches.push_back(e);
+            e.kind = Event::Kind::CollisionStay;
         }
+        touchStays.push_back(e);
     }
     contactPairs.swap(tracked);
 
     std::vector<Event>& all = eventScratch;
     all.clear();
-    for (auto* list : {&exits, &enters, &stays, &touches}) {
+    for (auto* list : {&exits, &enters, &stays, &touches, &touchStays}) {
         SortByOrder(*list);
         all.insert(all.end(), list->begin(), list->end());
     }
@@ -207,6 +216,7 @@ void PhysicsWorld::Impl::Deliver(const std::vector<Event>& events) {
             case Event::Kind::TriggerStay:
                 return Has(triggerPairs, e.key);
             case Event::Kind::CollisionEnter:
+            case Event::Kind::CollisionStay:
                 return Has(contactPairs, e.key);
             case Event::Kind::TriggerExit:
                 return true;
@@ -260,6 +270,14 @@ void PhysicsWorld::Impl::Deliver(const std::vector<Event>& events) {
                             contact.impulse = side == 0 ? e.impulse : -e.impulse;
                             contact.point = e.point;
                             c->OnCollisionEnter(contact);
+                            break;
+                        }
+                        case Event::Kind::CollisionStay: {
+                            Contact contact;
+                            contact.other = other;
+                            contact.impulse = side == 0 ? e.impulse : -e.impulse;
+                            contact.point = e.point;
+                            c->OnCollisionStay(contact);
                             break;
                         }
                     }

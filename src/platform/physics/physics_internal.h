@@ -195,7 +195,7 @@ struct PhysicsWorld::Impl {
     };
     // A callback to make, with everything it needs held by handle.
     struct Event {
-        enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+        enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay };
         Kind kind = Kind::TriggerEnter;
         PairKey key;
         uint64_t firstOrder = 0;
@@ -204,8 +204,8 @@ struct PhysicsWorld::Impl {
         Handle<GameObject> firstBodyObject;  // its body's object, when that is another object
         Handle<GameObject> secondObject;
         Handle<GameObject> secondBodyObject;
-        glm::vec3 impulse{0.0f};  // CollisionEnter: on the first side
-        glm::vec3 point{0.0f};    // CollisionEnter
+        glm::vec3 impulse{0.0f};  // CollisionEnter, CollisionStay: on the first side
+        glm::vec3 point{0.0f};    // CollisionEnter, CollisionStay
     };
     struct Listener {
         int id = 0;
@@ -261,7 +261,7 @@ struct PhysicsWorld::Impl {
     PairList overlappingScratch;
     PairList trackedScratch;
     std::vector<ContactPoint> pointScratch;
-    std::vector<Event> exitScratch, enterScratch, stayScratch, touchScratch, eventScratch;
+    std::vector<Event> exitScratch, enterScratch, stayScratch, touchScratch, touchStayScratch, eventScratch;
     // Deliver's copies of a recipient's components, one list per nesting level (a callback may cause
     // another delivery: a collider switched off ends its pairs at once).
     std::deque<std::vector<Handle<Component>>> componentScratch;  // a deque: growing keeps the others

@@ -12,7 +12,8 @@
 //      listeners run, then every force added since the last step applies to this step only.
 //   3. dynamic bodies write their position and rotation back to their objects.
 //   4. trigger callbacks (exits, then enters, then stays), then OnCollisionEnter for pairs that started
-//      touching; each list in the creation order of the colliders involved.
+//      touching, then OnCollisionStay for every pair touching; each list in the creation order of the
+//      colliders involved.
 // A collider or body that leaves the simulation (its object switched off or destroyed, or the component
 // disabled, also by a scene unload) ends its trigger pairs at once: the other side gets OnTriggerExit
 // then, while both objects still exist.
@@ -20,14 +21,17 @@
 // Rules that game code can rely on:
 //   - A trigger never pushes anything. A pair counts only when the shapes truly overlap (not just their
 //     bounding boxes) and at least one side belongs to a Rigidbody; colliders of one body never pair.
-//   - Each pair (trigger collider, other collider) gets exactly one of enter, stay or exit per step. The
-//     callbacks reach every active, enabled component on both colliders' objects, and on a collider's
-//     Rigidbody object when the collider sits on a child of it. `other` is the object carrying the
-//     collider on the other side.
+//   - A pair (trigger collider, other collider) counts every step in which it overlaps as a step inside,
+//     the first included: the step it begins to overlap it gets enter and then stay, every further
+//     overlapping step stay, and the first step it no longer overlaps exit (the only callback of that
+//     step). So a body held in a volume for N steps hears N stays. The callbacks reach every active,
+//     enabled component on both colliders' objects, and on a collider's Rigidbody object when the
+//     collider sits on a child of it. `other` is the object carrying the collider on the other side.
 //   - A solid pair where one side at least is dynamic gets OnCollisionEnter on both sides when it starts
-//     touching: Contact.impulse is the normal impulse of that step summed over its contact points (N*s,
-//     pushing the receiver away from `other`), Contact.point their mean. It stays touching while Bullet
-//     keeps any contact point for it, so a resting body does not enter again.
+//     touching, and OnCollisionStay in every step it is touching, that first step included:
+//     Contact.impulse is the normal impulse of that step summed over its contact points (N*s, pushing the
+//     receiver away from `other`; 0 in a step that pushed nothing), Contact.point their mean. It stays
+//     touching while Bullet keeps any contact point for it, so a resting body does not enter again.
 //   - Callbacks may destroy or switch off anything. What they switch off gets no more callbacks; what they
 //     destroy gets none either, while the other side hears it stay until it goes at the end of the frame.
 

@@ -58,6 +58,7 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(GameObject& /*other*/) {}
+    // Every fixed step spent overlapping a trigger, the step of entering included (after its enter).
     virtual void OnTriggerStay(GameObject& /*other*/) {}
     virtual void OnTriggerExit(GameObject& /*other*/) {}
     virtual void OnCollisionEnter(const Contact& /*contact*/) {}

@@ -1,5 +1,6 @@
 // Contacts: OnCollisionEnter once per pair that starts touching, on both sides, with the impulse of the
-// impact pushing each side away from the other.
+// impact pushing each side away from the other; OnCollisionStay in every step the pair touches, the
+// first included, with that step's impulse.
 
 #include <cmath>
 
@@ -60,6 +61,42 @@ TEST_F(ContactTest, AnImpactGivesOneCollisionEnterOnBothSidesWithAnImpulseThatGr
     BodyOf("/Slow").Teleport({0, 3, 0}, glm::quat(1, 0, 0, 0));
     Steps(50);
     EXPECT_EQ(HeardBy("Slow", "Collision").size(), 2u);
+}
+
+TEST_F(ContactTest, AContactGoesOnInEveryStepItTouchesFromTheStepItBeganWithThatStepsImpulse) {
+    const float mass = 2.0f;
+    Json floor = Floor();
+    floor["components"].push_back(Rec());
+    Load(Json::array(
+        {floor, Object("Ball", {0, 0.55f, 0}, Json::array({Body({{"mass", mass}}), Sphere(0.5f), Rec()}))}));
+    BodyOf("/Ball").SetVelocity({0, -3, 0});
+    Steps(60);
+    const auto hits = HeardBy("Ball", "Collision");
+    ASSERT_EQ(hits.size(), 1u);
+    const auto touching = HeardBy("Ball", "Touching");
+    ASSERT_FALSE(touching.empty());
+    EXPECT_EQ(touching.front().step, hits[0].step) << "the step of the impact is the first step of contact";
+    EXPECT_EQ(touching.front().impulse, hits[0].impulse) << "with the impact's own impulse";
+    ASSERT_EQ(touching.size(), static_cast<std::size_t>(60 - hits[0].step + 1)) << "then every step";
+    for (std::size_t i = 1; i < touching.size(); ++i) {
+        EXPECT_EQ(touching[i].step, touching[i - 1].step + 1);
+        EXPECT_EQ(touching[i].other, "Floor");
+    }
+    // At rest the floor carries the ball's weight: each step's impulse is about m g dt, far below the hit.
+    const float weight = mass * 9.81f * static_cast<float>(Clock::kFixedStep);
+    EXPECT_NEAR(touching.back().impulse.y, weight, 0.2f * weight);
+    EXPECT_GT(hits[0].impulse.y, 10.0f * touching.back().impulse.y);
+    const auto floorSide = HeardBy("Floor", "Touching");
+    ASSERT_EQ(floorSide.size(), touching.size());
+    EXPECT_EQ(floorSide.back().impulse, -touching.back().impulse);
+
+    // Lifted clear: the contact is over, and nothing more comes while the ball is in the air.
+    BodyOf("/Ball").Teleport({0, 6, 0}, glm::quat(1, 0, 0, 0));
+    Steps(2);
+    const std::size_t afterLift = HeardBy("Ball", "Touching").size();
+    Steps(10);
+    EXPECT_EQ(HeardBy("Ball", "Touching").size(), afterLift);
+    EXPECT_LE(afterLift, touching.size() + 1);
 }
 
 TEST_F(ContactTest, TwoBodiesEachGetTheImpulseThatPushesThemApart) {

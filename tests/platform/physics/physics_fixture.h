@@ -23,10 +23,11 @@ namespace qs::test::physics {
 // One callback a Recorder received.
 struct Heard {
     std::string who;          // the recorder's label
-    std::string what;         // "Enter", "Stay", "Exit" or "Collision"
+    std::string what;         // "Enter", "Stay", "Exit", "Collision" (a contact began) or "Touching" (a
+                              // contact goes on)
     std::string other;        // the other object's name
     std::string otherTag;     // the other object's tag, read inside the callback
-    glm::vec3 impulse{0.0f};  // Collision: the contact's impulse
+    glm::vec3 impulse{0.0f};  // Collision, Touching: the contact's impulse in that step
     int64_t step = 0;         // the physics step it came in
 };
 using HeardLog = std::vector<Heard>;
@@ -61,6 +62,9 @@ public:
     void OnTriggerExit(GameObject& other) override { Note("Exit", other); }
     void OnCollisionEnter(const Contact& contact) override {
         Note("Collision", *contact.other, contact.impulse);
+    }
+    void OnCollisionStay(const Contact& contact) override {
+        Note("Touching", *contact.other, contact.impulse);
     }
 
 private:

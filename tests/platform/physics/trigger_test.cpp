@@ -32,7 +32,7 @@ std::vector<int64_t> StepsOf(const std::vector<Heard>& list) {
 
 using TriggerTest = PhysicsTest;
 
-TEST_F(TriggerTest, ABodyPassingThroughGetsOneEnterAStayForEachFurtherOverlappingStepAndOneExit) {
+TEST_F(TriggerTest, ABodyPassingThroughGetsOneEnterAStayForEachOverlappingStepTheFirstIncludedAndOneExit) {
     Json runner = Runner("Runner", {-3.01f, 0, 0});
     runner["components"].push_back({{"type", "Pusher"}});  // no force: it notes where each step began
     Load(Json::array({Zone(), runner}));
@@ -50,7 +50,7 @@ TEST_F(TriggerTest, ABodyPassingThroughGetsOneEnterAStayForEachFurtherOverlappin
         }
     }
     ASSERT_GT(overlapping.size(), 10u);
-    const std::vector<int64_t> stays(overlapping.begin() + 1, overlapping.end());
+    const std::vector<int64_t>& stays = overlapping;
 
     for (const auto& [who, other] : {std::pair{"Zone", "Runner"}, std::pair{"Runner", "Zone"}}) {
         SCOPED_TRACE(who);
@@ -81,7 +81,7 @@ TEST_F(TriggerTest, CallbacksReachTheBodysObjectWhenTheColliderSitsOnAChild) {
         const auto enters = HeardBy(who, "Enter");
         ASSERT_EQ(enters.size(), 1u);
         EXPECT_EQ(enters[0].other, other) << "other: the object carrying the other collider";
-        EXPECT_EQ(StepsOf(HeardBy(who, "Stay")), (std::vector<int64_t>{2, 3}));
+        EXPECT_EQ(StepsOf(HeardBy(who, "Stay")), (std::vector<int64_t>{1, 2, 3}));
     }
 }
 
@@ -149,11 +149,11 @@ TEST_F(TriggerTest, CallbacksMayDestroyOrSwitchOffEitherSide) {
         std::vector<std::string> expected;  // "who:What:other" in order, over a few steps
     };
     const Case cases[] = {
-        // The doomed runner hears nothing more (as it gets no more updates); the zone hears it leave at
-        // the end of the frame.
+        // The doomed runner hears nothing more (as it gets no more updates); the zone hears it stay
+        // through that step and leave at the end of the frame.
         {"trigger destroys what enters",
          Rec({{"destroyOtherOnEnter", true}}),
-         {"Zone:Enter:Runner", "Zone:Exit:Runner"}},
+         {"Zone:Enter:Runner", "Zone:Stay:Runner", "Zone:Exit:Runner"}},
         {"trigger switches itself off",
          Rec({{"switchOffOnEnter", true}}),
          {"Zone:Enter:Runner", "Runner:Exit:Zone"}},
@@ -214,7 +214,7 @@ TEST_F(TriggerTest, APairCountsOnlyWhenTheShapesOverlapAndOneSideHasABody) {
         heard().clear();
         Steps(3);
         EXPECT_EQ(HeardBy("A", "Enter").size(), c.enters);
-        EXPECT_EQ(HeardBy("A", "Stay").size(), c.enters * 2);
+        EXPECT_EQ(HeardBy("A", "Stay").size(), c.enters * 3);
     }
 }
 
@@ -225,10 +225,13 @@ TEST_F(TriggerTest, CallbacksComeInTheCreationOrderOfTheColliders) {
     Steps(1);
     std::vector<std::string> got;
     for (const Heard& h : heard()) {
-        got.push_back(h.who + ":" + h.other);
+        got.push_back(h.who + ":" + h.what + ":" + h.other);
     }
-    EXPECT_EQ(got, (std::vector<std::string>{"Zulu:Runner", "Runner:Zulu", "Late:Zulu", "Alpha:Runner",
-                                             "Runner:Alpha", "Late:Alpha"}));
+    // Every enter of the step, then every stay, each list in that order.
+    EXPECT_EQ(got, (std::vector<std::string>{"Zulu:Enter:Runner", "Runner:Enter:Zulu", "Late:Enter:Zulu",
+                                             "Alpha:Enter:Runner", "Runner:Enter:Alpha", "Late:Enter:Alpha",
+                                             "Zulu:Stay:Runner", "Runner:Stay:Zulu", "Late:Stay:Zulu",
+                                             "Alpha:Stay:Runner", "Runner:Stay:Alpha", "Late:Stay:Alpha"}));
 }
 
 TEST_F(TriggerTest, NoStepsAndNoCallbacksWhileTimeStandsStill) {
