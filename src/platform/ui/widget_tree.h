@@ -1,0 +1,43 @@
+#pragma once
+// Walking the widgets in the order they are drawn: the current scene's roots, then the persistent roots
+// (so the ad overlay is on top), each object before its children, siblings in order. Objects switched
+// off are skipped with everything below them; each visited object comes with its box (layout.h).
+
+#include "platform/scene/world.h"
+#include "platform/ui/layout.h"
+
+namespace qs {
+
+// Whether an object draws something of its own and so takes (and blocks) pointer presses: a shown
+// image or a shown text that is not empty. A Button, Slider or pointer control with nothing to draw
+// still takes presses.
+bool IsPointerTarget(const GameObject& object);
+
+// The component of an object that answers a pointer: a Button, a Slider or a PointerReceiver.
+bool HandlesPointer(const GameObject& object);
+
+template <class Fn>  // void fn(GameObject& object, const WidgetBox& box)
+void ForEachWidgetInDrawOrder(const World& world, const ScreenLayout& layout, Fn&& fn) {
+    struct Walk {
+        const ScreenLayout& layout;
+        Fn& fn;
+        void Visit(GameObject& object, const WidgetBox& parentBox) {
+            if (!object.activeSelf() || object.IsDestroyQueued()) {
+                return;
+            }
+            const WidgetBox box = layout.Child(parentBox, object);
+            fn(object, box);
+            for (GameObject* child : object.children()) {
+                Visit(*child, box);
+            }
+        }
+    };
+    Walk walk{layout, fn};
+    for (const auto& roots : {world.SceneRoots(), world.PersistentRoots()}) {
+        for (GameObject* root : roots) {
+            walk.Visit(*root, layout.Window());
+        }
+    }
+}
+
+}  // namespace qs
