@@ -13,8 +13,7 @@ namespace {
 
 // The pointer's angle round the rectangle's centre: degrees, clockwise on screen from straight up.
 float ClockAngle(const PointerEvent& event) {
-    const glm::vec2 d = event.local - event.size * 0.5f;
-    return glm::degrees(std::atan2(d.x, d.y));
+    return glm::degrees(std::atan2(event.fromCentre.x, event.fromCentre.y));
 }
 
 // The smallest turn from a to b, degrees in -180..180.
@@ -53,8 +52,7 @@ void SteeringWheel::PointerDrag(const PointerEvent& event) {
         return;
     }
     // Near the centre the angle jumps about: only a pointer a little way out turns the wheel.
-    const glm::vec2 d = event.local - event.size * 0.5f;
-    if (glm::length(d) < 0.12f * std::min(event.size.x, event.size.y)) {
+    if (glm::length(event.fromCentre) < 0.12f * std::min(event.size.x, event.size.y)) {
         return;
     }
     const float now = ClockAngle(event);

@@ -31,7 +31,10 @@ struct PointerEvent {
     int pointer = 0;        // which pointer (the mouse, or a finger)
     glm::vec2 local{0.0f};  // where it is now
     glm::vec2 size{0.0f};   // the rectangle's size
-    bool inside = false;    // whether it is inside the rectangle now
+    // From the rectangle's centre in reference pixels along the screen (x right, y up), whatever the
+    // control's own turn.
+    glm::vec2 fromCentre{0.0f};
+    bool inside = false;  // whether it is inside the rectangle now
 };
 
 // A widget component that takes pointer presses, drags and releases.

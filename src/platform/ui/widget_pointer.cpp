@@ -141,6 +141,8 @@ void WidgetPointer::Drive(Held& held, const ScreenLayout& layout, int pointer, g
         e.pointer = pointer;
         e.local = local;
         e.size = box.size;
+        const glm::vec2 offset = windowPoint - box.CentreInWindow();
+        e.fromCentre = glm::vec2(offset.x, -offset.y) / std::max(box.PixelScale().x, 1e-6f);
         e.inside = held.over;
         if (phase == kDown) {
             r->PointerDown(e);
