@@ -114,12 +114,12 @@ def draw_steering(size=512):
     """A ship's wheel with eight handles; the top handle is marked so a turn reads at a glance."""
     c = Canvas(size, size)
     cx = cy = size / 2
-    rim_r = size * 0.34
+    rim_r = size * 0.31
     spokes = []
     for i in range(8):
         a = math.radians(i * 45)
         inner = (cx + math.sin(a) * size * 0.08, cy - math.cos(a) * size * 0.08)
-        outer = (cx + math.sin(a) * size * 0.47, cy - math.cos(a) * size * 0.47)
+        outer = (cx + math.sin(a) * size * 0.43, cy - math.cos(a) * size * 0.43)
         spokes.append((stroke([inner, outer], size * 0.045), outer))
     handles = [circle(o[0], o[1], size * 0.04) for _, o in spokes]
     wheel = union(ring(cx, cy, rim_r, size * 0.07), *[s for s, _ in spokes], *handles, circle(cx, cy, size * 0.11))

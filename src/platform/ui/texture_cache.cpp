@@ -25,6 +25,7 @@ const TextureCache::Texture& TextureCache::Get(const std::string& name) {
         DebugLog("Sprite \"" + name + "\": " + error + "; a plain stand-in is drawn");
         return t;
     }
+    const DriverAllocationsIgnored driverWork;  // mipmaps are made by a shader the driver compiles once
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

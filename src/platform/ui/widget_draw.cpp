@@ -181,11 +181,14 @@ void WidgetDrawer::DrawImage(const WidgetBox& box, const Image& image, WidgetSta
         Fill(box, image, rgba);
         return;
     }
-    const bool shadow = rgba.a >= 0.5f && box.size.x >= 40.0f && box.size.y >= 40.0f && box.Upright();
     if (box.Upright()) {
-        const glm::vec2 a = box.Corner(3);
-        const glm::vec2 b = box.Corner(1);
-        Panel(glm::min(a, b), glm::max(a, b), rgba, radius, shadow);
+        const glm::vec2 a = glm::min(box.Corner(3), box.Corner(1));
+        const glm::vec2 b = glm::max(box.Corner(3), box.Corner(1));
+        // A panel over the whole window (a fade, a backdrop) has square corners and casts nothing.
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        const bool whole = a.x <= 0.5f && a.y <= 0.5f && b.x >= display.x - 0.5f && b.y >= display.y - 0.5f;
+        const bool shadow = !whole && rgba.a >= 0.5f && box.size.x >= 40.0f && box.size.y >= 40.0f;
+        Panel(a, b, rgba, whole ? 0.0f : radius, shadow);
     } else {
         Quad(box, {0.0f, 0.0f}, box.size, rgba, 0.0f);
     }

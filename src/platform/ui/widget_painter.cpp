@@ -85,6 +85,7 @@ struct WidgetPainter::Impl {
         int w = 0;
         int h = 0;
         io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+        const DriverAllocationsIgnored driverWork;
         if (fontTexture == 0) {
             glGenTextures(1, &fontTexture);
         }
