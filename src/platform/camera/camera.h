@@ -32,8 +32,8 @@ public:
     float yaw = 0.0f;            // degrees about the target, 0 behind it
     float pitch = 20.0f;         // degrees above the horizon, 5 to 85
     float height = 2.0f;         // metres above the target's origin that it looks at
-    float minDistance = 8.0f;    // metres: the nearest a zoom brings it
-    float maxDistance = 200.0f;  // metres: the farthest a zoom takes it
+    float minDistance = 25.0f;   // metres: the nearest a zoom brings it (outside a 50 m ship)
+    float maxDistance = 300.0f;  // metres: the farthest a zoom takes it
 
     // A drag of the view: degrees to turn about and up.
     void Orbit(float deltaYaw, float deltaPitch);

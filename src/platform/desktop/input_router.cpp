@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui/touch_controls.h"
+#include "platform/ui/widget_tree.h"
 #include "platform/ui/widgets.h"
 
 namespace qs {
@@ -66,10 +67,8 @@ Slider* ShownThrottleSlider(World& world) {
 // Presses the topmost shown, interactable button whose click list runs one of `ops`, as a tap would.
 bool PressButton(World& world, const std::vector<std::pair<std::string, std::string>>& ops) {
     Button* topmost = nullptr;
-    world.ForEachObject([&](GameObject& o) {
-        if (o.IsDestroyQueued()) {
-            return;
-        }
+    const ScreenLayout layout(1280, 720);  // the order is what matters here, not the size
+    ForEachWidgetInDrawOrder(world, layout, [&](GameObject& o, const WidgetBox& /*box*/) {
         auto* b = o.GetComponent<Button>();
         if (b == nullptr || !b->IsActiveAndEnabled() || !b->interactable || !IsVisible(o)) {
             return;
@@ -77,7 +76,7 @@ bool PressButton(World& world, const std::vector<std::pair<std::string, std::str
         for (const UiAction& a : b->onClick) {
             for (const auto& [cls, op] : ops) {
                 if (a.component == cls && a.op == op) {
-                    topmost = b;  // depth first in drawing order: later ones are drawn on top
+                    topmost = b;  // later ones are drawn on top
                     return;
                 }
             }

@@ -17,6 +17,7 @@
 #include "platform/ui/texture_cache.h"
 #include "platform/ui/widget_draw.h"
 #include "platform/ui/widget_pointer.h"
+#include "platform/ui/widget_tree.h"
 #include "platform/ui/widgets.h"
 
 namespace qs {
@@ -338,10 +339,8 @@ void WidgetPainter::Draw(Engine& engine, int width, int height) {
     WidgetDrawer drawer(*ImGui::GetBackgroundDrawList(), m.fonts, m.textures, m.style, layout.scale(),
                         m.frame);
     World& world = engine.world();
-    for (const auto& roots : {world.SceneRoots(), world.PersistentRoots()}) {
-        for (GameObject* root : roots) {
-            m.DrawTree(drawer, layout, world, *root, layout.Window(), Affine2{});
-        }
+    for (GameObject* root : RootsInDrawOrder(world)) {
+        m.DrawTree(drawer, layout, world, *root, layout.Window(), Affine2{});
     }
     if (m.helpShown) {
         DrawHelpOverlay(drawer, layout, m.helpLines);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ads/ad_network.h"
+#include "platform/engine.h"
 #include "platform/scene/world.h"
 #include "platform/ui/touch_controls.h"
 #include "platform/ui/widget_tree.h"
@@ -37,6 +39,16 @@ void SetSliderFrom(Slider& slider, const WidgetBox& box, glm::vec2 local) {
 }
 
 }  // namespace
+
+std::vector<GameObject*> RootsInDrawOrder(const World& world) {
+    std::vector<GameObject*> roots = world.SceneRoots();
+    const std::vector<GameObject*> persistent = world.PersistentRoots();
+    roots.insert(roots.end(), persistent.begin(), persistent.end());
+    if (const AdNetwork* ads = world.engine().FindAdNetwork()) {
+        std::stable_partition(roots.begin(), roots.end(), [&](GameObject* o) { return !ads->IsOverlay(*o); });
+    }
+    return roots;
+}
 
 bool IsPointerTarget(const GameObject& object) {
     if (!IsVisible(object)) {

@@ -1,12 +1,18 @@
 #pragma once
-// Walking the widgets in the order they are drawn: the current scene's roots, then the persistent roots
-// (so the ad overlay is on top), each object before its children, siblings in order. Objects switched
-// off are skipped with everything below them; each visited object comes with its box (layout.h).
+// Walking the widgets in the order they are drawn: the current scene's roots, then the persistent roots,
+// and last the ad network's overlay (a test ad covers everything, as a real one does); each object
+// before its children, siblings in order. Objects switched off are skipped with everything below them;
+// each visited object comes with its box (layout.h).
+
+#include <vector>
 
 #include "platform/scene/world.h"
 #include "platform/ui/layout.h"
 
 namespace qs {
+
+// The roots in drawing order.
+std::vector<GameObject*> RootsInDrawOrder(const World& world);
 
 // Whether an object draws something of its own and so takes (and blocks) pointer presses: a shown
 // image or a shown text that is not empty. A Button, Slider or pointer control with nothing to draw
@@ -33,10 +39,8 @@ void ForEachWidgetInDrawOrder(const World& world, const ScreenLayout& layout, Fn
         }
     };
     Walk walk{layout, fn};
-    for (const auto& roots : {world.SceneRoots(), world.PersistentRoots()}) {
-        for (GameObject* root : roots) {
-            walk.Visit(*root, layout.Window());
-        }
+    for (GameObject* root : RootsInDrawOrder(world)) {
+        walk.Visit(*root, layout.Window());
     }
 }
 

@@ -8,6 +8,8 @@
 #include "platform/ui/touch_controls.h"
 #include "platform/ui/widget_fixture.h"
 #include "platform/ui/widget_painter.h"
+#include "platform/ui/widget_pointer.h"
+#include "platform/ui/widget_tree.h"
 
 namespace qs::test {
 namespace {
@@ -215,6 +217,33 @@ TEST_F(WidgetPointerTest, TheWheelTurnsWithTheDragAndSettlesWhenLetGo) {
     engine->Frame(1.5);
     EXPECT_FLOAT_EQ(wheel->Angle(), 0.0f);
     EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), 0.0f);
+}
+
+}  // namespace
+}  // namespace qs::test
+
+namespace qs::test {
+namespace {
+
+TEST_F(WidgetPointerTest, TheAdOverlayIsOnTopOfEverythingMadeAfterIt) {
+    engine->adNetwork();  // makes the persistent /AdOverlay
+    // A persistent panel made later (as the managers that survive scene loads are) with a button.
+    GameObject* late = MakeWidget(*engine, nullptr, "LateManager", {0.5f, 0.5f}, {1280, 720});
+    engine->world().DontDestroyOnLoad(late);
+    AddPanel(late);
+    AddCountingButton(MakeWidget(*engine, late, "Under", {1, 1}, {300, 200}), counter);
+
+    const std::vector<GameObject*> roots = RootsInDrawOrder(engine->world());
+    ASSERT_FALSE(roots.empty());
+    EXPECT_EQ(roots.back()->Path(), "/AdOverlay");
+
+    // With a test ad on screen its close control takes the press over the button under it.
+    engine->world().FindByPath("/AdOverlay/Screen")->SetActive(true);
+    const WidgetHit hit = HitTest(engine->world(), ScreenLayout(kW, kH), {1180, 70});
+    ASSERT_NE(hit.handler, nullptr);
+    EXPECT_EQ(hit.handler->Path(), "/AdOverlay/Screen/Close");
+    Click(1180, 70);
+    EXPECT_EQ(counter->count, 0);
 }
 
 }  // namespace
