@@ -223,7 +223,60 @@ def draw_cockpit(width=1280, height=720):
     return c
 
 
+def shadowed(c, shape, size):
+    """A white glyph with a soft dark shadow below it, to sit on a coloured button."""
+    d, (x0, y0, x1, y1) = shape
+    off = size * 0.02
+    c.paint((lambda x, y: d(x, y - off) - size * 0.01, (x0, y0 + off, x1, y1 + off + size * 0.02)),
+            hex_colour("000814", 0.3))
+    c.paint(shape, WHITE)
+
+
+def draw_arrow(size=256):
+    """A chevron pointing right; turned in the scene for the left one."""
+    c = Canvas(size, size)
+    s = size / 256.0
+    shadowed(c, stroke([(92 * s, 56 * s), (164 * s, 128 * s), (92 * s, 200 * s)], 38 * s), size)
+    return c
+
+
+def draw_pause(size=256):
+    c = Canvas(size, size)
+    s = size / 256.0
+    shadowed(c, union(rounded_rect(70 * s, 56 * s, 112 * s, 200 * s, 12 * s),
+                      rounded_rect(144 * s, 56 * s, 186 * s, 200 * s, 12 * s)), size)
+    return c
+
+
+def draw_horn(size=256):
+    """A ship's horn: a flared bell on its stem, with the sound going out."""
+    c = Canvas(size, size)
+    s = size / 256.0
+    bell = polygon([(40 * s, 108 * s), (96 * s, 108 * s), (150 * s, 70 * s), (150 * s, 186 * s), (96 * s, 148 * s),
+                    (40 * s, 148 * s)])
+    waves = union(stroke(arc_points(150 * s, 128 * s, 40 * s, 50, 130, 16), 14 * s),
+                  stroke(arc_points(150 * s, 128 * s, 76 * s, 55, 125, 20), 14 * s))
+    shadowed(c, union(rounded_rect(28 * s, 104 * s, 60 * s, 152 * s, 8 * s), bell, waves), size)
+    return c
+
+
+def draw_headlight(size=256):
+    """A lamp throwing its beam to the right."""
+    c = Canvas(size, size)
+    s = size / 256.0
+    lamp = cut(circle(104 * s, 128 * s, 64 * s), rounded_rect(104 * s, 40 * s, 200 * s, 216 * s, 0))
+    lens = rounded_rect(96 * s, 64 * s, 118 * s, 192 * s, 10 * s)
+    beams = union(*[stroke([(140 * s, y * s), (220 * s, (y + (y - 128) * 0.35) * s)], 16 * s)
+                    for y in (76, 128, 180)])
+    shadowed(c, union(lamp, lens, beams), size)
+    return c
+
+
 SPRITES = {
+    "arrow": draw_arrow,
+    "pause": draw_pause,
+    "horn": draw_horn,
+    "headlight": draw_headlight,
     "coin": draw_coin,
     "coins": draw_coins,
     "lock": draw_lock,
