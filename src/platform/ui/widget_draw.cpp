@@ -123,15 +123,20 @@ std::vector<Line> LayOut(const ImFont& font, float pixels, const std::string& te
 
 void WidgetDrawer::Panel(glm::vec2 min, glm::vec2 max, const glm::vec4& rgba, float radius, bool shadow) {
     if (shadow) {
+        // A soft shadow a little below: one layer under the panel, then two thin bands round its edge that
+        // fade out (bands, not layers: the software renderer pays for every pixel a layer covers).
         const float offset = m_style.shadowOffset * m_scale;
-        const float spread = m_style.shadowSpread * m_scale;
-        constexpr int kLayers = 4;
-        for (int i = kLayers; i >= 1; --i) {
-            const float grow = spread * static_cast<float>(i) / kLayers;
-            const float a = m_style.shadowAlpha * rgba.a / kLayers;
-            m_list.AddRectFilled(ImVec2(min.x - grow * 0.5f, min.y - grow * 0.5f + offset),
-                                 ImVec2(max.x + grow * 0.5f, max.y + grow * 0.5f + offset),
-                                 Colour({0.0f, 0.0f, 0.02f, a}), radius + grow * 0.5f);
+        const float band = m_style.shadowSpread * m_scale / 3.0f;
+        const float a = m_style.shadowAlpha * rgba.a;
+        const ImU32 inner = Colour({0.0f, 0.0f, 0.02f, a * 0.55f});
+        m_list.AddRectFilled(ImVec2(min.x - band * 0.5f, min.y - band * 0.5f + offset),
+                             ImVec2(max.x + band * 0.5f, max.y + band * 0.5f + offset), inner,
+                             radius + band * 0.5f);
+        for (int i = 1; i <= 2; ++i) {
+            const float grow = band * (0.5f + static_cast<float>(i));
+            m_list.AddRect(ImVec2(min.x - grow, min.y - grow + offset),
+                           ImVec2(max.x + grow, max.y + grow + offset),
+                           Colour({0.0f, 0.0f, 0.02f, a * (i == 1 ? 0.3f : 0.12f)}), radius + grow, 0, band);
         }
     }
     m_list.AddRectFilled(V(min), V(max), Colour(rgba), radius);
