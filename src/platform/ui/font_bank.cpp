@@ -14,6 +14,9 @@ namespace qs {
 namespace {
 
 constexpr long kStaleFrames = 600;  // a size not drawn for this many frames is dropped at the next bake
+constexpr long kBakeEvery = 15;     // frames between bakes: a window being resized bakes now and then
+constexpr int kMaxSizes = 24;       // sizes per face; more are drawn from the nearest baked one
+constexpr int kLargest = 256;       // pixels; larger text is drawn scaled up from this size
 constexpr int kOverlayPixels = 16;
 // Sizes baked before the first frame: the usual text sizes at the reference.
 constexpr int kStartSizes[] = {18, 24, 26, 32, 40};
@@ -50,7 +53,7 @@ int FontBank::Quantise(float pixels) {
     if (!std::isfinite(pixels) || pixels < 6.0f) {
         return 6;
     }
-    const int p = static_cast<int>(std::lround(std::min(pixels, 400.0f)));
+    const int p = static_cast<int>(std::lround(std::min(pixels, static_cast<float>(kLargest))));
     if (p <= 48) {
         return p;
     }
@@ -78,7 +81,9 @@ ImFont* FontBank::Get(bool bold, float pixels, long frame) {
     if (auto it = baked.find(size); it != baked.end()) {
         return it->second;
     }
-    m_wanted[face].insert(size);
+    if (baked.size() + m_wanted[face].size() < static_cast<std::size_t>(kMaxSizes)) {
+        m_wanted[face].insert(size);
+    }
     if (baked.empty()) {
         return m_overlay;
     }
@@ -95,9 +100,10 @@ ImFont* FontBank::Get(bool bold, float pixels, long frame) {
 }
 
 bool FontBank::Bake(ImFontAtlas& atlas, long frame) {
-    if (m_everBaked && m_wanted[0].empty() && m_wanted[1].empty()) {
+    if (m_everBaked && ((m_wanted[0].empty() && m_wanted[1].empty()) || frame - m_lastBake < kBakeEvery)) {
         return false;
     }
+    m_lastBake = frame;
     std::set<int> sizes[2];
     for (int face = 0; face < 2; ++face) {
         sizes[face] = m_wanted[face];

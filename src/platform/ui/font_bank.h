@@ -1,9 +1,10 @@
 #pragma once
 // FontBank: the widgets' two faces (DejaVu Sans for body text, DejaVu Sans Bold for titles and buttons)
 // baked into Dear ImGui's font atlas at the pixel sizes the frame draws them at, so text stays sharp at
-// any window size: a size the atlas lacks is drawn from the nearest baked one for a frame and baked for
-// the next. Sizes not drawn for a while are dropped at the next bake. A missing font file is logged once
-// and ImGui's built-in font stands in for it.
+// any window size: a size the atlas lacks is drawn from the nearest baked one until the next bake (at
+// most every 15 frames, so a window being resized does not bake every frame). Sizes not drawn for a
+// while are dropped at the next bake; at most 24 sizes a face, none above 256 px. A missing font file is
+// logged once and ImGui's built-in font stands in for it.
 
 #include <filesystem>
 #include <map>
@@ -41,6 +42,7 @@ private:
     std::set<int> m_wanted[2];              // sizes asked for that are not baked
     ImFont* m_overlay = nullptr;
     bool m_everBaked = false;
+    long m_lastBake = 0;  // the frame of the last bake
 };
 
 }  // namespace qs

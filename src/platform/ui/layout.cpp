@@ -119,14 +119,21 @@ WidgetBox ScreenLayout::Child(const WidgetBox& parent, const GameObject& child) 
     if (rect == nullptr) {
         return parent;
     }
-    const glm::vec2 size(std::max(rect->size.x, 0.0f), std::max(rect->size.y, 0.0f));
-    const glm::vec2 anchor(rect->anchor.x, rect->anchor.y);
-    const glm::vec2 pivot(rect->pivot.x, rect->pivot.y);
-    const glm::vec3& position = child.LocalPosition();
-    const glm::vec3& scale = child.LocalScale();
-    const Affine2 place = Affine2::Translate(anchor * parent.size + glm::vec2(position.x, position.y))
-                              .Then(Affine2::Rotate(ScreenTurn(child.LocalRotation())))
-                              .Then(Affine2::Scale({scale.x, scale.y}))
+    // Values that are not numbers (set from outside) count as the plainest ones.
+    auto finite = [](float v, float otherwise) { return std::isfinite(v) ? v : otherwise; };
+    const glm::vec2 size(std::max(finite(rect->size.x, 0.0f), 0.0f),
+                         std::max(finite(rect->size.y, 0.0f), 0.0f));
+    const glm::vec2 anchor(finite(rect->anchor.x, 0.5f), finite(rect->anchor.y, 0.5f));
+    const glm::vec2 pivot(finite(rect->pivot.x, 0.5f), finite(rect->pivot.y, 0.5f));
+    const glm::vec3& p = child.LocalPosition();
+    const glm::vec3& s = child.LocalScale();
+    const glm::vec2 position(finite(p.x, 0.0f), finite(p.y, 0.0f));
+    const glm::vec2 scale(finite(s.x, 1.0f), finite(s.y, 1.0f));
+    float turn = ScreenTurn(child.LocalRotation());
+    turn = finite(turn, 0.0f);
+    const Affine2 place = Affine2::Translate(anchor * parent.size + position)
+                              .Then(Affine2::Rotate(turn))
+                              .Then(Affine2::Scale(scale))
                               .Then(Affine2::Translate(-pivot * size));
     WidgetBox box;
     box.size = size;

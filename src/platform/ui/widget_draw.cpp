@@ -21,9 +21,13 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// 0 to 1; not a number counts as 0.
+float Unit(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+
 ImU32 Colour(const glm::vec4& c) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
-                                                 std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)));
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(Unit(c.r), Unit(c.g), Unit(c.b), Unit(c.a)));
 }
 
 ImVec2 V(glm::vec2 p) {

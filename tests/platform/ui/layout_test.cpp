@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/ui/widget_fixture.h"
@@ -125,6 +127,13 @@ TEST_F(LayoutTest, DegenerateWindowsAndRectanglesStayFinite) {
     }
     w->SetLocalScale({0.0f, 1.0f, 1.0f});  // squashed flat: nothing is inside it
     EXPECT_FALSE(ScreenLayout(1280, 720).BoxOf(*w).Contains({640, 360}));
+
+    // Values that are not numbers (as a tool might set) count as the plainest ones, not as garbage.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    w->SetLocalScale({nan, 1.0f, 1.0f});
+    w->GetComponent<RectTransform>()->anchor.x = nan;
+    w->GetComponent<RectTransform>()->size.y = nan;
+    ExpectRect(RectOf(ScreenLayout(1280, 720), *w), {590, 360, 690, 360});
 }
 
 }  // namespace
