@@ -127,21 +127,22 @@ std::vector<Line> LayOut(const ImFont& font, float pixels, const std::string& te
 
 void WidgetDrawer::Panel(glm::vec2 min, glm::vec2 max, const glm::vec4& rgba, float radius, bool shadow) {
     if (shadow) {
-        // A soft shadow a little below: one layer under the panel, then two thin bands round its edge that
-        // fade out (bands, not layers: the software renderer pays for every pixel a layer covers).
+        // A soft shadow a little below: three layers, each a little larger and fainter, drawn without
+        // antialiased edges (they blend into each other anyway, and the software renderer pays for
+        // every triangle).
         const float offset = m_style.shadowOffset * m_scale;
         const float band = m_style.shadowSpread * m_scale / 3.0f;
         const float a = m_style.shadowAlpha * rgba.a;
-        const ImU32 inner = Colour({0.0f, 0.0f, 0.02f, a * 0.55f});
-        m_list.AddRectFilled(ImVec2(min.x - band * 0.5f, min.y - band * 0.5f + offset),
-                             ImVec2(max.x + band * 0.5f, max.y + band * 0.5f + offset), inner,
-                             radius + band * 0.5f);
-        for (int i = 1; i <= 2; ++i) {
-            const float grow = band * (0.5f + static_cast<float>(i));
-            m_list.AddRect(ImVec2(min.x - grow, min.y - grow + offset),
-                           ImVec2(max.x + grow, max.y + grow + offset),
-                           Colour({0.0f, 0.0f, 0.02f, a * (i == 1 ? 0.3f : 0.12f)}), radius + grow, 0, band);
+        const float alphas[3] = {0.45f, 0.3f, 0.18f};
+        const ImDrawListFlags flags = m_list.Flags;
+        m_list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+        for (int i = 2; i >= 0; --i) {
+            const float grow = band * static_cast<float>(i + 1) - offset * 0.5f;
+            m_list.AddRectFilled(ImVec2(min.x - grow, min.y - grow + offset),
+                                 ImVec2(max.x + grow, max.y + grow + offset),
+                                 Colour({0.0f, 0.0f, 0.02f, a * alphas[i]}), std::max(radius + grow, 0.0f));
         }
+        m_list.Flags = flags;
     }
     m_list.AddRectFilled(V(min), V(max), Colour(rgba), radius);
 }

@@ -70,6 +70,7 @@ struct WidgetPainter::Impl {
         ImGui::StyleColorsDark();
         ImGuiStyle& s = ImGui::GetStyle();
         s.WindowRounding = 8.0f;
+        s.CircleTessellationMaxError = 0.5f;  // pixels; fewer triangles for the software renderer
         s.WindowBorderSize = 0.0f;
         s.Colors[ImGuiCol_WindowBg].w = 0.88f;
     }
