@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/image_store.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/world.h"
 #include "platform/ui/font_bank.h"
@@ -169,11 +170,14 @@ void WidgetDrawer::DrawImage(const WidgetBox& box, const Image& image, WidgetSta
     const float radius =
         std::min(m_style.panelRadius * m_scale, 0.5f * std::min(box.size.x * px.x, box.size.y * px.y));
     if (!image.sprite.empty()) {
-        const TextureCache::Texture& texture = m_textures.Get(image.sprite);
+        const TextureCache::Texture& texture = m_textures.Get(image.sprite, m_runtimeSprites);
+        if (texture.id == 0 && image.sprite.rfind(kRuntimeSpritePrefix, 0) == 0) {
+            return;  // a picture the game has not made yet (or has let go of): nothing to show
+        }
         if (texture.id != 0) {
             const auto id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture.id));
             const float f = image.filled ? std::clamp(image.fillAmount, 0.0f, 1.0f) : 1.0f;
-            if (f <= 0.0f) {
+            if (!(f > 0.0f)) {
                 return;
             }
             // Local (0,0) is the lower left; the picture's first row is its top.
@@ -181,8 +185,10 @@ void WidgetDrawer::DrawImage(const WidgetBox& box, const Image& image, WidgetSta
             const glm::vec2 lr = box.toWindow.Apply({box.size.x * f, 0.0f});
             const glm::vec2 ur = box.toWindow.Apply({box.size.x * f, box.size.y});
             const glm::vec2 ul = box.toWindow.Apply({0.0f, box.size.y});
-            m_list.AddImageQuad(id, V(ul), V(ur), V(lr), V(ll), ImVec2(0, 0), ImVec2(f, 0), ImVec2(f, 1),
-                                ImVec2(0, 1), Colour(rgba));
+            const float u = texture.u0 + (texture.u1 - texture.u0) * f;
+            m_list.AddImageQuad(id, V(ul), V(ur), V(lr), V(ll), ImVec2(texture.u0, texture.v0),
+                                ImVec2(u, texture.v0), ImVec2(u, texture.v1), ImVec2(texture.u0, texture.v1),
+                                Colour(rgba));
             return;
         }
         // A picture that could not be read: a plain panel in its colour stands in.

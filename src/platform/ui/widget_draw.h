@@ -11,6 +11,7 @@ struct ImDrawList;
 namespace qs {
 
 class FontBank;
+class ImageStore;
 class TextureCache;
 class Image;
 class Text;
@@ -39,11 +40,12 @@ enum class WidgetState { Normal, Hovered, Pressed, Disabled };
 
 class WidgetDrawer {
 public:
-    WidgetDrawer(ImDrawList& list, FontBank& fonts, TextureCache& textures, const WidgetStyle& style,
-                 float scale, long frame)
+    WidgetDrawer(ImDrawList& list, FontBank& fonts, TextureCache& textures, const ImageStore& runtimeSprites,
+                 const WidgetStyle& style, float scale, long frame)
         : m_list(list),
           m_fonts(fonts),
           m_textures(textures),
+          m_runtimeSprites(runtimeSprites),
           m_style(style),
           m_scale(scale),
           m_frame(frame) {}
@@ -67,6 +69,7 @@ private:
     ImDrawList& m_list;
     FontBank& m_fonts;
     TextureCache& m_textures;
+    const ImageStore& m_runtimeSprites;
     const WidgetStyle& m_style;
     float m_scale;  // window pixels per reference pixel
     long m_frame;

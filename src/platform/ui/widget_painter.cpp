@@ -337,8 +337,9 @@ void WidgetPainter::Draw(Engine& engine, int width, int height) {
     ImGui::NewFrame();
 
     const ScreenLayout layout(width, height);
-    WidgetDrawer drawer(*ImGui::GetBackgroundDrawList(), m.fonts, m.textures, m.style, layout.scale(),
-                        m.frame);
+    m.textures.Prune(engine.images());
+    WidgetDrawer drawer(*ImGui::GetBackgroundDrawList(), m.fonts, m.textures, engine.images(), m.style,
+                        layout.scale(), m.frame);
     World& world = engine.world();
     for (GameObject* root : RootsInDrawOrder(world)) {
         m.DrawTree(drawer, layout, world, *root, layout.Window(), Affine2{});

@@ -1,6 +1,7 @@
 // The widgets as drawn: an offscreen GL frame read back pixel by pixel. A fill bar shows its fill from
 // the left, a tall one from the bottom, a square one round from the top; a slider shows its value; a
-// picture that cannot be read is drawn as a plain stand-in in its colour and logged once.
+// picture that cannot be read is drawn as a plain stand-in in its colour and logged once; a picture the
+// game made while running is drawn from the image store, again when it changes.
 
 #include <stb/stb_image.h>
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/desktop/desktop_face.h"
+#include "platform/render/image_store.h"
 #include "platform/ui/widget_fixture.h"
 
 namespace qs::test {
@@ -92,6 +94,20 @@ TEST(WidgetDrawing, FillImagesShowTheirFillAndSlidersTheirValue) {
     Image* standIn = AddPanel(MakeWidget(*engine, canvas, "Picture", {0.5f, 0.5f}, {80, 80}, {-400, -220}),
                               glm::vec3(1.0f, 1.0f, 0.0f));
     standIn->sprite = "nosuch";
+    // A picture the game made while running (as the cross-promotion's downloads are), and one not made yet.
+    auto plain = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        auto t = std::make_shared<Texture>();
+        t->width = 2;
+        t->height = 2;
+        for (int i = 0; i < 4; ++i) {
+            t->rgba.insert(t->rgba.end(), {r, g, b, 255});
+        }
+        return TexturePtr(t);
+    };
+    AddPanel(MakeWidget(*engine, canvas, "Made", {0.5f, 0.5f}, {80, 80}, {400, -220}), glm::vec3(1.0f))->sprite =
+        engine->images().Put("made", ImageStore::WholeTexture(plain(255, 0, 255)));
+    AddPanel(MakeWidget(*engine, canvas, "NotYet", {0.5f, 0.5f}, {80, 80}, {200, -220}))->sprite =
+        "runtime:later";
     GameObject* label = MakeWidget(*engine, canvas, "Label", {0.5f, 0.5f}, {300, 60}, {0, 250});
     auto* text = label->AddComponent<Text>();
     text->text = "HARBOUR";
@@ -128,21 +144,27 @@ TEST(WidgetDrawing, FillImagesShowTheirFillAndSlidersTheirValue) {
     EXPECT_TRUE(Near(first.At(350, 230), {8, 16, 32}));
     // The unreadable picture: a plain panel in its colour.
     EXPECT_TRUE(Near(first.At(120, 290), {255, 255, 0}));
+    // The runtime picture is drawn from the store; the one not made yet draws nothing.
+    EXPECT_TRUE(Near(first.At(520, 290), {255, 0, 255}));
+    EXPECT_TRUE(Near(first.At(420, 290), black));
     // The text puts bright pixels in its rectangle.
     EXPECT_GT(first.Bright(245, 40, 395, 70, 200), 100);
 
     slider->value = 0.75f;
     canvas->FindChild("Wide")->GetComponent<Image>()->fillAmount = 0.9f;
+    engine->images().Put("made", ImageStore::WholeTexture(plain(0, 255, 255)));  // a new picture, same name
     const Frame second = shoot("second.png");
     ASSERT_TRUE(second.ok());
     EXPECT_TRUE(Near(second.At(390, 130), {255, 0, 0}));
     EXPECT_TRUE(Near(second.At(350, 230), {255, 158, 41}));
     EXPECT_TRUE(Near(second.At(250, 230), {255, 158, 41}));
     EXPECT_TRUE(Near(second.At(380, 230), {8, 16, 32}));
+    EXPECT_TRUE(Near(second.At(520, 290), {0, 255, 255}));
 
     int lines = 0;
     for (const std::string& line : engine->log().Take()) {
         lines += line.find("\"nosuch\"") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(line.find("later"), std::string::npos) << line;
     }
     EXPECT_EQ(lines, 1);
     engine->SetFace(nullptr);
