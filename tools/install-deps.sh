@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
   libsdl2-dev libsdl2-mixer-dev libimgui-dev libstb-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-  fonts-dejavu-core
+  fonts-dejavu-core python3
   clang libclang-rt-dev
   libcurl4-openssl-dev libpugixml-dev openssl python3
 )

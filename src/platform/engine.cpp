@@ -1,5 +1,6 @@
 #include "platform/engine.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -157,7 +158,10 @@ void Engine::RunFixedStep() {
     m_clock.fixedTime = Clock::ToSeconds(m_clock.physicsSteps * Clock::kFixedStepTicks);
     m_world->RunFixedUpdates();
     if (m_physics) {
+        // Measured for the developer overlay only; nothing in the frame depends on it.
+        const auto start = std::chrono::steady_clock::now();
         m_physics->Step();
+        m_physicsSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     m_clock.inFixedStep = false;
     m_clock.deltaTime = frameDelta;
@@ -174,6 +178,7 @@ int Engine::FrameTicks(int64_t realTicks, int maxFixedSteps) {
         m_face->Input(*this);
     }
     // 2. clocks, then starts
+    m_physicsSeconds = 0.0;
     ++m_clock.frameCount;
     const double scale =
         std::isfinite(m_clock.timeScale) && m_clock.timeScale > 0.0 ? m_clock.timeScale : 0.0;

@@ -148,6 +148,8 @@ public:
     int Frame(double realSeconds, int maxFixedSteps = kMaxFixedStepsPerFrame);
     // The same for a frame given in clock ticks (Clock::kTicksPerSecond), exact.
     int FrameTicks(int64_t realTicks, int maxFixedSteps = kMaxFixedStepsPerFrame);
+    // Wall-clock seconds the physics steps of the current (or last) frame took, for the developer overlay.
+    double PhysicsSeconds() const { return m_physicsSeconds; }
 
 private:
     struct SharedEntry {
@@ -177,6 +179,7 @@ private:
     std::unique_ptr<World> m_world;  // last member: its objects go first (the destructor does so)
     std::string m_sceneName;
     std::optional<std::string> m_pendingScene;
+    double m_physicsSeconds = 0.0;
 };
 
 }  // namespace qs

@@ -240,18 +240,29 @@ void AdNetwork::BuildOverlay() {
     panel->alpha = 0.95f;
     auto* message = screen->AddComponent<Text>();
     message->fontSize = 32;
-    auto addButton = [&](const std::string& name, const std::string& label, const std::string& op) {
+    // The screen fills the window (it has no rectangle of its own); the controls sit in reference pixels:
+    // close at the upper right, the link at the bottom.
+    auto addButton = [&](const std::string& name, const std::string& label, const std::string& op,
+                         glm::vec2 anchor, glm::vec2 size, glm::vec2 at) {
         GameObject* o = world.CreateObject(name, screen);
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->anchor = rect->pivot = glm::vec3(anchor, 0.0f);
+        rect->size = glm::vec3(size, 0.0f);
+        o->SetLocalPosition(glm::vec3(at, 0.0f));
+        auto* plate = o->AddComponent<Image>();
+        plate->color = glm::vec3(0.1f, 0.4f, 0.75f);
         auto* button = o->AddComponent<Button>();
         UiAction action;
         action.target = root;
         action.component = AdOverlay::kClassName;
         action.op = op;
         button->onClick.push_back(std::move(action));
-        o->AddComponent<Text>()->text = label;
+        auto* caption = o->AddComponent<Text>();
+        caption->text = label;
+        caption->fontSize = 30;
     };
-    addButton("Close", "Close", "Close");
-    addButton("LearnMore", "Learn more", "Visit");
+    addButton("Close", "Close", "Close", {1.0f, 1.0f}, {200.0f, 80.0f}, {-30.0f, -30.0f});
+    addButton("LearnMore", "Learn more", "Visit", {0.5f, 0.0f}, {320.0f, 90.0f}, {0.0f, 60.0f});
     m_overlay = root;
     m_screen = screen;
     m_message = message;

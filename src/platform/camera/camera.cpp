@@ -39,7 +39,10 @@ void OrbitCamera::Describe(ClassBuilder<OrbitCamera>& c) {
     c.Field("yaw", &OrbitCamera::yaw);
     c.Field("pitch", &OrbitCamera::pitch);
     c.Field("height", &OrbitCamera::height);
+    c.Field("minDistance", &OrbitCamera::minDistance);
+    c.Field("maxDistance", &OrbitCamera::maxDistance);
     c.Op("Orbit", &OrbitCamera::Orbit);
+    c.Op("Zoom", &OrbitCamera::Zoom);
 }
 
 void OrbitCamera::Orbit(float deltaYaw, float deltaPitch) {
@@ -48,6 +51,15 @@ void OrbitCamera::Orbit(float deltaYaw, float deltaPitch) {
     }
     yaw = std::fmod(yaw + deltaYaw, 360.0f);
     pitch = std::clamp(pitch + deltaPitch, 5.0f, 85.0f);
+}
+
+void OrbitCamera::Zoom(float factor) {
+    if (!std::isfinite(factor) || factor <= 0.0f) {
+        return;
+    }
+    const float nearest = std::max(minDistance, 0.1f);
+    const float farthest = std::max(maxDistance, nearest);
+    distance = std::clamp(distance * factor, nearest, farthest);
 }
 
 void OrbitCamera::LateUpdate() {

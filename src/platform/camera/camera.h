@@ -27,14 +27,19 @@ public:
     static constexpr const char* kClassName = "OrbitCamera";
     static void Describe(ClassBuilder<OrbitCamera>& c);
 
-    Handle<GameObject> target;  // what it circles
-    float distance = 40.0f;     // metres from the target
-    float yaw = 0.0f;           // degrees about the target, 0 behind it
-    float pitch = 20.0f;        // degrees above the horizon, 5 to 85
-    float height = 2.0f;        // metres above the target's origin that it looks at
+    Handle<GameObject> target;   // what it circles
+    float distance = 40.0f;      // metres from the target
+    float yaw = 0.0f;            // degrees about the target, 0 behind it
+    float pitch = 20.0f;         // degrees above the horizon, 5 to 85
+    float height = 2.0f;         // metres above the target's origin that it looks at
+    float minDistance = 25.0f;   // metres: the nearest a zoom brings it (outside a 50 m ship)
+    float maxDistance = 300.0f;  // metres: the farthest a zoom takes it
 
     // A drag of the view: degrees to turn about and up.
     void Orbit(float deltaYaw, float deltaPitch);
+    // A zoom (the mouse wheel, a pinch): the distance times `factor` (below 1 nearer), kept within
+    // minDistance to maxDistance.
+    void Zoom(float factor);
     void LateUpdate() override;
 };
 

@@ -4,6 +4,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -55,6 +56,8 @@ struct DesktopFace::Impl {
     bool focused = true;
     bool reportedBackground = false;  // what the face last told the engine
     int screenSaverAllowed = -1;      // what the face last told SDL: 1 allowed, 0 kept away, -1 not yet
+    std::chrono::steady_clock::time_point frameStart;  // when this frame's input began
+    double lastFrameMs = 0.0;                          // input to present, the frame before
 
     ~Impl() {
         if (context != nullptr) {
@@ -126,6 +129,7 @@ std::unique_ptr<DesktopFace> DesktopFace::Create(const DesktopOptions& options, 
         *error = "the widgets could not start: " + why;
         return nullptr;
     }
+    impl->input.Init(options.assetsDir);
     return std::unique_ptr<DesktopFace>(new DesktopFace(std::move(impl)));
 }
 
@@ -164,6 +168,7 @@ bool DesktopFace::PacedByDisplay() const {
 }
 
 void DesktopFace::Input(Engine& engine) {
+    m_impl->frameStart = std::chrono::steady_clock::now();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
@@ -192,7 +197,7 @@ void DesktopFace::Input(Engine& engine) {
                     default:
                         break;
                 }
-                continue;
+                break;  // the widgets and the input let go of what is held when focus goes
             case SDL_KEYDOWN:
                 if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
                     const bool full =
@@ -239,6 +244,13 @@ void DesktopFace::Render(Engine& engine) {
     SDL_GL_MakeCurrent(m_impl->window, m_impl->context);
     glViewport(0, 0, width, height);
     m_impl->scene.Draw(engine, width, height);
+    DeveloperStats stats;
+    stats.frameMs = m_impl->lastFrameMs;
+    stats.physicsMs = engine.PhysicsSeconds() * 1000.0;
+    stats.drawCalls = m_impl->scene.LastStats().drawCalls;
+    stats.objectsDrawn = m_impl->scene.LastStats().objects;
+    m_impl->widgets.SetHelp(m_impl->input.HelpShown(), m_impl->input.HelpLines());
+    m_impl->widgets.SetDeveloperOverlay(m_impl->input.DeveloperShown(), stats);
     m_impl->widgets.Draw(engine, width, height);
     // Kept before the swap: the back buffer is undefined after it.
     m_impl->lastFrame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
@@ -248,6 +260,9 @@ void DesktopFace::Render(Engine& engine) {
     m_impl->lastHeight = height;
     SDL_GL_SwapWindow(m_impl->window);
     ++m_impl->frames;
+    m_impl->lastFrameMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_impl->frameStart)
+            .count();
 }
 
 bool DesktopFace::SaveScreenshot(const std::filesystem::path& file, int* width, int* height,

@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace qs {
 
 bool LoadGl(std::string* error) {
@@ -15,6 +19,18 @@ bool LoadGl(std::string* error) {
         return false;
     }
     return true;
+}
+
+DriverAllocationsIgnored::DriverAllocationsIgnored() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+}
+
+DriverAllocationsIgnored::~DriverAllocationsIgnored() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
 }
 
 }  // namespace qs

@@ -2,10 +2,16 @@
 // Virtual input: named axes that on-screen controls drive ("Horizontal" from the steering wheel and the
 // arrow buttons), and ship input providers (throttle and rudder sources such as the rudder slider, a
 // keyboard or the automation driver) combined into one throttle and one steering value.
+//
+// An axis reads its set value (SetAxis: the driver's held helm) plus the shares of the sources that
+// drive it at the same time (SetAxisShare: a dragged wheel, a held arrow button, a key, a stick), clamped
+// to -1..1; a source that lets go clears its share, so it never overwrites what another one holds.
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qs {
@@ -20,9 +26,28 @@ public:
     // A named axis, -1 to 1; 0 when nothing drives it.
     float GetAxis(const std::string& name) const {
         auto it = m_axes.find(name);
-        return it == m_axes.end() ? 0.0f : it->second;
+        float value = it == m_axes.end() ? 0.0f : it->second;
+        for (const auto& [key, share] : m_shares) {
+            if (key.first == name) {
+                value += share;
+            }
+        }
+        return std::clamp(value, -1.0f, 1.0f);
     }
     void SetAxis(const std::string& name, float value) { m_axes[name] = std::clamp(value, -1.0f, 1.0f); }
+    // One source's share of an axis, -1 to 1; 0 clears it.
+    void SetAxisShare(const std::string& name, const std::string& source, float value) {
+        value = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+        if (value == 0.0f) {
+            m_shares.erase({name, source});
+        } else {
+            m_shares[{name, source}] = value;
+        }
+    }
+    float AxisShare(const std::string& name, const std::string& source) const {
+        auto it = m_shares.find({name, source});
+        return it == m_shares.end() ? 0.0f : it->second;
+    }
 
     // A provider is a named source of ship control; the combined control is their sum, clamped.
     void SetProvider(const std::string& name, ShipControl control) {
@@ -48,6 +73,7 @@ public:
 
 private:
     std::map<std::string, float> m_axes;
+    std::map<std::pair<std::string, std::string>, float> m_shares;  // (axis, source) -> share
     std::map<std::string, ShipControl> m_providers;
 };
 

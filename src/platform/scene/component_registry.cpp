@@ -10,6 +10,8 @@
 #include "platform/ship/engine_sound.h"
 #include "platform/ship/ship_physics.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/minimap.h"
+#include "platform/ui/touch_controls.h"
 #include "platform/ui/widgets.h"
 
 namespace qs {
@@ -34,6 +36,10 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     registry.Register<MeshRenderer>();
     registry.Register<LineRenderer>();
     registry.Register<ParticleSystem>();
+    registry.Register<SteeringWheel>();
+    registry.Register<AxisButton>();
+    registry.Register<InputSlider>();
+    registry.Register<MiniMap>();
 }
 
 }  // namespace qs

@@ -1,25 +1,364 @@
 #include "platform/ui/widget_painter.h"
 
 #include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
 
+#include <algorithm>
+#include <map>
+
+#include "platform/desktop/gl.h"
 #include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/ui/font_bank.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/minimap.h"
+#include "platform/ui/painter_overlays.h"
+#include "platform/ui/texture_cache.h"
+#include "platform/ui/widget_draw.h"
+#include "platform/ui/widget_pointer.h"
+#include "platform/ui/widget_tree.h"
+#include "platform/ui/widgets.h"
 
 namespace qs {
 
-struct WidgetPainter::Impl {};
+struct WidgetPainter::Impl {
+    ImGuiContext* context = nullptr;
+    bool glReady = false;
+    unsigned fontTexture = 0;
+    FontBank fonts;
+    TextureCache textures;
+    WidgetStyle style;
+    WidgetPointer pointer;
+    long frame = 0;
+    std::map<SDL_FingerID, int> fingers;  // finger -> pointer number
+    int nextFinger = 1;
+    bool helpShown = false;
+    std::vector<HelpLine> helpLines;
+    bool developerShown = false;
+    DeveloperStats stats;
+    FrameHistory history;
+    // The developer overlay's mouse (ImGui's own input).
+    glm::vec2 mouse{-1.0f};
+    bool mouseButtons[3] = {false, false, false};
+    float wheel = 0.0f;
+
+    ~Impl() {
+        if (context == nullptr) {
+            return;
+        }
+        ImGui::SetCurrentContext(context);
+        if (glReady) {
+            if (fontTexture != 0) {
+                glDeleteTextures(1, &fontTexture);
+            }
+            ImGui::GetIO().Fonts->SetTexID(nullptr);
+            ImGui_ImplOpenGL3_Shutdown();
+        }
+        ImGui::DestroyContext(context);
+    }
+
+    void MakeContext() {
+        if (context != nullptr) {
+            return;
+        }
+        context = ImGui::CreateContext();
+        ImGui::SetCurrentContext(context);
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // nothing written beside the game
+        io.LogFilename = nullptr;
+        ImGui::StyleColorsDark();
+        ImGuiStyle& s = ImGui::GetStyle();
+        s.WindowRounding = 8.0f;
+        s.CircleTessellationMaxError = 0.5f;  // pixels; fewer triangles for the software renderer
+        s.WindowBorderSize = 0.0f;
+        s.Colors[ImGuiCol_WindowBg].w = 0.88f;
+    }
+
+    // Bakes the sizes the last frame wanted and uploads the atlas: one channel, read as white with
+    // coverage for alpha.
+    void BakeFonts() {
+        ImGuiIO& io = ImGui::GetIO();
+        if (!fonts.Bake(*io.Fonts, frame)) {
+            return;
+        }
+        io.FontDefault = fonts.Overlay();
+        unsigned char* pixels = nullptr;
+        int w = 0;
+        int h = 0;
+        io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+        const DriverAllocationsIgnored driverWork;
+        if (fontTexture == 0) {
+            glGenTextures(1, &fontTexture);
+        }
+        glBindTexture(GL_TEXTURE_2D, fontTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture)));
+        io.Fonts->ClearTexData();
+    }
+
+    WidgetState StateOf(const GameObject& object, bool interactable) const {
+        if (!interactable) {
+            return WidgetState::Disabled;
+        }
+        if (pointer.IsPressed(object)) {
+            return WidgetState::Pressed;
+        }
+        return pointer.IsHovered(object) ? WidgetState::Hovered : WidgetState::Normal;
+    }
+
+    void DrawTree(WidgetDrawer& drawer, const ScreenLayout& layout, const World& world, GameObject& object,
+                  const WidgetBox& parent, const Affine2& visual) {
+        if (!object.activeSelf() || object.IsDestroyQueued()) {
+            return;
+        }
+        const WidgetBox box = layout.Child(parent, object);
+        WidgetBox drawn = box;
+        drawn.toWindow = visual.Then(box.toWindow);
+        Affine2 inner = visual;
+        const auto* button = object.GetComponent<Button>();
+        const bool buttonLive = button != nullptr && button->interactable && button->enabled();
+        WidgetState state = WidgetState::Normal;
+        if (button != nullptr) {
+            state = StateOf(object, buttonLive);
+            if (state == WidgetState::Pressed) {
+                // Pressed: the button and all it holds a little smaller about its centre.
+                const glm::vec2 c = drawn.CentreInWindow();
+                const Affine2 press = Affine2::Translate(c)
+                                          .Then(Affine2::Scale(glm::vec2(style.pressScale)))
+                                          .Then(Affine2::Translate(-c));
+                inner = press.Then(visual);
+                drawn.toWindow = inner.Then(box.toWindow);
+            }
+        }
+        if (IsVisible(object)) {
+            const auto* image = object.GetComponent<Image>();
+            if (image != nullptr && image->enabled()) {
+                drawer.DrawImage(drawn, *image, state);
+            }
+            if (const auto* slider = object.GetComponent<Slider>(); slider != nullptr && slider->enabled()) {
+                drawer.DrawSlider(drawn, *slider, StateOf(object, slider->interactable));
+            }
+            if (const auto* map = object.GetComponent<MiniMap>(); map != nullptr && map->enabled()) {
+                drawer.DrawMiniMap(drawn, *map, world, image != nullptr);
+            }
+            if (const auto* text = object.GetComponent<Text>(); text != nullptr && text->enabled()) {
+                const GameObject* up = object.parent();
+                const bool bold = text->fontSize >= 30.0f || button != nullptr ||
+                                  (up != nullptr && up->GetComponent<Button>() != nullptr);
+                drawer.DrawText(drawn, *text, bold);
+            }
+        }
+        for (GameObject* child : object.children()) {
+            DrawTree(drawer, layout, world, *child, box, inner);
+        }
+    }
+
+    int FingerPointer(SDL_FingerID finger, bool make) {
+        if (auto it = fingers.find(finger); it != fingers.end()) {
+            return it->second;
+        }
+        if (!make) {
+            return 0;
+        }
+        const int id = nextFinger++;
+        fingers[finger] = id;
+        return id;
+    }
+};
 
 WidgetPainter::WidgetPainter() : m_impl(std::make_unique<Impl>()) {}
 WidgetPainter::~WidgetPainter() = default;
 
-bool WidgetPainter::Init(const std::filesystem::path& /*assetsDir*/, std::string* /*error*/) {
+bool WidgetPainter::Init(const std::filesystem::path& assetsDir, std::string* error) {
+    m_impl->MakeContext();
+    ImGui::SetCurrentContext(m_impl->context);
+    m_impl->textures.SetAssetsDir(assetsDir);
+    m_impl->fonts.Load(assetsDir);
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        *error = "the widget renderer could not start on this OpenGL";
+        return false;
+    }
+    // The backend makes its shaders now; the font atlas is ours (one channel, baked as the sizes change).
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    m_impl->glReady = true;
+    m_impl->BakeFonts();
     return true;
 }
 
-bool WidgetPainter::HandleEvent(Engine& /*engine*/, const SDL_Event& /*event*/, int /*width*/,
-                                int /*height*/) {
-    return false;
+void WidgetPainter::SetHelp(bool shown, std::vector<HelpLine> lines) {
+    m_impl->helpShown = shown;
+    m_impl->helpLines = std::move(lines);
 }
 
-void WidgetPainter::Draw(Engine& /*engine*/, int /*width*/, int /*height*/) {}
+void WidgetPainter::SetDeveloperOverlay(bool shown, const DeveloperStats& stats) {
+    m_impl->developerShown = shown;
+    m_impl->stats = stats;
+}
+
+namespace {
+
+// An event's window coordinates in drawable pixels (they differ on high-density displays).
+glm::vec2 ToPixels(Uint32 windowId, float x, float y, int width, int height) {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    int w = 0;
+    int h = 0;
+    if (window != nullptr) {
+        SDL_GetWindowSize(window, &w, &h);
+    }
+    if (w <= 0 || h <= 0) {
+        return {x, y};
+    }
+    return {x * static_cast<float>(width) / static_cast<float>(w),
+            y * static_cast<float>(height) / static_cast<float>(h)};
+}
+
+}  // namespace
+
+bool WidgetPainter::HandleEvent(Engine& engine, const SDL_Event& event, int width, int height) {
+    Impl& m = *m_impl;
+    m.MakeContext();
+    ImGui::SetCurrentContext(m.context);
+    World& world = engine.world();
+    const ScreenLayout layout(width, height);
+    // The developer overlay's window takes the mouse while it is over it.
+    const bool overlayHasMouse = m.developerShown && ImGui::GetIO().WantCaptureMouse;
+    switch (event.type) {
+        case SDL_MOUSEMOTION: {
+            if (event.motion.which == SDL_TOUCH_MOUSEID) {
+                return true;  // a finger's copy; the finger's own events count
+            }
+            const glm::vec2 p = ToPixels(event.motion.windowID, static_cast<float>(event.motion.x),
+                                         static_cast<float>(event.motion.y), width, height);
+            m.mouse = p;
+            if (m.pointer.Holds(WidgetPointer::kMouse)) {
+                return m.pointer.Move(world, layout, WidgetPointer::kMouse, p);
+            }
+            m.pointer.Hover(world, layout, p);
+            return overlayHasMouse;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.which == SDL_TOUCH_MOUSEID) {
+                return true;
+            }
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            const glm::vec2 p = ToPixels(event.button.windowID, static_cast<float>(event.button.x),
+                                         static_cast<float>(event.button.y), width, height);
+            m.mouse = p;
+            if (event.button.button >= 1 && event.button.button <= 3) {
+                m.mouseButtons[event.button.button - 1] = down;
+            }
+            if (overlayHasMouse && !m.pointer.Holds(WidgetPointer::kMouse)) {
+                return true;
+            }
+            if (event.button.button != SDL_BUTTON_LEFT) {
+                // Other buttons press no widget, but a widget under them keeps them from the 3D view.
+                return down && HitTest(world, layout, p).graphic != nullptr;
+            }
+            if (down) {
+                return m.pointer.Down(world, layout, WidgetPointer::kMouse, p);
+            }
+            const bool taken = m.pointer.Up(world, layout, WidgetPointer::kMouse, p);
+            m.pointer.Hover(world, layout, p);
+            return taken;
+        }
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) {
+                return true;
+            }
+            m.wheel += static_cast<float>(event.wheel.y);
+            return overlayHasMouse ||
+                   (m.mouse.x >= 0.0f && HitTest(world, layout, m.mouse).graphic != nullptr);
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const glm::vec2 p(event.tfinger.x * static_cast<float>(width),
+                              event.tfinger.y * static_cast<float>(height));
+            if (event.type == SDL_FINGERDOWN) {
+                const int id = m.FingerPointer(event.tfinger.fingerId, true);
+                const bool taken = m.pointer.Down(world, layout, id, p);
+                if (!taken) {
+                    m.fingers.erase(event.tfinger.fingerId);  // the 3D view's finger
+                }
+                return taken;
+            }
+            const int id = m.FingerPointer(event.tfinger.fingerId, false);
+            if (id == 0) {
+                return false;
+            }
+            if (event.type == SDL_FINGERMOTION) {
+                return m.pointer.Move(world, layout, id, p);
+            }
+            m.fingers.erase(event.tfinger.fingerId);
+            return m.pointer.Up(world, layout, id, p);
+        }
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                m.pointer.CancelAll();
+                m.fingers.clear();
+            }
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+                m.pointer.ClearHover();
+                m.mouse = glm::vec2(-1.0f);
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void WidgetPainter::Draw(Engine& engine, int width, int height) {
+    Impl& m = *m_impl;
+    if (!m.glReady || width <= 0 || height <= 0) {
+        return;
+    }
+    ImGui::SetCurrentContext(m.context);
+    ++m.frame;
+    m.BakeFonts();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    io.DeltaTime = std::max(static_cast<float>(engine.clock().unscaledDeltaTime), 1.0e-4f);
+    io.MousePos = m.mouse.x >= 0.0f ? ImVec2(m.mouse.x, m.mouse.y) : ImVec2(-FLT_MAX, -FLT_MAX);
+    for (int i = 0; i < 3; ++i) {
+        io.MouseDown[i] = m.mouseButtons[i];
+    }
+    io.MouseWheel = m.wheel;
+    m.wheel = 0.0f;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+
+    const ScreenLayout layout(width, height);
+    m.textures.Prune(engine.images());
+    WidgetDrawer drawer(*ImGui::GetBackgroundDrawList(), m.fonts, m.textures, engine.images(), m.style,
+                        layout.scale(), m.frame);
+    World& world = engine.world();
+    for (GameObject* root : RootsInDrawOrder(world)) {
+        m.DrawTree(drawer, layout, world, *root, layout.Window(), Affine2{});
+    }
+    if (m.helpShown) {
+        DrawHelpOverlay(drawer, layout, m.helpLines);
+    }
+    if (m.developerShown) {
+        DeveloperOverlayInputs inputs;
+        inputs.stats = m.stats;
+        inputs.texturesLoaded = m.textures.Loaded();
+        inputs.bakedBody = m.fonts.BakedSizes(false);
+        inputs.bakedBold = m.fonts.BakedSizes(true);
+        inputs.scale = layout.scale();
+        DrawDeveloperOverlay(engine, inputs, m.history);
+    }
+    ImGui::Render();
+    const DriverAllocationsIgnored driverWork;
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
 
 }  // namespace qs

@@ -1,0 +1,161 @@
+#include "platform/ui/font_bank.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "platform/log.h"
+
+namespace qs {
+
+namespace {
+
+constexpr long kStaleFrames = 600;  // a size not drawn for this many frames is dropped at the next bake
+constexpr long kBakeEvery = 15;     // frames between bakes: a window being resized bakes now and then
+constexpr int kMaxSizes = 24;       // sizes per face; more are drawn from the nearest baked one
+constexpr int kLargest = 256;       // pixels; larger text is drawn scaled up from this size
+constexpr int kOverlayPixels = 16;
+// Sizes baked before the first frame: the usual text sizes at the reference.
+constexpr int kStartSizes[] = {18, 24, 26, 32, 40};
+
+std::vector<unsigned char> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return {};
+    }
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<unsigned char> FindFace(const std::filesystem::path& assetsDir, const std::string& file) {
+    const std::filesystem::path places[] = {
+        assetsDir / "fonts" / file,
+        std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file,
+        std::filesystem::path("/usr/share/fonts/TTF") / file,
+    };
+    for (const auto& p : places) {
+        std::vector<unsigned char> bytes = ReadFile(p);
+        // A TrueType file starts with 00 01 00 00 or "true"; anything else would fail inside the baker.
+        if (bytes.size() > 12 && ((bytes[0] == 0 && bytes[1] == 1 && bytes[2] == 0 && bytes[3] == 0) ||
+                                  (bytes[0] == 't' && bytes[1] == 'r'))) {
+            return bytes;
+        }
+    }
+    DebugLog("Fonts: no readable " + file + " (install fonts-dejavu-core); a built-in font stands in");
+    return {};
+}
+
+}  // namespace
+
+int FontBank::Quantise(float pixels) {
+    if (!std::isfinite(pixels) || pixels < 6.0f) {
+        return 6;
+    }
+    const int p = static_cast<int>(std::lround(std::min(pixels, static_cast<float>(kLargest))));
+    if (p <= 48) {
+        return p;
+    }
+    if (p <= 96) {
+        return (p + 1) / 2 * 2;
+    }
+    return (p + 2) / 4 * 4;
+}
+
+void FontBank::Load(const std::filesystem::path& assetsDir) {
+    m_faces[0] = FindFace(assetsDir, "DejaVuSans.ttf");
+    m_faces[1] = FindFace(assetsDir, "DejaVuSans-Bold.ttf");
+    for (int face = 0; face < 2; ++face) {
+        for (int size : kStartSizes) {
+            m_wanted[face].insert(size);
+        }
+    }
+}
+
+ImFont* FontBank::Get(bool bold, float pixels, long frame) {
+    const int face = bold ? 1 : 0;
+    const int size = Quantise(pixels);
+    m_lastUsed[face][size] = frame;
+    auto& baked = m_baked[face];
+    if (auto it = baked.find(size); it != baked.end()) {
+        return it->second;
+    }
+    if (baked.size() + m_wanted[face].size() < static_cast<std::size_t>(kMaxSizes)) {
+        m_wanted[face].insert(size);
+    }
+    if (baked.empty()) {
+        return m_overlay;
+    }
+    // The nearest baked size stands in until the next bake.
+    auto above = baked.lower_bound(size);
+    if (above == baked.end()) {
+        return std::prev(above)->second;
+    }
+    if (above == baked.begin()) {
+        return above->second;
+    }
+    auto below = std::prev(above);
+    return (size - below->first) <= (above->first - size) ? below->second : above->second;
+}
+
+bool FontBank::Bake(ImFontAtlas& atlas, long frame) {
+    if (m_everBaked && ((m_wanted[0].empty() && m_wanted[1].empty()) || frame - m_lastBake < kBakeEvery)) {
+        return false;
+    }
+    m_lastBake = frame;
+    std::set<int> sizes[2];
+    for (int face = 0; face < 2; ++face) {
+        sizes[face] = m_wanted[face];
+        for (const auto& [size, font] : m_baked[face]) {
+            auto used = m_lastUsed[face].find(size);
+            const bool fresh =
+                used == m_lastUsed[face].end() ? frame < kStaleFrames : frame - used->second < kStaleFrames;
+            if (fresh) {
+                sizes[face].insert(size);
+            }
+        }
+        m_wanted[face].clear();
+        m_baked[face].clear();
+    }
+    atlas.Clear();
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;
+    config.OversampleH = 1;
+    config.OversampleV = 1;
+    config.PixelSnapH = true;
+    if (!m_faces[0].empty()) {
+        m_overlay = atlas.AddFontFromMemoryTTF(m_faces[0].data(), static_cast<int>(m_faces[0].size()),
+                                               kOverlayPixels, &config);
+    } else {
+        m_overlay = atlas.AddFontDefault();
+    }
+    for (int face = 0; face < 2; ++face) {
+        for (int size : sizes[face]) {
+            ImFont* font = nullptr;
+            if (!m_faces[face].empty()) {
+                font =
+                    atlas.AddFontFromMemoryTTF(m_faces[face].data(), static_cast<int>(m_faces[face].size()),
+                                               static_cast<float>(size), &config);
+            } else {
+                ImFontConfig fallback;
+                fallback.SizePixels = static_cast<float>(size);
+                font = atlas.AddFontDefault(&fallback);
+            }
+            m_baked[face][size] = font;
+        }
+    }
+    atlas.Build();
+    m_everBaked = true;
+    return true;
+}
+
+std::vector<int> FontBank::BakedSizes(bool bold) const {
+    std::vector<int> out;
+    for (const auto& [size, font] : m_baked[bold ? 1 : 0]) {
+        out.push_back(size);
+    }
+    return out;
+}
+
+}  // namespace qs

@@ -1,0 +1,143 @@
+#include "platform/ui/painter_overlays.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/physics/physics_world.h"
+#include "platform/reflect/type_info.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/widget_draw.h"
+
+namespace qs {
+
+void DrawHelpOverlay(WidgetDrawer& drawer, const ScreenLayout& layout, const std::vector<HelpLine>& lines) {
+    const float s = layout.scale();
+    const float rowHeight = 36.0f;
+    const float width = 720.0f;
+    const float height = 120.0f + rowHeight * static_cast<float>(lines.size());
+    const glm::vec2 centre(static_cast<float>(layout.width()) * 0.5f,
+                           static_cast<float>(layout.height()) * 0.5f);
+    const glm::vec2 half = glm::vec2(width, height) * 0.5f * s;
+    drawer.Panel(centre - half, centre + half, {0.05f, 0.09f, 0.19f, 0.94f}, 16.0f * s, true);
+    float y = centre.y - half.y + 44.0f * s;
+    drawer.TextAt({centre.x, y}, 36.0f * s, true, {1.0f, 1.0f, 1.0f, 1.0f}, "Keys", true);
+    y += 56.0f * s;
+    for (const HelpLine& line : lines) {
+        drawer.TextAt({centre.x - 150.0f * s, y}, 22.0f * s, true, {1.0f, 0.78f, 0.35f, 1.0f},
+                      line.keys.c_str(), true);
+        drawer.TextAt({centre.x + 170.0f * s, y}, 22.0f * s, false, {1.0f, 1.0f, 1.0f, 1.0f},
+                      line.action.c_str(), true);
+        y += rowHeight * s;
+    }
+}
+
+namespace {
+
+void Counts(const GameObject& o, int* objects, int* components) {
+    ++*objects;
+    *components += static_cast<int>(o.components().size());
+    for (const GameObject* c : o.children()) {
+        Counts(*c, objects, components);
+    }
+}
+
+std::string Describe(Object* o) {
+    if (GameObject* object = ObjectOf(o)) {
+        return object->Path();
+    }
+    return "null";
+}
+
+void Inspect(GameObject& object) {
+    ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow;
+    if (object.children().empty() && object.components().empty()) {
+        flags |= ImGuiTreeNodeFlags_Leaf;
+    }
+    if (!object.activeInHierarchy()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.55f, 0.55f, 0.6f, 1.0f));
+    }
+    const bool open = ImGui::TreeNodeEx(static_cast<void*>(&object), flags, "%s%s", object.name.c_str(),
+                                        object.activeSelf() ? "" : "  (off)");
+    if (!object.activeInHierarchy()) {
+        ImGui::PopStyleColor();
+    }
+    if (!open) {
+        return;
+    }
+    for (const auto& component : object.components()) {
+        const ComponentClass& cls = component->GetClass();
+        if (ImGui::TreeNodeEx(static_cast<void*>(component.get()), ImGuiTreeNodeFlags_None, "[%s]%s",
+                              cls.name.c_str(), component->enabled() ? "" : " (disabled)")) {
+            for (const FieldInfo& f : cls.fields.fields) {
+                const Json value = ReadJson(FieldRef{f.type, f.address(component.get())},
+                                            [](Object* o) { return Json(Describe(o)); });
+                std::string text = value.dump();
+                if (text.size() > 160) {
+                    text = text.substr(0, 157) + "...";
+                }
+                ImGui::TextWrapped("%s = %s", f.name.c_str(), text.c_str());
+            }
+            ImGui::TreePop();
+        }
+    }
+    for (GameObject* child : object.children()) {
+        Inspect(*child);
+    }
+    ImGui::TreePop();
+}
+
+}  // namespace
+
+void DrawDeveloperOverlay(Engine& engine, const DeveloperOverlayInputs& inputs, FrameHistory& history) {
+    history.Add(static_cast<float>(inputs.stats.frameMs));
+    float worst = 0.0f;
+    float sum = 0.0f;
+    for (int i = 0; i < history.filled; ++i) {
+        worst = std::max(worst, history.ms[static_cast<std::size_t>(i)]);
+        sum += history.ms[static_cast<std::size_t>(i)];
+    }
+    const float mean = history.filled > 0 ? sum / static_cast<float>(history.filled) : 0.0f;
+    ImGui::SetNextWindowPos(ImVec2(12.0f, 12.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(420.0f, 560.0f), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Developer (F3)")) {
+        ImGui::Text("frame %.2f ms (mean %.2f, worst %.2f of the last %d)", inputs.stats.frameMs, mean, worst,
+                    history.filled);
+        ImGui::PlotLines("##frames", history.ms.data(), history.filled,
+                         history.filled < 120 ? 0 : history.next, nullptr, 0.0f, std::max(20.0f, worst),
+                         ImVec2(0, 40));
+        ImGui::Text("physics %.3f ms, %lld steps", inputs.stats.physicsMs,
+                    static_cast<long long>(engine.clock().physicsSteps));
+        if (PhysicsWorld* physics = engine.FindPhysics()) {
+            ImGui::Text("bodies %d, colliders %d", physics->BodyCount(), physics->ColliderCount());
+        }
+        ImGui::Text("3D view: %d draw calls, %d renderers", inputs.stats.drawCalls,
+                    inputs.stats.objectsDrawn);
+        int objects = 0;
+        int components = 0;
+        World& world = engine.world();
+        for (const auto& roots : {world.SceneRoots(), world.PersistentRoots()}) {
+            for (GameObject* root : roots) {
+                Counts(*root, &objects, &components);
+            }
+        }
+        ImGui::Text("scene %s: %d objects, %d components", engine.SceneName().c_str(), objects, components);
+        ImGui::Text("time scale %.2f, game time %.2f s", engine.clock().timeScale, engine.clock().gameTime);
+        ImGui::Text("widgets x%.3f, %zu sprites, fonts %zu + %zu sizes", inputs.scale, inputs.texturesLoaded,
+                    inputs.bakedBody.size(), inputs.bakedBold.size());
+        ImGui::Separator();
+        if (ImGui::CollapsingHeader("Scene tree", ImGuiTreeNodeFlags_DefaultOpen)) {
+            for (const auto& roots : {world.SceneRoots(), world.PersistentRoots()}) {
+                for (GameObject* root : roots) {
+                    Inspect(*root);
+                }
+            }
+        }
+    }
+    ImGui::End();
+}
+
+}  // namespace qs

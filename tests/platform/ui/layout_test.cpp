@@ -1,0 +1,140 @@
+// The layout rule: reference rectangles scaled by the smaller of the window's ratios to 1280 x 720, root
+// widgets anchored to the whole window, children to their parent; turns and scales about the pivot.
+
+#include "platform/ui/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/ui/widget_fixture.h"
+#include "support/test_engine.h"
+
+namespace qs::test {
+namespace {
+
+struct PixelRect {
+    float x0, y0, x1, y1;  // window pixels, y down
+};
+
+PixelRect RectOf(const ScreenLayout& layout, const GameObject& o) {
+    const WidgetBox box = layout.BoxOf(o);
+    const glm::vec2 a = box.Corner(3);  // upper left
+    const glm::vec2 b = box.Corner(1);  // lower right
+    return {a.x, a.y, b.x, b.y};
+}
+
+void ExpectRect(const PixelRect& got, const PixelRect& want) {
+    EXPECT_NEAR(got.x0, want.x0, 0.01f);
+    EXPECT_NEAR(got.y0, want.y0, 0.01f);
+    EXPECT_NEAR(got.x1, want.x1, 0.01f);
+    EXPECT_NEAR(got.y1, want.y1, 0.01f);
+}
+
+class LayoutTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Engine> engine = MakeEngine();
+};
+
+TEST_F(LayoutTest, RootWidgetsAnchorToTheWindowAtEverySize) {
+    // A 100 x 40 widget 20 reference pixels in from a corner (its pivot at that corner), or at the centre.
+    GameObject* lowerLeft = MakeWidget(*engine, nullptr, "LowerLeft", {0, 0}, {100, 40}, {20, 20});
+    GameObject* upperRight = MakeWidget(*engine, nullptr, "UpperRight", {1, 1}, {100, 40}, {-20, -20});
+    GameObject* centre = MakeWidget(*engine, nullptr, "Centre", {0.5f, 0.5f}, {100, 40});
+    struct Case {
+        int width, height;
+        PixelRect lowerLeft, upperRight, centre;
+    };
+    const Case cases[] = {
+        // The reference itself: pixels are reference pixels.
+        {1280, 720, {20, 660, 120, 700}, {1160, 20, 1260, 60}, {590, 340, 690, 380}},
+        // The smallest supported window: everything at 3/4.
+        {960, 540, {15, 495, 90, 525}, {870, 15, 945, 45}, {442.5f, 255, 517.5f, 285}},
+        // 4K: everything at 3x.
+        {3840, 2160, {60, 1980, 360, 2100}, {3480, 60, 3780, 180}, {1770, 1020, 2070, 1140}},
+        // Ultra-wide: height decides (1.5x); corners stay at the window's corners.
+        {2560, 1080, {30, 990, 180, 1050}, {2380, 30, 2530, 90}, {1205, 510, 1355, 570}},
+        // 4:3: width decides (0.8x).
+        {1024, 768, {16, 720, 96, 752}, {928, 16, 1008, 48}, {472, 368, 552, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const ScreenLayout layout(c.width, c.height);
+        ExpectRect(RectOf(layout, *lowerLeft), c.lowerLeft);
+        ExpectRect(RectOf(layout, *upperRight), c.upperRight);
+        ExpectRect(RectOf(layout, *centre), c.centre);
+    }
+}
+
+TEST_F(LayoutTest, ChildrenAnchorToTheirParentAndAWidgetWithoutRectangleFillsIt) {
+    // The usual HUD: a 1280 x 720 canvas at the centre, a button anchored to its lower left corner.
+    GameObject* canvas = MakeWidget(*engine, nullptr, "Canvas", {0.5f, 0.5f}, {1280, 720});
+    GameObject* button = MakeWidget(*engine, canvas, "Button", {0, 0}, {100, 40}, {20, 20});
+    GameObject* label = engine->world().CreateObject("Label", button);  // no RectTransform
+    // A pivot other than the anchor: the child's centre sits 10 px right of the parent's upper left.
+    GameObject* badge = MakeWidget(*engine, button, "Badge", {0, 1}, {20, 20}, {10, 0}, {0.5f, 0.5f});
+
+    const ScreenLayout wide(2560, 1080);  // canvas 1920 x 1080, centred: x from 320
+    ExpectRect(RectOf(wide, *canvas), {320, 0, 2240, 1080});
+    ExpectRect(RectOf(wide, *button), {350, 990, 500, 1050});
+    ExpectRect(RectOf(wide, *label), {350, 990, 500, 1050});
+    ExpectRect(RectOf(wide, *badge), {350, 975, 380, 1005});
+
+    // The window itself, for widgets that are not under a canvas.
+    GameObject* overlay = engine->world().CreateObject("Overlay");
+    ExpectRect(RectOf(wide, *overlay), {0, 0, 2560, 1080});
+}
+
+TEST_F(LayoutTest, ScaleAndTurnApplyAboutThePivotAndCarryTheChildren) {
+    GameObject* dial = MakeWidget(*engine, nullptr, "Dial", {0.5f, 0.5f}, {200, 100});
+    GameObject* needle =
+        MakeWidget(*engine, dial, "Needle", {1, 0.5f}, {10, 10});  // at the dial's right edge
+    const ScreenLayout layout(1280, 720);
+    ExpectRect(RectOf(layout, *dial), {540, 310, 740, 410});
+
+    dial->SetLocalScale({2.0f, 0.5f, 1.0f});
+    ExpectRect(RectOf(layout, *dial), {440, 335, 840, 385});
+    // The needle's pivot sits on the dial's right edge, which moved out; the needle is twice as wide.
+    EXPECT_NEAR(layout.BoxOf(*needle).CentreInWindow().x, 830.0f, 0.01f);
+
+    // A quarter turn about the screen's normal is counter-clockwise: the right edge goes to the top.
+    dial->SetLocalScale({1.0f, 1.0f, 1.0f});
+    dial->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    glm::vec2 c = layout.BoxOf(*needle).CentreInWindow();
+    EXPECT_NEAR(c.x, 640.0f, 0.01f);
+    EXPECT_NEAR(c.y, 265.0f, 0.01f);
+
+    // A heading (what a map view turned to a ship's heading has) turns it the same way on screen.
+    dial->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    c = layout.BoxOf(*needle).CentreInWindow();
+    EXPECT_NEAR(c.x, 640.0f, 0.01f);
+    EXPECT_NEAR(c.y, 265.0f, 0.01f);
+
+    // Hit tests follow the turned rectangle: the point above the centre is inside, the one right is not.
+    EXPECT_TRUE(layout.BoxOf(*dial).Contains({640, 270}));
+    EXPECT_FALSE(layout.BoxOf(*dial).Contains({730, 360}));
+}
+
+TEST_F(LayoutTest, DegenerateWindowsAndRectanglesStayFinite) {
+    GameObject* w = MakeWidget(*engine, nullptr, "W", {0.5f, 0.5f}, {100, 40});
+    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{0, 0}, std::pair{-5, 300}}) {
+        const ScreenLayout layout(width, height);
+        EXPECT_GT(layout.scale(), 0.0f);
+        const PixelRect r = RectOf(layout, *w);
+        EXPECT_TRUE(std::isfinite(r.x0) && std::isfinite(r.y1));
+    }
+    w->SetLocalScale({0.0f, 1.0f, 1.0f});  // squashed flat: nothing is inside it
+    EXPECT_FALSE(ScreenLayout(1280, 720).BoxOf(*w).Contains({640, 360}));
+
+    // Values that are not numbers (as a tool might set) count as the plainest ones, not as garbage.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    w->SetLocalScale({nan, 1.0f, 1.0f});
+    w->GetComponent<RectTransform>()->anchor.x = nan;
+    w->GetComponent<RectTransform>()->size.y = nan;
+    ExpectRect(RectOf(ScreenLayout(1280, 720), *w), {590, 360, 690, 360});
+}
+
+}  // namespace
+}  // namespace qs::test
