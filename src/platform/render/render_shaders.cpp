@@ -1,10 +1,15 @@
 #include "platform/render/render_shaders.h"
 
+// Written for the software renderers this game must run well on: they shade pixels on many threads but
+// vertices on one, and every value passed from vertex to pixel costs per triangle. So the vertex stages
+// only place things, faces pass their normal and colour flat, and the lighting is worked out per pixel.
+// The sea is a few large triangles whose facets and waves are drawn by its pixel stage.
+
 namespace qs::shaders {
 
 namespace {
 
-// Declarations every stage shares: the camera, the light of the scene, and small helpers.
+// Declarations every stage shares: the camera and the light of the scene.
 const char* const kCommon = R"(
 precision highp float;
 precision highp int;
@@ -17,85 +22,76 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform float uFogDensity;
+uniform int uFogOn;
 uniform float uTime;
 uniform int uQuality;
 )";
 
-// The fragment stages' lighting: sky colour, fog, the sun's shadow, local lights, value noise.
+// The pixel stages' lighting: sky colour, haze, the sun's shadow, local lights, noise.
 const char* const kFragmentCommon = R"(
+// Features are chosen when a program is made (SHADOWS, LIGHTS n, HULLS n): the software renderers pay
+// for a branch or a loop even where it is not taken.
 uniform mat4 uShadowMatrix;
-uniform int uShadowOn;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
-#define MAX_LIGHTS 8
-uniform int uLightCount;
-uniform vec4 uLightPos[MAX_LIGHTS];
-uniform vec4 uLightDir[MAX_LIGHTS];
-uniform vec3 uLightColor[MAX_LIGHTS];
+uniform vec4 uLightPos[2];  // xyz, reach in metres
+uniform vec4 uLightDir[2];  // the way a beam points, and 1 for a beam (0 for a light all round)
+uniform vec3 uLightColor[2];
 
 vec3 SkyColor(vec3 d) {
-    float e = max(d.y, 0.0);
-    vec3 c = mix(uHorizon, uZenith, pow(e, 0.5));
+    vec3 c = mix(uHorizon, uZenith, sqrt(max(d.y, 0.0)));
     float s = max(dot(d, uSunDir), 0.0);
-    return c + uSunColor * (0.20 * pow(s, 10.0) + 0.35 * pow(s, 90.0));
+    float s2 = s * s;
+    float s8 = s2 * s2 * s2 * s2;
+    return c + uSunColor * (0.2 * s8 + 0.3 * s8 * s8 * s8 * s8);
 }
 
-vec3 Fog(vec3 c, vec3 p) {
+vec3 Hazed(vec3 c, vec3 p) {
+    if (uFogOn == 0) {
+        return c;
+    }
     vec3 v = p - uEye;
     float d = length(v);
-    float f = 1.0 - exp(-pow(d * uFogDensity, 1.6));
-    vec3 haze = uHorizon + uSunColor * 0.12 * pow(max(dot(v / max(d, 0.001), uSunDir), 0.0), 6.0);
-    return mix(c, haze, clamp(f, 0.0, 1.0));
+    float x = d * uFogDensity;
+    float f = 1.0 - 1.0 / (1.0 + 1.2 * x * x);
+    float toSun = max(dot(v, uSunDir) / max(d, 0.001), 0.0);
+    vec3 haze = uHorizon + uSunColor * 0.12 * toSun * toSun * toSun;
+    return mix(c, haze, f);
 }
 
+#ifdef SHADOWS
 float ShadowAt(vec3 p, vec3 n) {
-    if (uShadowOn == 0) {
-        return 1.0;
-    }
     vec4 s = uShadowMatrix * vec4(p + n * 0.25, 1.0);
     vec3 q = s.xyz / s.w;
     if (q.x <= 0.0 || q.y <= 0.0 || q.x >= 1.0 || q.y >= 1.0 || q.z >= 1.0) {
         return 1.0;
     }
-    float lit = 0.0;
-    lit += texture(uShadowMap, vec3(q.xy + vec2(-0.5, -0.5) * uShadowTexel, q.z - 0.0015));
+    float lit = texture(uShadowMap, vec3(q.xy + vec2(-0.5, -0.5) * uShadowTexel, q.z - 0.0015));
     lit += texture(uShadowMap, vec3(q.xy + vec2(0.5, -0.5) * uShadowTexel, q.z - 0.0015));
     lit += texture(uShadowMap, vec3(q.xy + vec2(-0.5, 0.5) * uShadowTexel, q.z - 0.0015));
     lit += texture(uShadowMap, vec3(q.xy + vec2(0.5, 0.5) * uShadowTexel, q.z - 0.0015));
-    return mix(0.35, 1.0, lit * 0.25);
+    return lit * 0.25;
 }
+#else
+float ShadowAt(vec3 p, vec3 n) {
+    return 1.0;
+}
+#endif
 
-vec3 LocalLights(vec3 p, vec3 n) {
-    vec3 sum = vec3(0.0);
-    for (int i = 0; i < MAX_LIGHTS; ++i) {
-        if (i >= uLightCount) {
-            break;
-        }
-        vec3 l = uLightPos[i].xyz - p;
-        float d = length(l);
-        float att = clamp(1.0 - d / uLightPos[i].w, 0.0, 1.0);
-        vec3 ld = l / max(d, 0.001);
-        float spot = 1.0;
-        if (dot(uLightDir[i].xyz, uLightDir[i].xyz) > 0.5) {
-            spot = smoothstep(0.72, 0.9, dot(-ld, uLightDir[i].xyz));
-        }
-        sum += uLightColor[i] * att * att * spot * (0.4 + 0.6 * max(dot(n, ld), 0.0));
-    }
-    return sum;
+// One light's share at p on a surface facing n: lamps all round, a ship's lights in a beam ahead.
+vec3 LightAt(int i, vec3 p, vec3 n) {
+    vec3 l = uLightPos[i].xyz - p;
+    float d = length(l);
+    float att = clamp(1.0 - d / uLightPos[i].w, 0.0, 1.0);
+    vec3 ld = l / max(d, 0.001);
+    float spot = mix(1.0, smoothstep(0.70, 0.88, dot(-ld, uLightDir[i].xyz)), uLightDir[i].w);
+    return uLightColor[i] * att * att * spot * (0.4 + 0.6 * max(dot(n, ld), 0.0));
 }
 
 float Hash(vec2 p) {
-    p = fract(p * vec2(123.34, 456.21));
-    p += dot(p, p + 45.32);
-    return fract(p.x * p.y);
-}
-
-float Noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
-               u.y);
+    p = fract(p * vec2(0.1031, 0.1030));
+    p += dot(p, p.yx + 33.33);
+    return fract((p.x + p.y) * p.x);
 }
 )";
 
@@ -105,8 +101,10 @@ const char* ShaderVersionLine() {
     return "#version 330 core\n";
 }
 
-std::string Compose(const char* body, bool fragment) {
+std::string Compose(const char* body, bool fragment, const std::string& features) {
     std::string text = ShaderVersionLine();
+    text += features;
+    text += "#ifndef LIGHTS\n#define LIGHTS 0\n#endif\n#ifndef HULLS\n#define HULLS 0\n#endif\n";
     text += kCommon;
     if (fragment) {
         text += kFragmentCommon;
@@ -122,9 +120,9 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aGlow;
 uniform mat4 uModel;
 out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out float vGlow;
+flat out vec3 vNormal;
+flat out vec4 vColor;
+flat out float vGlow;
 void main() {
     vec4 w = uModel * vec4(aPosition, 1.0);
     vWorld = w.xyz;
@@ -135,66 +133,60 @@ void main() {
 }
 )";
 
+// Vertex colours with alpha that vary across a face (the overlay's fading beams and wakes).
+const char* const kBlendVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aGlow;
+out vec3 vWorld;
+out vec4 vColor;
+flat out float vGlow;
+void main() {
+    vWorld = aPosition;
+    vColor = aColor;
+    vGlow = aGlow;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
 const char* const kLitFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in float vGlow;
+flat in vec3 vNormal;
+flat in vec4 vColor;
+flat in float vGlow;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, uSunDir), 0.0) * ShadowAt(vWorld, n);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 light = ambient + uSunColor * sun + LocalLights(vWorld, n);
-    vec3 c = vColor.rgb * light;
-    c = mix(c, vColor.rgb * 1.2, vGlow);
-    fragColor = vec4(Fog(c, vWorld), vColor.a);
+    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * sun;
+    vec3 c = mix(vColor.rgb * light, vColor.rgb, vGlow);
+    fragColor = vec4(Hazed(c, vWorld), vColor.a);
+}
+)";
+
+const char* const kBlendFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+flat in float vGlow;
+out vec4 fragColor;
+void main() {
+    vec3 c = mix(vColor.rgb * (uSkyAmbient + uSunColor * uSunDir.y), vColor.rgb, vGlow);
+    fragColor = vec4(Hazed(c, vWorld), vColor.a);
 }
 )";
 
 const char* const kWaterVertex = R"(
-layout(location = 0) in vec2 aGrid;
-uniform int uWaterMode;     // 0: the wave patch (aGrid in metres around uPatchCenter); 1: the whole rectangle
-uniform vec3 uWaterCenter;  // the rectangle's centre; y is the still surface
+layout(location = 0) in vec2 aGrid;  // -1 to 1 across the rectangle
+uniform vec3 uWaterCenter;           // the rectangle's centre; y is the surface
 uniform vec2 uWaterHalf;
-uniform vec2 uWaterAx;      // the rectangle's x and z axes in world x-z
+uniform vec2 uWaterAx;  // the rectangle's x and z axes in world x-z
 uniform vec2 uWaterAz;
-uniform vec2 uPatchCenter;
-uniform float uPatchHalf;
-uniform float uWaveAmp;
-uniform sampler2D uShoreMap;
 out vec3 vWorld;
 out vec2 vMapUV;
-out float vOuter;
-
-float Waves(vec2 p, float t) {
-    float h = 0.0;
-    h += 0.16 * sin(dot(p, vec2(0.80, 0.60)) * 0.1848 + t * 1.346);
-    h += 0.10 * sin(dot(p, vec2(-0.42, 0.91)) * 0.2992 + t * 1.713 + 1.7);
-    h += 0.06 * sin(dot(p, vec2(0.95, -0.31)) * 0.5236 + t * 2.266 + 4.1);
-    h += 0.035 * sin(dot(p, vec2(-0.71, -0.71)) * 0.8976 + t * 2.967 + 2.3);
-    return h;
-}
-
 void main() {
-    vec2 p;
-    float amp = uWaveAmp;
-    if (uWaterMode == 0) {
-        p = uPatchCenter + aGrid;
-        float edge = max(abs(aGrid.x), abs(aGrid.y)) / uPatchHalf;
-        amp *= 1.0 - smoothstep(0.7, 0.97, edge);
-    } else {
-        p = uWaterCenter.xz + uWaterAx * aGrid.x * uWaterHalf.x + uWaterAz * aGrid.y * uWaterHalf.y;
-        amp = 0.0;
-    }
-    vec2 d = p - uWaterCenter.xz;
-    vec2 local = clamp(vec2(dot(d, uWaterAx), dot(d, uWaterAz)), -uWaterHalf, uWaterHalf);
-    p = uWaterCenter.xz + uWaterAx * local.x + uWaterAz * local.y;
-    vMapUV = (local + uWaterHalf) / (2.0 * uWaterHalf);
-    float shore = textureLod(uShoreMap, vMapUV, 0.0).b;
-    amp *= 1.0 - 0.7 * shore;
-    vWorld = vec3(p.x, uWaterCenter.y + Waves(p, uTime) * amp, p.y);
-    vOuter = float(uWaterMode);
+    vec2 p = uWaterCenter.xz + uWaterAx * aGrid.x * uWaterHalf.x + uWaterAz * aGrid.y * uWaterHalf.y;
+    vWorld = vec3(p.x, uWaterCenter.y, p.y);
+    vMapUV = aGrid * 0.5 + 0.5;
     gl_Position = uViewProj * vec4(vWorld, 1.0);
 }
 )";
@@ -202,88 +194,104 @@ void main() {
 const char* const kWaterFragment = R"(
 in vec3 vWorld;
 in vec2 vMapUV;
-in float vOuter;
 uniform sampler2D uShoreMap;
-uniform vec2 uPatchCenter;
-uniform float uPatchHalf;
-#define MAX_HULLS 4
-uniform int uHullCount;
-uniform vec4 uHullA[MAX_HULLS];  // x, z, heading (radians), speed (m/s)
-uniform vec4 uHullB[MAX_HULLS];  // half beam, half length
+uniform float uFacet;  // metres across a facet of the sea
+uniform vec4 uHullA[2];  // x, z, speed (m/s), reach (m): where its foam can be
+uniform vec4 uHullB[2];  // half beam, half length, cos and sin of its heading
 out vec4 fragColor;
 
-const vec3 kDeep = vec3(0.025, 0.23, 0.40);
-const vec3 kShallow = vec3(0.10, 0.56, 0.60);
+const vec3 kDeep = vec3(0.03, 0.25, 0.43);
+const vec3 kShallow = vec3(0.11, 0.58, 0.62);
 const vec3 kFoam = vec3(0.95, 0.97, 1.0);
 
+// Four long-crested waves: the slope of their sum at p (x, z), steepened for the look of the facets.
+vec2 WaveSlope(vec2 p, float t) {
+    vec3 arg = vec3(dot(p, vec2(0.80, 0.60)) * 0.1848, dot(p, vec2(-0.42, 0.91)) * 0.2992,
+                    dot(p, vec2(0.95, -0.31)) * 0.5236) +
+               t * vec3(1.346, 1.713, 2.266) + vec3(0.0, 1.7, 4.1);
+    vec3 c = cos(arg) * vec3(0.10, 0.09, 0.08);
+    return vec2(0.80, 0.60) * c.x + vec2(-0.42, 0.91) * c.y + vec2(0.95, -0.31) * c.z;
+}
+
+// The foam around hull h at p.
+float HullFoam(int h, vec2 p, float jitter) {
+    vec2 d = p - uHullA[h].xy;
+    if (dot(d, d) > uHullA[h].w * uHullA[h].w) {
+        return 0.0;
+    }
+    vec2 local = vec2(d.x * uHullB[h].z - d.y * uHullB[h].w, d.x * uHullB[h].w + d.y * uHullB[h].z);
+    float speed = uHullA[h].z;
+    vec2 radii = uHullB[h].xy;
+    float e = length(local / radii);
+    float bow = smoothstep(0.2, 1.0, local.y / radii.y);
+    float width = 0.06 + 0.012 * speed + bow * 0.03 * speed;
+    float ring = smoothstep(0.9, 1.0, e) * (1.0 - smoothstep(1.0, 1.0 + width, e));
+    return ring * (0.5 + 0.5 * clamp(speed / 6.0, 0.0, 1.0)) * (0.7 + 0.3 * jitter);
+}
+
 void main() {
-    if (vOuter > 0.5) {
-        vec2 d = abs(vWorld.xz - uPatchCenter);
-        if (max(d.x, d.y) < uPatchHalf - 2.0) {
-            discard;
-        }
+    vec2 p = vWorld.xz;
+    // The facet this pixel is on: squares split along alternating diagonals; a facet takes the slope
+    // at its centre, so each one catches the light as a whole, as low-poly water does.
+    vec2 g = p / uFacet;
+    vec2 i = floor(g);
+    vec2 f = g - i;
+    float flip = mod(i.x + i.y, 2.0);
+    if (flip > 0.5) {
+        f.x = 1.0 - f.x;
     }
-    // The shallows map: nearness of anything solid, the shallow bands, nearness of land.
-    vec3 m = texture(uShoreMap, vMapUV).rgb;
-    float edge = (1.0 - m.r) * (1.0 - m.r) * 70.0;  // metres to the nearest solid edge
-    vec3 n = vec3(0.0, 1.0, 0.0);
-    if (vOuter < 0.5) {
-        n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-        if (n.y < 0.0) {
-            n = -n;
-        }
+    vec2 centre = f.x + f.y > 1.0 ? vec2(2.0 / 3.0) : vec2(1.0 / 3.0);
+    if (flip > 0.5) {
+        centre.x = 1.0 - centre.x;
     }
-    float dist = length(uEye - vWorld);
-    if (uQuality >= 1) {
-        // Small ripples over the facets, fading with distance.
-        vec2 rp = vWorld.xz * 0.3 + uTime * vec2(0.35, 0.22);
-        vec2 ripple = vec2(Noise(rp), Noise(rp * 1.7 + vec2(5.2, 1.3))) - 0.5;
-        if (uQuality >= 2) {
-            vec2 rq = vWorld.xz * 1.1 - uTime * vec2(0.5, 0.8);
-            ripple += 0.5 * (vec2(Noise(rq), Noise(rq + vec2(2.7, 7.1))) - 0.5);
-        }
-        n = normalize(n + vec3(ripple.x, 0.0, ripple.y) * 0.22 * clamp(1.0 - dist / 900.0, 0.0, 1.0));
-    }
+    vec2 facet = (i + centre) * uFacet;
+    float jitter = Hash(facet);
+    vec2 slope = WaveSlope(facet, uTime) + (vec2(jitter, fract(jitter * 7.31)) - 0.5) * 0.06;
+    // Far away the facets are smaller than a pixel: let them even out into a calm surface.
+    float footprint = length(fwidth(p)) / uFacet;
+    slope *= 1.0 - 0.85 * smoothstep(0.3, 2.5, footprint);
+    vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+
+    vec3 m = texture(uShoreMap, vMapUV).rgb;  // nearness of anything solid, the shallow bands, land
     float shallow = clamp(m.b * 1.1 + m.g * 0.5, 0.0, 1.0);
     shallow = shallow * shallow * (3.0 - 2.0 * shallow);
     vec3 base = mix(kDeep, kShallow, shallow);
-    base *= 0.92 + 0.16 * Noise(vWorld.xz * 0.004 + vec2(uTime * 0.002, 0.0));
 
-    vec3 v = (uEye - vWorld) / max(dist, 0.001);
-    float ndv = max(dot(n, v), 0.0);
-    float fresnel = 0.02 + 0.98 * pow(1.0 - ndv, 5.0);
+    vec3 toEye = uEye - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 0.001);
+    float k = 1.0 - max(dot(n, v), 0.0);
+    float k2 = k * k;
+    float fresnel = 0.02 + 0.98 * k2 * k2 * k;
     vec3 r = reflect(-v, n);
     r.y = abs(r.y);
-    float sunLit = ShadowAt(vWorld, n);
-    vec3 c = base * (uSkyAmbient * 1.1 + uSunColor * max(dot(n, uSunDir), 0.0) * 0.55 * sunLit);
-    c = mix(c, SkyColor(r), clamp(fresnel, 0.0, 0.8));
+    float sunLit = ShadowAt(vWorld, vec3(0.0, 1.0, 0.0));
+    vec3 c = base * (uSkyAmbient * 1.1 + uSunColor * max(dot(n, uSunDir), 0.0) * 0.6 * sunLit);
+    c = mix(c, SkyColor(r), clamp(fresnel, 0.0, 0.75));
     float s = max(dot(r, uSunDir), 0.0);
-    c += uSunColor * (pow(s, 240.0) * 5.0 + pow(s, 28.0) * 0.12) * sunLit;
+    float s4 = s * s * s * s;
+    float s16 = s4 * s4 * s4 * s4;
+    float s256 = s16 * s16 * s16 * s16;
+    c += uSunColor * (s256 * 1.3 + s16 * 0.10) * sunLit;
 
-    // Foam along the shore, breaking in bands, and around the hulls, stronger with way.
-    float foam = (1.0 - smoothstep(0.5, 4.0, edge)) * (0.6 + 0.4 * sin(edge * 2.5 - uTime * 1.6 + Noise(vWorld.xz * 0.08) * 6.0));
-    for (int i = 0; i < MAX_HULLS; ++i) {
-        if (i >= uHullCount) {
-            break;
-        }
-        vec2 d = vWorld.xz - uHullA[i].xy;
-        float ch = cos(uHullA[i].z);
-        float sh = sin(uHullA[i].z);
-        vec2 local = vec2(d.x * ch - d.y * sh, d.x * sh + d.y * ch);
-        float speed = uHullA[i].w;
-        vec2 radii = uHullB[i].xy;
-        float e = length(local / radii);
-        float bow = smoothstep(0.2, 1.0, local.y / radii.y);
-        float width = 0.05 + 0.012 * speed + bow * 0.02 * speed;
-        float ring = smoothstep(0.93, 1.0, e) * (1.0 - smoothstep(1.0, 1.0 + width, e));
-        foam += ring * (0.45 + 0.55 * clamp(speed / 6.0, 0.0, 1.0));
-    }
-    foam = clamp(foam, 0.0, 1.0) * (0.55 + 0.45 * Noise(vWorld.xz * 0.6 + uTime * 0.4));
-    c = mix(c, kFoam * (uSkyAmbient + uSunColor * 0.75), foam);
-
-    vec3 local = LocalLights(vWorld, vec3(0.0, 1.0, 0.0));
-    c += base * local * 1.5 + local * 0.12;
-    fragColor = vec4(Fog(c, vWorld), 1.0);
+    // Foam breaking along the shore, and around the hulls, stronger with way.
+    float edge = (1.0 - m.r) * (1.0 - m.r) * 70.0;  // metres to the nearest solid edge
+    float foam = (1.0 - smoothstep(0.3, 2.6, edge)) * (0.55 + 0.45 * sin(edge * 2.4 - uTime * 1.6 + jitter * 3.0));
+#if HULLS >= 1
+    foam += HullFoam(0, p, jitter);
+#endif
+#if HULLS >= 2
+    foam += HullFoam(1, p, jitter);
+#endif
+    c = mix(c, kFoam * (uSkyAmbient + uSunColor * 0.75), clamp(foam, 0.0, 1.0));
+#if LIGHTS >= 1
+    vec3 lights = LightAt(0, vWorld, vec3(0.0, 1.0, 0.0));
+#if LIGHTS >= 2
+    lights += LightAt(1, vWorld, vec3(0.0, 1.0, 0.0));
+#endif
+    c += base * lights * 1.6 + lights * 0.15;
+#endif
+    fragColor = vec4(Hazed(c, vWorld), 1.0);
 }
 )";
 
@@ -305,16 +313,8 @@ void main() {
     vec3 d = normalize(w.xyz / w.w - uEye);
     vec3 c = SkyColor(d);
     c += uSunColor * smoothstep(0.9990, 0.9996, dot(d, uSunDir)) * 1.2;
-    if (uQuality >= 1 && d.y > 0.01) {
-        // Flat clouds drifting on a high layer, thinning toward the horizon.
-        vec2 uv = d.xz / d.y * 0.8 + vec2(uTime * 0.003, uTime * 0.001);
-        float k = Noise(uv * 1.3) * 0.6 + Noise(uv * 2.9 + 3.1) * 0.3 + Noise(uv * 6.3 + 7.7) * 0.1;
-        float cover = smoothstep(0.56, 0.70, k) * smoothstep(0.01, 0.14, d.y);
-        vec3 cloud = mix(vec3(0.84, 0.88, 0.94), vec3(1.0), smoothstep(0.6, 0.78, k));
-        c = mix(c, cloud, cover * 0.92);
-    }
     if (d.y < 0.0) {
-        c = uHorizon * (1.0 + d.y * 0.2);
+        c = uHorizon * (1.0 + d.y * 0.15);
     }
     fragColor = vec4(c, 1.0);
 }

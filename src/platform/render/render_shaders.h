@@ -9,12 +9,15 @@ namespace qs::shaders {
 // "#version 330 core\n" on the desktop; a GLES build puts "#version 300 es" and default precisions here.
 const char* ShaderVersionLine();
 
-// The full text of a shader: the version line, then the shared declarations (with the lighting helpers
-// for a fragment stage), then the body.
-std::string Compose(const char* body, bool fragment);
+// The full text of a shader: the version line, the features ("#define SHADOWS\n", "#define LIGHTS 2\n",
+// "#define HULLS 1\n"), the shared declarations (with the lighting helpers for a fragment stage), then
+// the body.
+std::string Compose(const char* body, bool fragment, const std::string& features = "");
 
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
+extern const char* const kBlendVertex;
+extern const char* const kBlendFragment;
 extern const char* const kWaterVertex;
 extern const char* const kWaterFragment;
 extern const char* const kSkyVertex;

@@ -387,6 +387,7 @@ void SceneGather::RebuildDirty() {
             b.data.bounds = BoundsOf(b.data.opaque);
             b.data.bounds.Add(BoundsOf(b.data.translucent));
             b.data.version = ++m_counters.batchBuilds;
+            b.data.renderers = static_cast<int>(b.members.size());
         }
         m_batchView.push_back(&b.data);
     }

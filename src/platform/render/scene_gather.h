@@ -47,6 +47,7 @@ struct RenderBatch {
     Bounds bounds;        // of both meshes, in the batch's own frame
     bool detail = false;  // small parts: drawn only within the detail distance
     bool moving = false;  // drawn at a body's (or a restless renderer's) pose
+    int renderers = 0;    // how many renderers it holds
 };
 
 // The sea surface of a "water" renderer: its rectangle at its height, and its map of the shallows.
@@ -88,7 +89,7 @@ public:
     static constexpr int kRestlessFrames = 90;         // moved twice within this many frames: restless
     static constexpr std::size_t kMaxWakePoints = 48;  // samples of a wake, one every kWakeSpacing metres
     static constexpr float kWakeSpacing = 6.0f;
-    static constexpr float kOverlayLift = 0.4f;  // metres above the still water: clear of the waves
+    static constexpr float kOverlayLift = 0.15f;  // metres above the water
     enum MarkerKind { kMarkJobs = 1, kMarkParking, kMarkAutoParking, kMarkFuel };
 
     SceneGather();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -33,25 +34,102 @@ constexpr glm::vec3 kHorizon{0.78f, 0.86f, 0.93f};
 constexpr float kFogDensity = 0.00048f;  // per metre: about half faded at 2 km
 
 struct QualitySettings {
-    float renderScale;
-    int samples;
-    float patchCell;  // metres between water vertices near the camera
-    float patchHalf;  // metres from the camera to the patch's edge
-    float waveAmp;
+    float renderScale;     // of the window's pixels
+    int samples;           // multisampling, 0 for none
+    float facet;           // metres across a facet of the sea
     float detailDistance;  // small parts are drawn within this many metres
-    int shadowSize;        // 0: no shadows
+    int shadowSize;        // texels a side of the sun's shadow map, 0 for no shadows
     int mapSize;           // texels a side of the shallows maps
 };
 
 QualitySettings SettingsFor(int quality) {
     switch (std::clamp(quality, 0, 2)) {
         case 0:
-            return {0.6f, 0, 5.0f, 300.0f, 0.8f, 200.0f, 0, 256};
+            return {0.6f, 0, 7.0f, 200.0f, 0, 256};
         case 2:
-            return {1.0f, 4, 2.0f, 420.0f, 1.0f, 900.0f, 2048, 768};
+            return {1.0f, 4, 3.5f, 900.0f, 2048, 768};
         default:
-            return {1.0f, 0, 2.5f, 360.0f, 1.0f, 450.0f, 0, 512};
+            return {1.0f, 0, 4.5f, 450.0f, 0, 512};
     }
+}
+
+constexpr float kCloudTile = 8000.0f;  // metres: the cloud field repeats this far apart
+
+glm::vec3 SunDirection() {
+    const float el = glm::radians(kSunElevation);
+    const float az = glm::radians(kSunHeading);
+    return {std::cos(el) * std::sin(az), std::sin(el), std::cos(el) * std::cos(az)};
+}
+
+void PaintVertex(Vertex& v, const glm::vec3& rgb, float alpha, float glow) {
+    const glm::vec3 c = glm::clamp(rgb, glm::vec3(0.0f), glm::vec3(1.0f));
+    v.color[0] = static_cast<uint8_t>(std::lround(c.r * 255.0f));
+    v.color[1] = static_cast<uint8_t>(std::lround(c.g * 255.0f));
+    v.color[2] = static_cast<uint8_t>(std::lround(c.b * 255.0f));
+    v.color[3] = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
+    v.glow = static_cast<uint8_t>(std::lround(std::clamp(glow, 0.0f, 1.0f) * 255.0f));
+}
+
+// The sun: a bright disc with a soft glow around it, on the unit sphere around the eye.
+MeshData SunDisc() {
+    MeshData mesh;
+    const glm::vec3 d = SunDirection();
+    const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), d));
+    const glm::vec3 up = glm::cross(d, right);
+    auto fan = [&](float radius, float centreAlpha, float rimAlpha, const glm::vec3& rgb) {
+        constexpr int kSides = 24;
+        for (int i = 0; i < kSides; ++i) {
+            const float a0 = 6.2831853f * static_cast<float>(i) / kSides;
+            const float a1 = 6.2831853f * static_cast<float>(i + 1) / kSides;
+            const glm::vec3 p[3] = {d, d + (right * std::cos(a0) + up * std::sin(a0)) * radius,
+                                    d + (right * std::cos(a1) + up * std::sin(a1)) * radius};
+            const float alpha[3] = {centreAlpha, rimAlpha, rimAlpha};
+            for (int k = 0; k < 3; ++k) {
+                Vertex v;
+                v.position = p[k];
+                v.normal = -d;
+                PaintVertex(v, rgb, alpha[k], 1.0f);
+                mesh.vertices.push_back(v);
+            }
+        }
+    };
+    fan(0.25f, 0.30f, 0.0f, kSunColor);
+    fan(0.03f, 1.0f, 0.95f, glm::vec3(1.0f, 0.98f, 0.9f));
+    return mesh;
+}
+
+// A field of flat clouds over one tile, seen from below: a few overlapping discs each, lighter on top.
+MeshData Clouds() {
+    MeshData mesh;
+    MeshBuilder b(&mesh);
+    uint32_t state = 0x2545F491u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state & 0xFFFFFF) / static_cast<float>(0x1000000);
+    };
+    constexpr int kClouds = 22;
+    for (int c = 0; c < kClouds; ++c) {
+        const glm::vec3 centre((next() - 0.5f) * kCloudTile, 800.0f + next() * 400.0f,
+                               (next() - 0.5f) * kCloudTile);
+        const float size = 140.0f + next() * 240.0f;
+        const int puffs = 3 + static_cast<int>(next() * 3.0f);
+        for (int p = 0; p < puffs; ++p) {
+            const glm::vec3 at = centre + glm::vec3((next() - 0.5f) * size * 1.8f, next() * 12.0f,
+                                                    (next() - 0.5f) * size * 0.7f);
+            const float r = size * (0.45f + next() * 0.35f);
+            std::vector<glm::vec3> ring;
+            constexpr int kSides = 9;
+            for (int i = 0; i < kSides; ++i) {
+                const float a = 6.2831853f * (static_cast<float>(i) + next() * 0.4f) / kSides;
+                ring.push_back(at + glm::vec3(std::sin(a) * r, 0.0f, std::cos(a) * r * 0.65f));
+            }
+            b.Paint(glm::vec3(0.93f, 0.95f, 0.98f), 1.0f, 0.75f);
+            b.Flat(ring, false);
+        }
+    }
+    return mesh;
 }
 
 // ---------------------------------------------------------------- GL objects
@@ -96,12 +174,13 @@ bool CompileStage(GLenum stage, const std::string& text, GLuint* out, std::strin
     return true;
 }
 
-bool Link(Program* p, const char* vertex, const char* fragment, const char* name, std::string* error) {
+bool Link(Program* p, const char* vertex, const char* fragment, const char* name, std::string* error,
+          const std::string& features = "") {
     GLuint vs = 0;
     GLuint fs = 0;
     std::string why;
-    if (!CompileStage(GL_VERTEX_SHADER, shaders::Compose(vertex, false), &vs, &why) ||
-        !CompileStage(GL_FRAGMENT_SHADER, shaders::Compose(fragment, true), &fs, &why)) {
+    if (!CompileStage(GL_VERTEX_SHADER, shaders::Compose(vertex, false, features), &vs, &why) ||
+        !CompileStage(GL_FRAGMENT_SHADER, shaders::Compose(fragment, true, features), &fs, &why)) {
         if (vs != 0) {
             glDeleteShader(vs);
         }
@@ -356,12 +435,16 @@ struct Frustum {
 
 struct SceneRenderer::Impl {
     Stats stats;
-    Program lit, water, sky, depth;
+    Program lit, blend, water, sky, depth;  // without features; the variants below are made on first use
+    std::map<std::string, Program> variants;
+    bool variantFailed = false;
     GLuint emptyVao = 0;
+    GpuMesh sun, clouds;
+    Bounds cloudBounds;
     std::unordered_map<uint64_t, GpuBatch> batches;
     GpuMesh overlay;
     MeshData overlayData;
-    Grid patch, outer;
+    Grid waterGrid;
     std::vector<ShoreTexture> shoreTextures;
     GLuint flatShore = 0;  // a map of open water, for surfaces without one yet
     Target target;
@@ -369,19 +452,44 @@ struct SceneRenderer::Impl {
     SceneGather gather;
     std::vector<std::string> reportedShapes;
 
+    // The lit or water program with these features, made on first use (its base form if it fails).
+    Program& Variant(bool forWater, const std::string& features, Engine& engine) {
+        if (features.empty()) {
+            return forWater ? water : lit;
+        }
+        const std::string key = (forWater ? "water|" : "lit|") + features;
+        auto it = variants.find(key);
+        if (it != variants.end()) {
+            return it->second.id != 0 ? it->second : (forWater ? water : lit);
+        }
+        Program p;
+        std::string error;
+        if (!Link(&p, forWater ? shaders::kWaterVertex : shaders::kLitVertex,
+                  forWater ? shaders::kWaterFragment : shaders::kLitFragment, key.c_str(), &error,
+                  features)) {
+            engine.log().Write("3D view: " + error);
+            if (p.id != 0) {
+                glDeleteProgram(p.id);
+            }
+            p.id = 0;
+        }
+        auto& slot = variants[key] = p;
+        return slot.id != 0 ? slot : (forWater ? water : lit);
+    }
+
+    // The scene's light and camera, for one program.
     void SetScene(Program& p, const glm::mat4& viewProj, const glm::vec3& eye, double time, int quality) {
         glUseProgram(p.id);
         p.Mat4("uViewProj", viewProj);
         p.Vec3("uEye", eye);
-        const float el = glm::radians(kSunElevation);
-        const float az = glm::radians(kSunHeading);
-        p.Vec3("uSunDir", glm::vec3(std::cos(el) * std::sin(az), std::sin(el), std::cos(el) * std::cos(az)));
+        p.Vec3("uSunDir", SunDirection());
         p.Vec3("uSunColor", kSunColor);
         p.Vec3("uSkyAmbient", kSkyAmbient);
         p.Vec3("uGroundAmbient", kGroundAmbient);
         p.Vec3("uZenith", kZenith);
         p.Vec3("uHorizon", kHorizon);
         p.Float("uFogDensity", kFogDensity);
+        p.Int("uFogOn", 1);
         p.Float("uTime", static_cast<float>(std::fmod(time, 3600.0)));
         p.Int("uQuality", quality);
     }
@@ -399,29 +507,41 @@ SceneRenderer::~SceneRenderer() {
         b.translucent.Release();
     }
     s.overlay.Release();
-    s.patch.Release();
-    s.outer.Release();
+    s.sun.Release();
+    s.clouds.Release();
+    s.waterGrid.Release();
     for (ShoreTexture& t : s.shoreTextures) {
         glDeleteTextures(1, &t.texture);
     }
     glDeleteTextures(1, &s.flatShore);
+    glDeleteVertexArrays(1, &s.emptyVao);
     s.target.Release();
     s.shadow.Release();
-    glDeleteVertexArrays(1, &s.emptyVao);
-    for (Program* p : {&s.lit, &s.water, &s.sky, &s.depth}) {
+    for (Program* p : {&s.lit, &s.blend, &s.water, &s.sky, &s.depth}) {
         glDeleteProgram(p->id);
+    }
+    for (auto& [key, p] : s.variants) {
+        if (p.id != 0) {
+            glDeleteProgram(p.id);
+        }
     }
 }
 
 bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string* error) {
     Impl& s = *m_impl;
     if (!Link(&s.lit, shaders::kLitVertex, shaders::kLitFragment, "lit", error) ||
+        !Link(&s.blend, shaders::kBlendVertex, shaders::kBlendFragment, "blend", error) ||
         !Link(&s.water, shaders::kWaterVertex, shaders::kWaterFragment, "water", error) ||
         !Link(&s.sky, shaders::kSkyVertex, shaders::kSkyFragment, "sky", error) ||
         !Link(&s.depth, shaders::kDepthVertex, shaders::kDepthFragment, "depth", error)) {
         return false;
     }
     glGenVertexArrays(1, &s.emptyVao);
+    s.sun.Upload(SunDisc(), GL_STATIC_DRAW);
+    const MeshData clouds = Clouds();
+    s.cloudBounds = BoundsOf(clouds);
+    s.clouds.Upload(clouds, GL_STATIC_DRAW);
+    s.waterGrid.Make(16, 1.0f);
     const uint8_t open[4] = {0, 0, 0, 255};
     glGenTextures(1, &s.flatShore);
     glBindTexture(GL_TEXTURE_2D, s.flatShore);
@@ -447,7 +567,6 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     stats.quality = quality;
     width = std::max(width, 1);
     height = std::max(height, 1);
-
     GLint outputFbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outputFbo);
 
@@ -473,20 +592,18 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     const GameObject& eyeObject = camera->gameObject();
     const glm::vec3 eye = eyeObject.Position();
     const glm::quat turn = eyeObject.Rotation();
-    glm::mat4 pose = glm::translate(glm::mat4(1.0f), eye) * glm::mat4_cast(turn);
-    const glm::mat4 flip = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
-    const glm::mat4 view = flip * glm::inverse(pose);
+    const glm::mat4 pose = glm::translate(glm::mat4(1.0f), eye) * glm::mat4_cast(turn);
+    const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(pose);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const float nearClip = std::max(0.01f, camera->nearClip);
     const float farClip = std::max(nearClip + 1.0f, camera->farClip);
     const float fov = glm::radians(std::clamp(camera->fieldOfView, 5.0f, 150.0f));
-    const glm::mat4 proj = glm::perspective(fov, aspect, nearClip, farClip);
-    const glm::mat4 viewProj = proj * view;
+    const glm::mat4 viewProj = glm::perspective(fov, aspect, nearClip, farClip) * view;
     const Frustum frustum(viewProj);
     const double time = engine.clock().realTime;
     const glm::vec3 forward = turn * glm::vec3(0.0f, 0.0f, 1.0f);
 
-    // Upload what changed; forget batches that have gone.
+    // Upload what changed; let go of batches that have gone.
     std::unordered_map<uint64_t, bool> present;
     for (const RenderBatch* b : s.gather.Batches()) {
         present[b->id] = true;
@@ -508,7 +625,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         }
     }
 
-    // Which batches are in view.
+    // The batches in view: inside the frustum, and small parts only near the camera.
     struct Visible {
         const RenderBatch* batch;
         GpuBatch* gpu;
@@ -520,13 +637,11 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         }
         const glm::vec3 c(b->model * glm::vec4(b->bounds.Center(), 1.0f));
         const float r = b->bounds.Radius();
-        if (!frustum.Sphere(c, r)) {
-            continue;
-        }
-        if (b->detail && glm::length(c - eye) - r > q.detailDistance) {
+        if (!frustum.Sphere(c, r) || (b->detail && glm::length(c - eye) - r > q.detailDistance)) {
             continue;
         }
         visible.push_back({b, &s.batches[b->id]});
+        stats.objects += b->renderers;
     }
 
     // Where the frame is drawn: straight into the output, or offscreen (smaller, or multisampled).
@@ -541,31 +656,25 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         s.target.Ensure(drawW, drawH, std::min(q.samples, static_cast<int>(maxSamples)));
     }
 
-    // The sun's shadow map around what the camera looks at.
+    // Quality 2: the sun's shadow map over what the camera looks at.
     glm::mat4 shadowMatrix(1.0f);
-    const float el = glm::radians(kSunElevation);
-    const float az = glm::radians(kSunHeading);
-    const glm::vec3 sunDir(std::cos(el) * std::sin(az), std::sin(el), std::cos(el) * std::cos(az));
     const bool shadows = q.shadowSize > 0;
     if (shadows) {
         s.shadow.Ensure(q.shadowSize);
-        const float reach = 170.0f;
+        constexpr float kReach = 170.0f;  // metres from the middle of the map to its edges
         glm::vec3 flatForward(forward.x, 0.0f, forward.z);
         flatForward = glm::length(flatForward) > 1e-3f ? glm::normalize(flatForward) : glm::vec3(0, 0, 1);
-        glm::vec3 focus = eye + flatForward * reach * 0.6f;
+        glm::vec3 focus = eye + flatForward * kReach * 0.6f;
         focus.y = 0.0f;
-        const glm::mat4 lightView = glm::lookAt(focus + sunDir * 600.0f, focus, glm::vec3(0, 1, 0));
-        // Steps of whole texels, so that the shadows' edges do not crawl as the camera moves.
-        const float texel = 2.0f * reach / static_cast<float>(q.shadowSize);
-        glm::vec4 origin = lightView * glm::vec4(0, 0, 0, 1);
-        const glm::vec2 snap(std::fmod(origin.x, texel), std::fmod(origin.y, texel));
-        const glm::mat4 lightProj =
-            glm::translate(glm::mat4(1.0f), glm::vec3(-snap.x / reach, -snap.y / reach, 0.0f)) *
-            glm::ortho(-reach, reach, -reach, reach, 200.0f, 1100.0f);
-        const glm::mat4 lightViewProj = lightProj * lightView;
-        const glm::mat4 bias =
-            glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-        shadowMatrix = bias * lightViewProj;
+        // In steps of whole texels, so that the shadows' edges do not crawl as the camera moves.
+        const float texel = 2.0f * kReach / static_cast<float>(q.shadowSize);
+        focus.x = std::round(focus.x / texel) * texel;
+        focus.z = std::round(focus.z / texel) * texel;
+        const glm::mat4 lightView = glm::lookAt(focus + SunDirection() * 600.0f, focus, glm::vec3(0, 1, 0));
+        const glm::mat4 lightViewProj =
+            glm::ortho(-kReach, kReach, -kReach, kReach, 200.0f, 1100.0f) * lightView;
+        shadowMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                       glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) * lightViewProj;
         glBindFramebuffer(GL_FRAMEBUFFER, s.shadow.fbo);
         glViewport(0, 0, q.shadowSize, q.shadowSize);
         glEnable(GL_DEPTH_TEST);
@@ -585,7 +694,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
             }
             const glm::vec3 c(b->model * glm::vec4(b->bounds.Center(), 1.0f));
             if (!lightFrustum.Sphere(c, b->bounds.Radius()) ||
-                (b->detail && glm::length(c - focus) > reach * 1.5f)) {
+                (b->detail && glm::length(c - focus) > kReach * 1.5f)) {
                 continue;
             }
             s.depth.Mat4("uModel", b->model);
@@ -604,92 +713,87 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-    if (q.samples > 0) {
-        glEnable(GL_MULTISAMPLE);
-    }
 
     // The lights nearest the camera, and the hulls nearest it.
     std::vector<LightSource> lights = s.gather.Lights();
     std::sort(lights.begin(), lights.end(), [&](const LightSource& a, const LightSource& b) {
         return glm::length(a.position - eye) < glm::length(b.position - eye);
     });
-    lights.resize(std::min<std::size_t>(lights.size(), 8));
+    lights.resize(std::min<std::size_t>(lights.size(), 2));
     std::vector<HullOnWater> hulls = s.gather.Hulls();
     std::sort(hulls.begin(), hulls.end(), [&](const HullOnWater& a, const HullOnWater& b) {
         return glm::length(a.position - eye) < glm::length(b.position - eye);
     });
-    hulls.resize(std::min<std::size_t>(hulls.size(), 4));
+    hulls.resize(std::min<std::size_t>(hulls.size(), 2));
+    const std::string shadowFeature = shadows ? "#define SHADOWS\n" : "";
+    Program& lit = s.Variant(false, shadowFeature, engine);
 
     auto bindLighting = [&](Program& p) {
         s.SetScene(p, viewProj, eye, time, quality);
-        p.Int("uShadowOn", shadows ? 1 : 0);
         p.Mat4("uShadowMatrix", shadowMatrix);
         p.Vec2("uShadowTexel", glm::vec2(1.0f / static_cast<float>(std::max(q.shadowSize, 1))));
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, s.shadow.texture);
         p.Int("uShadowMap", 1);
         glActiveTexture(GL_TEXTURE0);
-        p.Int("uLightCount", static_cast<int>(lights.size()));
         for (std::size_t i = 0; i < lights.size(); ++i) {
             const std::string at = "[" + std::to_string(i) + "]";
             const LightSource& l = lights[i];
-            const float strength = l.direction == glm::vec3(0.0f) ? 1.3f : 2.6f;
+            const bool beam = l.direction != glm::vec3(0.0f);
             glUniform4f(p.U(("uLightPos" + at).c_str()), l.position.x, l.position.y, l.position.z, l.range);
-            glUniform4f(p.U(("uLightDir" + at).c_str()), l.direction.x, l.direction.y, l.direction.z, 0.0f);
-            p.Vec3(("uLightColor" + at).c_str(), l.color * strength);
+            glUniform4f(p.U(("uLightDir" + at).c_str()), l.direction.x, l.direction.y, l.direction.z,
+                        beam ? 1.0f : 0.0f);
+            p.Vec3(("uLightColor" + at).c_str(), l.color * (beam ? 2.6f : 1.3f));
         }
     };
 
-    // Opaque batches.
+    // Opaque batches, nearest first so that hidden pixels are not shaded.
+    std::sort(visible.begin(), visible.end(), [&](const Visible& a, const Visible& b) {
+        const glm::vec3 ca(a.batch->model * glm::vec4(a.batch->bounds.Center(), 1.0f));
+        const glm::vec3 cb(b.batch->model * glm::vec4(b.batch->bounds.Center(), 1.0f));
+        return glm::length(ca - eye) - a.batch->bounds.Radius() <
+               glm::length(cb - eye) - b.batch->bounds.Radius();
+    });
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // the world's +z ahead, +x right: the view flips the handedness
-    bindLighting(s.lit);
+    glFrontFace(GL_CW);  // the world's +z ahead and +x right: the view flips the handedness
+    bindLighting(lit);
     for (const Visible& v : visible) {
         if (v.gpu->opaque.count == 0) {
             continue;
         }
-        s.lit.Mat4("uModel", v.batch->model);
+        lit.Mat4("uModel", v.batch->model);
         glBindVertexArray(v.gpu->opaque.vao);
         glDrawArrays(GL_TRIANGLES, 0, v.gpu->opaque.count);
         ++stats.drawCalls;
         ++stats.batches;
+        stats.triangles += v.gpu->opaque.count / 3;
     }
 
-    // The water.
-    const int patchCells = std::max(8, static_cast<int>(std::lround(2.0f * q.patchHalf / q.patchCell)));
-    if (s.patch.vao == 0 || std::fabs(s.patch.cell - q.patchCell) > 0.01f ||
-        std::fabs(s.patch.half - q.patchHalf) > 0.01f) {
-        s.patch.Make(patchCells, q.patchHalf);
-        s.patch.cell = q.patchCell;
-    }
-    if (s.outer.vao == 0) {
-        s.outer.Make(48, 1.0f);
-    }
+    // The sea.
+    glDisable(GL_CULL_FACE);
     const auto& surfaces = s.gather.Water();
     if (s.shoreTextures.size() < surfaces.size()) {
         s.shoreTextures.resize(surfaces.size());
     }
     if (!surfaces.empty()) {
-        glDisable(GL_CULL_FACE);
-        bindLighting(s.water);
-        s.water.Int("uShoreMap", 0);
-        s.water.Int("uHullCount", static_cast<int>(hulls.size()));
+        Program& water = s.Variant(true,
+                                   shadowFeature + "#define LIGHTS " + std::to_string(lights.size()) +
+                                       "\n#define HULLS " + std::to_string(hulls.size()) + "\n",
+                                   engine);
+        bindLighting(water);
+        water.Int("uShoreMap", 0);
+        water.Float("uFacet", q.facet);
         for (std::size_t i = 0; i < hulls.size(); ++i) {
             const std::string at = "[" + std::to_string(i) + "]";
             const HullOnWater& h = hulls[i];
-            glUniform4f(s.water.U(("uHullA" + at).c_str()), h.position.x, h.position.z, glm::radians(h.yaw),
-                        h.speed);
-            glUniform4f(s.water.U(("uHullB" + at).c_str()), std::max(h.halfBeam, 0.5f),
-                        std::max(h.halfLength, 0.5f), 0.0f, 0.0f);
+            const float a = glm::radians(h.yaw);
+            const float halfBeam = std::max(h.halfBeam, 0.5f);
+            const float halfLength = std::max(h.halfLength, 0.5f);
+            glUniform4f(water.U(("uHullA" + at).c_str()), h.position.x, h.position.z, h.speed,
+                        halfLength * 1.6f + 4.0f);
+            glUniform4f(water.U(("uHullB" + at).c_str()), halfBeam, halfLength, std::cos(a), std::sin(a));
         }
-        // The wave patch follows the camera in whole cells, so that its vertices stay put on the sea.
-        const glm::vec3 focus = eye + glm::vec3(forward.x, 0.0f, forward.z) * (q.patchHalf * 0.45f);
-        const glm::vec2 patchCenter(std::round(focus.x / q.patchCell) * q.patchCell,
-                                    std::round(focus.z / q.patchCell) * q.patchCell);
-        s.water.Vec2("uPatchCenter", patchCenter);
-        s.water.Float("uPatchHalf", q.patchHalf);
-        s.water.Float("uWaveAmp", q.waveAmp);
         for (std::size_t i = 0; i < surfaces.size(); ++i) {
             const WaterSurface& w = surfaces[i];
             ShoreTexture& t = s.shoreTextures[i];
@@ -713,22 +817,39 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
                 glBindTexture(GL_TEXTURE_2D, s.flatShore);
             }
             const float a = glm::radians(w.yaw);
-            s.water.Vec3("uWaterCenter", w.center);
-            s.water.Vec2("uWaterHalf", glm::max(w.halfSize, glm::vec2(0.5f)));
-            s.water.Vec2("uWaterAx", glm::vec2(std::cos(a), -std::sin(a)));
-            s.water.Vec2("uWaterAz", glm::vec2(std::sin(a), std::cos(a)));
-            s.water.Int("uWaterMode", 0);
-            glBindVertexArray(s.patch.vao);
-            glDrawElements(GL_TRIANGLES, s.patch.indices, GL_UNSIGNED_INT, nullptr);
-            s.water.Int("uWaterMode", 1);
-            glBindVertexArray(s.outer.vao);
-            glDrawElements(GL_TRIANGLES, s.outer.indices, GL_UNSIGNED_INT, nullptr);
-            stats.drawCalls += 2;
+            water.Vec3("uWaterCenter", w.center);
+            water.Vec2("uWaterHalf", glm::max(w.halfSize, glm::vec2(0.5f)));
+            water.Vec2("uWaterAx", glm::vec2(std::cos(a), -std::sin(a)));
+            water.Vec2("uWaterAz", glm::vec2(std::sin(a), std::cos(a)));
+            glBindVertexArray(s.waterGrid.vao);
+            glDrawElements(GL_TRIANGLES, s.waterGrid.indices, GL_UNSIGNED_INT, nullptr);
+            ++stats.drawCalls;
         }
     }
 
-    // The sky, wherever nothing else was drawn.
-    glDisable(GL_CULL_FACE);
+    // Clouds, then the sky wherever nothing else was drawn, then the sun on it.
+    if (quality >= 1) {
+        s.SetScene(s.lit, viewProj, eye, time, quality);
+        // The cloud field repeats every kCloudTile metres and drifts with the wind.
+        const float drift = static_cast<float>(std::fmod(time * 3.0, static_cast<double>(kCloudTile)));
+        const glm::vec2 tile(std::floor((eye.x - drift) / kCloudTile + 0.5f),
+                             std::floor(eye.z / kCloudTile + 0.5f));
+        for (int dz = -1; dz <= 1; ++dz) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const glm::vec3 offset((tile.x + static_cast<float>(dx)) * kCloudTile + drift, 0.0f,
+                                       (tile.y + static_cast<float>(dz)) * kCloudTile);
+                const glm::vec3 c = offset + s.cloudBounds.Center();
+                if (glm::length(glm::vec2(c.x - eye.x, c.z - eye.z)) > kCloudTile * 1.1f ||
+                    !frustum.Sphere(c, s.cloudBounds.Radius())) {
+                    continue;
+                }
+                s.lit.Mat4("uModel", glm::translate(glm::mat4(1.0f), offset));
+                glBindVertexArray(s.clouds.vao);
+                glDrawArrays(GL_TRIANGLES, 0, s.clouds.count);
+                ++stats.drawCalls;
+            }
+        }
+    }
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     s.SetScene(s.sky, viewProj, eye, time, quality);
@@ -736,18 +857,24 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glBindVertexArray(s.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
-
-    // See-through shapes and the overlay.
-    glDepthFunc(GL_LESS);
     glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    s.SetScene(s.blend, viewProj, eye, time, quality);
+    s.blend.Int("uFogOn", 0);
+    s.blend.Mat4("uModel", glm::scale(glm::translate(glm::mat4(1.0f), eye), glm::vec3(farClip * 0.9f)));
+    glBindVertexArray(s.sun.vao);
+    glDrawArrays(GL_TRIANGLES, 0, s.sun.count);
+    ++stats.drawCalls;
+
+    // See-through shapes, then the overlay: markers, route lines, wakes, halos.
+    glDepthFunc(GL_LESS);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_CULL_FACE);
-    bindLighting(s.lit);
+    bindLighting(lit);
     for (const Visible& v : visible) {
         if (v.gpu->translucent.count == 0) {
             continue;
         }
-        s.lit.Mat4("uModel", v.batch->model);
+        lit.Mat4("uModel", v.batch->model);
         glBindVertexArray(v.gpu->translucent.vao);
         glDrawArrays(GL_TRIANGLES, 0, v.gpu->translucent.count);
         ++stats.drawCalls;
@@ -756,32 +883,31 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     s.gather.BuildOverlay(engine, eye, time, &s.overlayData);
     if (!s.overlayData.empty()) {
         s.overlay.Upload(s.overlayData, GL_STREAM_DRAW);
-        s.lit.Mat4("uModel", glm::mat4(1.0f));
+        s.SetScene(s.blend, viewProj, eye, time, quality);
+        s.blend.Mat4("uModel", glm::mat4(1.0f));
         glBindVertexArray(s.overlay.vao);
         glDrawArrays(GL_TRIANGLES, 0, s.overlay.count);
         ++stats.drawCalls;
     }
 
-    // Leave the state as the widgets expect it.
+    // Leave the state as the widgets expect it, and the picture in the output.
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
     glFrontFace(GL_CCW);
     glUseProgram(0);
     if (offscreen) {
+        // A multisampled target is always the output's size: a resolve cannot scale.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(outputFbo));
-        // A multisampled target is always the output's size (a resolve cannot scale).
         glBlitFramebuffer(0, 0, drawW, drawH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                           drawW == width && drawH == height ? GL_NEAREST : GL_LINEAR);
         ++stats.drawCalls;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outputFbo));
     glViewport(0, 0, width, height);
-
-    stats.objects = s.gather.counters().renderers;
     stats.cpuMs = std::chrono::duration<double, std::milli>(WallClock::now() - started).count();
     s.stats = stats;
 }

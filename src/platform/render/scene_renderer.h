@@ -15,10 +15,10 @@
 //      copied to the window's framebuffer; quality 1 draws straight into it.
 //
 // Quality levels:
-//   0  render scale 0.6, coarse water (5 m facets, no ripples), no clouds, small parts within 200 m
-//   1  full scale, 2.5 m water facets with ripples, clouds, small parts within 450 m
-//   2  full scale with 4x multisampling, 2 m facets with finer ripples, shadows from the sun, small
-//      parts within 900 m
+//   0  render scale 0.6, coarse sea facets (7 m), no clouds, small parts within 200 m, coarse shallows
+//   1  full scale, 4.5 m facets, clouds, small parts within 450 m
+//   2  full scale with 4x multisampling, 3.5 m facets, shadows from the sun, small parts within 900 m,
+//      fine shallows
 
 #include <filesystem>
 #include <memory>
@@ -33,6 +33,7 @@ public:
     struct Stats {
         int drawCalls = 0;   // in the last frame
         int objects = 0;     // renderers drawn in the last frame (in batches that were drawn)
+        int triangles = 0;   // opaque triangles drawn in the last frame
         int batches = 0;     // batches drawn in the last frame
         int uploads = 0;     // batches uploaded in the last frame
         double cpuMs = 0.0;  // time spent issuing the last frame
