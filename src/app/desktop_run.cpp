@@ -83,13 +83,15 @@ int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& sto
     return 0;
 }
 
-bool AttachOffscreenFace(GameApp& app, const CommandLine& cl, std::string* error) {
+bool AttachOffscreenFace(GameApp& app, const CommandLine& cl, std::string* error, bool withSound) {
     auto face = DesktopFace::Create(OptionsFor(app, cl, true), error);
     if (!face) {
         return false;
     }
     app.engine().SetFace(std::move(face));
-    InstallDesktopSound(app.engine());
+    if (withSound) {
+        InstallDesktopSound(app.engine());
+    }
     return true;
 }
 

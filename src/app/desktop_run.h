@@ -19,9 +19,9 @@ class Driver;
 // the system refuses is a message on stderr and exit code 1.
 int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop);
 
-// For `--driver --render`: an offscreen face for the engine, with the desktop's sound (links stay
-// unopened). False with *error.
-bool AttachOffscreenFace(GameApp& app, const CommandLine& cl, std::string* error);
+// For `--driver --render`: an offscreen face for the engine, with the desktop's sound unless `withSound`
+// is false (links stay unopened). False with *error.
+bool AttachOffscreenFace(GameApp& app, const CommandLine& cl, std::string* error, bool withSound = true);
 
 // The SDL2_mixer backend for the engine's sound. With no audio device the engine keeps its silent
 // backend and the log says so in one line.

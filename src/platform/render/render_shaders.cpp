@@ -200,7 +200,7 @@ uniform vec4 uHullA[2];  // x, z, speed (m/s), reach (m): where its foam can be
 uniform vec4 uHullB[2];  // half beam, half length, cos and sin of its heading
 out vec4 fragColor;
 
-const vec3 kDeep = vec3(0.03, 0.25, 0.43);
+const vec3 kDeep = vec3(0.035, 0.29, 0.46);
 const vec3 kShallow = vec3(0.11, 0.58, 0.62);
 const vec3 kFoam = vec3(0.95, 0.97, 1.0);
 
@@ -271,8 +271,9 @@ void main() {
     float s = max(dot(r, uSunDir), 0.0);
     float s4 = s * s * s * s;
     float s16 = s4 * s4 * s4 * s4;
-    float s256 = s16 * s16 * s16 * s16;
-    c += uSunColor * (s256 * 1.3 + s16 * 0.10) * sunLit;
+    float s64 = s16 * s16 * s16 * s16;
+    float s256 = s64 * s64 * s64 * s64;
+    c += uSunColor * (s256 * s256 * s256 * 1.1 + s64 * 0.10 + s16 * 0.04) * sunLit;
 
     // Foam breaking along the shore, and around the hulls, stronger with way.
     float edge = (1.0 - m.r) * (1.0 - m.r) * 70.0;  // metres to the nearest solid edge

@@ -39,6 +39,7 @@
 //   "lamp"           a lamp post with a glowing head
 //   "sign"           a board in "color" on two posts, with a white border
 //   "pump"           a fuel pump sign: a board in "color" with a white pump drawn on it, on a post
+//   "crowd"          people standing about the envelope's floor in bright clothes (passengers on deck)
 // An unknown shape is drawn as "box" (and logged once by the face).
 
 #include <string>

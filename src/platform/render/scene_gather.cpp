@@ -442,13 +442,20 @@ void SceneGather::UpdateHulls(Engine& engine) {
             h.speed = track->speed;
             const glm::vec3 forward = glm::normalize(glm::vec3(world[2].x, 0.0f, world[2].z));
             const glm::vec3 stern = h.position - forward * h.halfLength;
+            // The first point follows the stern; the others are laid every kWakeSpacing metres of way.
             auto& pts = track->wake.points;
-            if (track->speed > 0.6f && (pts.empty() || glm::length(stern - pts.front()) > kWakeSpacing)) {
-                pts.insert(pts.begin(), stern);
-                track->times.insert(track->times.begin(), now);
-            } else if (!pts.empty()) {
-                pts.front() = stern;  // the newest point follows the stern
+            if (pts.empty()) {
+                if (track->speed > 0.6f) {
+                    pts.assign(2, stern);
+                    track->times.assign(2, now);
+                }
+            } else {
+                pts.front() = stern;
                 track->times.front() = now;
+                if (track->speed > 0.6f && glm::length(stern - pts[1]) > kWakeSpacing) {
+                    pts.insert(pts.begin() + 1, stern);
+                    track->times.insert(track->times.begin() + 1, now);
+                }
             }
             while (!pts.empty() && (pts.size() > kMaxWakePoints || now - track->times.back() > 14.0)) {
                 pts.pop_back();
@@ -505,7 +512,7 @@ void SceneGather::UpdateWater(int mapSize) {
             const glm::vec3 c(m->matrix * glm::vec4(m->params.center, 1.0f));
             const float halfY = ScaleOf(m->matrix).y * m->params.size.y * 0.5f;
             const bool isLand = m->params.kind == ShapeKind::Box || m->params.kind == ShapeKind::Shore ||
-                                m->params.kind == ShapeKind::Hill;
+                                m->params.kind == ShapeKind::Hill || m->params.kind == ShapeKind::Quay;
             land.push_back({RectOf(m->matrix, m->params.center, m->params.size), c.y - halfY, c.y + halfY,
                             isLand ? 1.0f : 0.0f});
         }

@@ -57,8 +57,8 @@ struct WaterSurface {
     float yaw = 0.0f;  // degrees, the rectangle's heading
     // A map over the rectangle (world x from center.x - halfSize.x, z likewise), `mapSize` texels a side,
     // four bytes a texel: nearness of anything solid (land, piers, quays), the shallow bands (255 inside a
-    // "Boundry" volume), nearness of land, and 255. Nearness is 255 * (1 - sqrt(d / kShoreReach)) for a
-    // distance d, so 255 at the edge or under it and 0 from kShoreReach out.
+    // "Boundry" volume), nearness of land and quays, and 255. Nearness is 255 * (1 - sqrt(d / kShoreReach))
+    // for a distance d, so 255 at the edge or under it and 0 from kShoreReach out.
     int mapSize = 0;
     std::vector<uint8_t> map;
     uint64_t version = 0;  // changes when the map does

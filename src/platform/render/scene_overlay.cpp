@@ -148,24 +148,6 @@ void Beacon(Painter& p, const glm::vec3& base, float radius, float height, const
     }
 }
 
-// A small diamond floating over a marker.
-void Diamond(Painter& p, const glm::vec3& c, float size, float turn, const glm::vec3& rgb) {
-    const glm::vec3 top = c + glm::vec3(0, size * 1.3f, 0);
-    const glm::vec3 bottom = c - glm::vec3(0, size * 1.3f, 0);
-    for (int i = 0; i < 4; ++i) {
-        const float a0 = turn + kTau * static_cast<float>(i) / 4.0f;
-        const float a1 = turn + kTau * static_cast<float>(i + 1) / 4.0f;
-        const glm::vec3 e0 = c + glm::vec3(std::sin(a0), 0, std::cos(a0)) * size;
-        const glm::vec3 e1 = c + glm::vec3(std::sin(a1), 0, std::cos(a1)) * size;
-        const glm::vec3 n = glm::normalize(glm::vec3(std::sin(a0 + kTau / 8), 0.5f, std::cos(a0 + kTau / 8)));
-        for (const glm::vec3& tip : {top, bottom}) {
-            p.Vertex(tip, rgb, 0.95f, 0.85f, n);
-            p.Vertex(e0, rgb * 0.8f, 0.95f, 0.85f, n);
-            p.Vertex(e1, rgb, 0.95f, 0.85f, n);
-        }
-    }
-}
-
 // A soft disc facing the eye: the halo around a light.
 void Halo(Painter& p, const glm::vec3& c, float radius, const glm::vec3& eye, const glm::vec3& rgb,
           float alpha) {
@@ -188,9 +170,34 @@ void Halo(Painter& p, const glm::vec3& c, float radius, const glm::vec3& eye, co
     }
 }
 
+// A small diamond floating over a marker.
+void Diamond(Painter& p, const glm::vec3& c, float size, float turn, const glm::vec3& rgb) {
+    const glm::vec3 top = c + glm::vec3(0, size * 1.3f, 0);
+    const glm::vec3 bottom = c - glm::vec3(0, size * 1.3f, 0);
+    for (int i = 0; i < 4; ++i) {
+        const float a0 = turn + kTau * static_cast<float>(i) / 4.0f;
+        const float a1 = turn + kTau * static_cast<float>(i + 1) / 4.0f;
+        const glm::vec3 e0 = c + glm::vec3(std::sin(a0), 0, std::cos(a0)) * size;
+        const glm::vec3 e1 = c + glm::vec3(std::sin(a1), 0, std::cos(a1)) * size;
+        const glm::vec3 n = glm::normalize(glm::vec3(std::sin(a0 + kTau / 8), 0.5f, std::cos(a0 + kTau / 8)));
+        for (const glm::vec3& tip : {top, bottom}) {
+            p.Vertex(tip, rgb, 0.95f, 0.85f, n);
+            p.Vertex(e0, rgb * 0.8f, 0.95f, 0.85f, n);
+            p.Vertex(e1, rgb, 0.95f, 0.85f, n);
+        }
+    }
+}
+
 // A ribbon along a polyline at the points' height, with chevrons moving toward its end.
 void Route(Painter& p, const std::vector<glm::vec3>& points, float width, const glm::vec3& rgb,
            const glm::vec3& eye, double time) {
+    // Wider from afar, so that the line still reads at a few hundred metres; never wider than a few times
+    // its own width.
+    auto halfWidth = [&](const glm::vec3& at) {
+        return std::clamp(glm::length(eye - at) * 0.005f, width * 0.5f, width * 3.0f) * 0.5f;
+    };
+    const glm::vec3 lift(0.0f, 0.03f, 0.0f);
+    const glm::vec3 white(1.0f, 0.98f, 0.85f);
     float travelled = 0.0f;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const glm::vec3 a = points[i];
@@ -203,33 +210,46 @@ void Route(Painter& p, const std::vector<glm::vec3>& points, float width, const 
         }
         along /= length;
         const glm::vec3 side(-along.z, 0.0f, along.x);
-        // Wider from afar, so that the line still reads at a few hundred metres.
-        const float wa = std::max(width, glm::length(eye - a) * 0.006f) * 0.5f;
-        const float wb = std::max(width, glm::length(eye - b) * 0.006f) * 0.5f;
-        const glm::vec3 shadow[4] = {a - side * wa * 1.8f, b - side * wb * 1.8f, b + side * wb * 1.8f,
-                                     a + side * wa * 1.8f};
-        p.Quad(shadow, rgb * 0.25f, 0.35f, 0.0f);
-        const glm::vec3 lift(0.0f, 0.03f, 0.0f);
-        const glm::vec3 q[4] = {a - side * wa + lift, b - side * wb + lift, b + side * wb + lift,
-                                a + side * wa + lift};
-        p.Quad(q, rgb, 0.95f, 1.0f);
-        // Chevrons every 24 m, moving at 10 m/s.
+        // In short pieces, so that the width follows the distance.
+        constexpr float kPiece = 20.0f;
+        const int pieces = std::max(1, static_cast<int>(std::ceil(length / kPiece)));
+        for (int k = 0; k < pieces; ++k) {
+            const glm::vec3 p0 = a + (b - a) * (static_cast<float>(k) / static_cast<float>(pieces));
+            const glm::vec3 p1 = a + (b - a) * (static_cast<float>(k + 1) / static_cast<float>(pieces));
+            const float w0 = halfWidth(p0);
+            const float w1 = halfWidth(p1);
+            const glm::vec3 shade[4] = {p0 - side * w0 * 1.7f, p1 - side * w1 * 1.7f, p1 + side * w1 * 1.7f,
+                                        p0 + side * w0 * 1.7f};
+            p.Quad(shade, rgb * 0.2f, 0.3f, 0.0f);
+            const glm::vec3 q[4] = {p0 - side * w0 + lift, p1 - side * w1 + lift, p1 + side * w1 + lift,
+                                    p0 + side * w0 + lift};
+            p.Quad(q, rgb, 0.8f, 1.0f);
+        }
+        // Chevrons every 24 m, moving toward the end at 10 m/s.
         constexpr float kPitch = 24.0f;
         const float offset =
             std::fmod(static_cast<float>(time) * 10.0f + kPitch - std::fmod(travelled, kPitch), kPitch);
         for (float s = offset; s < length; s += kPitch) {
             const glm::vec3 c = a + along * s + glm::vec3(0.0f, 0.06f, 0.0f);
-            const float w = wa + (wb - wa) * (s / length);
-            const glm::vec3 tip = c + along * w * 1.1f;
-            const glm::vec3 l0 = c - along * w * 0.3f + side * w * 0.8f;
-            const glm::vec3 r0 = c - along * w * 0.3f - side * w * 0.8f;
-            const glm::vec3 l1 = l0 + along * w * 0.55f;
-            const glm::vec3 r1 = r0 + along * w * 0.55f;
-            const glm::vec3 white(1.0f, 0.98f, 0.85f);
-            const glm::vec3 left[4] = {l0, tip, tip + along * w * 0.55f, l1};
-            const glm::vec3 right[4] = {r0, tip, tip + along * w * 0.55f, r1};
+            const float w = halfWidth(c) * 0.8f;
+            const glm::vec3 tip = c + along * w;
+            const glm::vec3 l0 = c - along * w * 0.3f + side * w;
+            const glm::vec3 r0 = c - along * w * 0.3f - side * w;
+            const glm::vec3 l1 = l0 + along * w * 0.5f;
+            const glm::vec3 r1 = r0 + along * w * 0.5f;
+            const glm::vec3 left[4] = {l0, tip, tip + along * w * 0.5f, l1};
+            const glm::vec3 right[4] = {r0, tip, tip + along * w * 0.5f, r1};
             p.Quad(left, white, 0.95f, 1.0f);
             p.Quad(right, white, 0.95f, 1.0f);
+        }
+        // Gold beads floating over the line, which read even where the ribbon is seen edge on.
+        constexpr float kBeadPitch = 45.0f;
+        for (float t = kBeadPitch - std::fmod(travelled, kBeadPitch); t < length; t += kBeadPitch) {
+            const glm::vec3 at = a + along * t;
+            const float size = std::clamp(glm::length(eye - at) * 0.008f, 0.8f, 6.0f);
+            const float bob = 0.4f * std::sin(static_cast<float>(time) * 2.0f + (travelled + t) * 0.1f);
+            Diamond(p, at + glm::vec3(0.0f, 2.5f + size + bob, 0.0f), size, static_cast<float>(time) * 1.2f,
+                    glm::mix(rgb, glm::vec3(1.0f), 0.25f));
         }
         travelled += length;
     }

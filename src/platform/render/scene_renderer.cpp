@@ -553,6 +553,10 @@ bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string
     return true;
 }
 
+void SceneRenderer::Observe(Engine& engine) {
+    m_impl->gather.Update(engine, SettingsFor(engine.app().QualityLevel()).mapSize);
+}
+
 const SceneRenderer::Stats& SceneRenderer::LastStats() const {
     return m_impl->stats;
 }

@@ -49,6 +49,9 @@ public:
     bool Init(const std::filesystem::path& assetsDir, std::string* error);
     // Draws the world into the current framebuffer of width x height pixels.
     void Draw(Engine& engine, int width, int height);
+    // Follows the world as Draw does (batches, wakes) without drawing: for frames that are not shown, so
+    // that what builds up over time (a ship's wake) is there when drawing starts again. Needs no GL.
+    void Observe(Engine& engine);
     const Stats& LastStats() const;
 
     struct Impl;

@@ -30,14 +30,14 @@ constexpr glm::vec3 kLampLight{1.0f, 0.88f, 0.60f};
 constexpr glm::vec3 kTrunk{0.42f, 0.30f, 0.20f};
 constexpr glm::vec3 kLifeboat{0.98f, 0.45f, 0.10f};
 constexpr glm::vec3 kDoor{0.30f, 0.32f, 0.34f};
-constexpr std::array<glm::vec3, 8> kContainerColours = {{{0.78f, 0.20f, 0.16f},
-                                                         {0.16f, 0.36f, 0.72f},
-                                                         {0.20f, 0.56f, 0.32f},
-                                                         {0.92f, 0.52f, 0.12f},
-                                                         {0.92f, 0.76f, 0.16f},
-                                                         {0.90f, 0.90f, 0.88f},
-                                                         {0.10f, 0.56f, 0.60f},
-                                                         {0.52f, 0.16f, 0.22f}}};
+constexpr std::array<glm::vec3, 8> kContainerColours = {{{0.80f, 0.20f, 0.16f},
+                                                         {0.16f, 0.38f, 0.74f},
+                                                         {0.22f, 0.58f, 0.32f},
+                                                         {0.94f, 0.54f, 0.12f},
+                                                         {0.94f, 0.78f, 0.16f},
+                                                         {0.92f, 0.92f, 0.90f},
+                                                         {0.10f, 0.58f, 0.62f},
+                                                         {0.50f, 0.50f, 0.54f}}};
 
 // A small deterministic hash for variations: the same seed and index give the same number in [0, 1).
 float Hash01(int seed, int index) {
@@ -688,6 +688,36 @@ void BuildPump(Ctx& c) {
     }
 }
 
+void BuildCrowd(Ctx& c) {
+    const glm::vec3 h = c.h;
+    constexpr glm::vec3 kClothes[] = {{0.85f, 0.25f, 0.2f},  {0.2f, 0.45f, 0.85f},  {0.95f, 0.8f, 0.2f},
+                                      {0.25f, 0.65f, 0.35f}, {0.95f, 0.95f, 0.95f}, {0.6f, 0.3f, 0.7f}};
+    constexpr glm::vec3 kSkin{0.86f, 0.68f, 0.54f};
+    const int across = CountFor(c.p.size.x, 1.3f);
+    const int along = CountFor(c.p.size.z, 1.3f);
+    const float height = c.p.size.y;
+    for (int i = 0; i < along; ++i) {
+        for (int j = 0; j < across; ++j) {
+            const int k = i * across + j;
+            if (Hash01(c.p.seed, k) < 0.35f) {
+                continue;  // room to stand
+            }
+            const float x = -h.x + c.p.size.x *
+                                       (static_cast<float>(j) + 0.3f + 0.4f * Hash01(c.p.seed + 1, k)) /
+                                       static_cast<float>(across);
+            const float z = -h.z + c.p.size.z *
+                                       (static_cast<float>(i) + 0.3f + 0.4f * Hash01(c.p.seed + 2, k)) /
+                                       static_cast<float>(along);
+            const float tall = height * (0.85f + 0.15f * Hash01(c.p.seed + 3, k));
+            const int shirt = static_cast<int>(Hash01(c.p.seed + 4, k) * 6.0f) % 6;
+            c.Paint(kClothes[shirt]);
+            c.b.Box({x - 0.25f, -h.y, z - 0.18f}, {x + 0.25f, -h.y + tall * 0.78f, z + 0.18f}, true);
+            c.Paint(kSkin);
+            c.b.Box({x - 0.15f, -h.y + tall * 0.8f, z - 0.15f}, {x + 0.15f, -h.y + tall, z + 0.15f}, true);
+        }
+    }
+}
+
 }  // namespace
 
 bool ShapeKindOf(const std::string& name, ShapeKind* kind) {
@@ -713,6 +743,7 @@ bool ShapeKindOf(const std::string& name, ShapeKind* kind) {
         {"lamp", ShapeKind::Lamp},
         {"sign", ShapeKind::Sign},
         {"pump", ShapeKind::Pump},
+        {"crowd", ShapeKind::Crowd},
     };
     for (const auto& [n, k] : kNames) {
         if (name == n) {
@@ -822,6 +853,9 @@ MeshData BuildShape(const ShapeParams& params) {
             break;
         case ShapeKind::Pump:
             BuildPump(c);
+            break;
+        case ShapeKind::Crowd:
+            BuildCrowd(c);
             break;
     }
     return mesh;

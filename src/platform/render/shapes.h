@@ -34,6 +34,7 @@ enum class ShapeKind {
     Lamp,
     Sign,
     Pump,
+    Crowd,
 };
 
 // The kind a "mesh" name stands for; false (and Box) for an unknown name.
