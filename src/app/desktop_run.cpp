@@ -43,7 +43,7 @@ int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& sto
     if (!face) {
         std::fprintf(stderr, "quayside: %s\n", error.c_str());
         app.Shutdown();
-        return 1;
+        return kNoWindowExitCode;
     }
     DesktopFace& desktop = *face;
     Engine& engine = app.engine();

@@ -16,7 +16,9 @@ class Driver;
 // Opens the window and runs real-time frames until the player quits (or a signal, or --run-seconds), with
 // the desktop's sound and link opener. While the app is in the background (the window minimised or
 // without the focus) the frames pass no time and come at a resting pace. Returns the exit code; a window
-// the system refuses is a message on stderr and exit code 1.
+// the system refuses (no display, no OpenGL 3.3) is a message on stderr and kNoWindowExitCode, which
+// tools/play.sh takes as the sign to draw the tour instead.
+inline constexpr int kNoWindowExitCode = 3;
 int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop);
 
 // For `--driver --render`: an offscreen face for the engine, with the desktop's sound unless `withSound`

@@ -208,7 +208,7 @@ void SceneGather::Rescan(Engine& engine) {
         m->stamp = 0;
         m->matrix = glm::mat4(0.0f);  // forces the first placement
         const glm::vec3 worldSize = ScaleOf(WorldMatrix(*o)) * m->params.size;
-        m->detail = !m->body && std::max({worldSize.x, worldSize.y, worldSize.z}) < kDetailSize;
+        m->detail = !m->body && std::max(worldSize.x, worldSize.z) < kDetailSize;
         m_members.push_back(std::move(m));
     }
 

@@ -85,7 +85,7 @@ struct LightSource {
 class SceneGather {
 public:
     static constexpr float kShoreReach = 70.0f;        // metres over which the water lightens to the shore
-    static constexpr float kDetailSize = 4.0f;         // a shape smaller than this (metres) is a small part
+    static constexpr float kDetailSize = 4.0f;         // narrower than this across (metres): a small part
     static constexpr int kRestlessFrames = 90;         // moved twice within this many frames: restless
     static constexpr std::size_t kMaxWakePoints = 48;  // samples of a wake, one every kWakeSpacing metres
     static constexpr float kWakeSpacing = 6.0f;

@@ -118,15 +118,18 @@ void BuildHull(Ctx& c) {
     auto at = [&](int i, int k, float side) {
         return glm::vec3(side * sections[i][k].x, sections[i][k].y, kStations[i].s * L);
     };
+    // Near a raked stem the bottom rises out of the water: what is above the waterline is never painted
+    // as the bottom.
+    auto colourOf = [&](int k, float top) { return k <= 1 && top > waterY + 1e-3f ? c.p.color : colours[k]; };
     for (int i = 0; i + 1 < kCount; ++i) {
         for (float side : {1.0f, -1.0f}) {
             for (int k = 0; k + 1 < kPoints; ++k) {
-                c.Paint(colours[k]);
+                c.Paint(colourOf(k, std::max(sections[i][k + 1].y, sections[i + 1][k + 1].y)));
                 c.b.Quad(at(i, k, side), at(i + 1, k, side), at(i + 1, k + 1, side), at(i, k + 1, side),
                          {side, k == 0 ? -1.0f : 0.0f, 0});
             }
         }
-        c.Paint(kAntifouling);
+        c.Paint(colourOf(0, std::max(sections[i][0].y, sections[i + 1][0].y)));
         c.b.Quad(at(i, 0, 1), at(i + 1, 0, 1), at(i + 1, 0, -1), at(i, 0, -1), {0, -1, 0});
         c.Paint(kDeck);
         c.b.Quad(at(i, kPoints - 1, 1), at(i + 1, kPoints - 1, 1), at(i + 1, kPoints - 1, -1),
@@ -135,7 +138,7 @@ void BuildHull(Ctx& c) {
     for (int end : {0, kCount - 1}) {
         const glm::vec3 out(0, 0, end == 0 ? -1.0f : 1.0f);
         for (int k = 0; k + 1 < kPoints; ++k) {
-            c.Paint(colours[k]);
+            c.Paint(colourOf(k, sections[end][k + 1].y));
             c.b.Quad(at(end, k, 1), at(end, k + 1, 1), at(end, k + 1, -1), at(end, k, -1), out);
         }
     }
