@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/renderers.h"
 
 namespace qs {
@@ -227,6 +228,12 @@ void SceneGather::Rescan(Engine& engine) {
     for (GameObject* o : engine.world().FindByTag("Boundry")) {
         m_shallowBands.emplace_back(o);
     }
+    m_emitters.clear();
+    engine.world().ForEachObject([this](GameObject& o) {
+        if (auto* emitter = o.GetComponent<ParticleSystem>()) {
+            m_emitters.emplace_back(emitter);
+        }
+    });
 }
 
 void SceneGather::RefreshMembers(Engine& /*engine*/) {

@@ -36,6 +36,7 @@ namespace qs {
 
 class Engine;
 class MeshRenderer;
+class ParticleSystem;
 struct RenderList;
 
 struct RenderBatch {
@@ -164,6 +165,7 @@ private:
     };
     std::vector<Marked> m_marked;
     std::vector<Handle<GameObject>> m_shallowBands;
+    std::vector<Handle<ParticleSystem>> m_emitters;
     std::vector<std::pair<ShapeParams, MeshData>> m_shapeCache;
     Counters m_counters;
 };

@@ -9,6 +9,7 @@
 
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/renderers.h"
 #include "platform/render/scene_gather.h"
 
@@ -188,6 +189,26 @@ void Diamond(Painter& p, const glm::vec3& c, float size, float turn, const glm::
     }
 }
 
+// A particle: a small soft diamond facing the eye, opaque in the middle.
+void Puff(Painter& p, const glm::vec3& c, float radius, const glm::vec3& eye, const glm::vec3& rgb,
+          float alpha) {
+    const glm::vec3 toEye = eye - c;
+    const float d = glm::length(toEye);
+    if (d < 1e-3f || alpha <= 0.01f) {
+        return;
+    }
+    const glm::vec3 n = toEye / d;
+    const glm::vec3 helper = std::fabs(n.y) < 0.95f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    const glm::vec3 right = glm::normalize(glm::cross(helper, n)) * radius;
+    const glm::vec3 up = glm::cross(n, right);
+    const glm::vec3 rim[4] = {c + right, c + up, c - right, c - up};
+    for (int i = 0; i < 4; ++i) {
+        p.Vertex(c, rgb, alpha, 0.3f, n);
+        p.Vertex(rim[i], rgb, 0.0f, 0.3f, n);
+        p.Vertex(rim[(i + 1) % 4], rgb, 0.0f, 0.3f, n);
+    }
+}
+
 // A ribbon along a polyline at the points' height, with chevrons moving toward its end.
 void Route(Painter& p, const std::vector<glm::vec3>& points, float width, const glm::vec3& rgb,
            const glm::vec3& eye, double time) {
@@ -353,10 +374,10 @@ void SceneGather::BuildOverlay(Engine& engine, const glm::vec3& eye, double time
             const glm::vec3 side(-along.z, 0.0f, along.x);
             const float ageA = w.ages[i];
             const float ageB = w.ages[i + 1];
-            const float widthA = w.halfBeam * (0.7f + ageA * 0.45f);
-            const float widthB = w.halfBeam * (0.7f + ageB * 0.45f);
-            const float alphaA = 0.7f * std::clamp(1.0f - ageA / 14.0f, 0.0f, 1.0f);
-            const float alphaB = 0.7f * std::clamp(1.0f - ageB / 14.0f, 0.0f, 1.0f);
+            const float widthA = w.halfBeam * (0.6f + ageA * 0.16f);
+            const float widthB = w.halfBeam * (0.6f + ageB * 0.16f);
+            const float alphaA = 0.55f * std::clamp(1.0f - ageA / 10.0f, 0.0f, 1.0f);
+            const float alphaB = 0.55f * std::clamp(1.0f - ageB / 10.0f, 0.0f, 1.0f);
             const glm::vec3 lift(0.0f, kOverlayLift * 0.8f, 0.0f);
             // The turbulent middle and the two spreading arms of the wake.
             const glm::vec3 q[4] = {a - side * widthA * 0.5f + lift, b - side * widthB * 0.5f + lift,
@@ -370,6 +391,23 @@ void SceneGather::BuildOverlay(Engine& engine, const glm::vec3& eye, double time
                 const float aa[4] = {alphaA * 0.8f, alphaB * 0.8f, 0.0f, 0.0f};
                 p.Quad(arm, kFoam, aa, 0.2f);
             }
+        }
+    }
+
+    // Particles: soft puffs facing the eye, fading as they age.
+    for (const auto& h : m_emitters) {
+        const ParticleSystem* emitter = h.Get();
+        if (emitter == nullptr || !emitter->IsActiveAndEnabled() || emitter->ParticleCount() == 0) {
+            continue;
+        }
+        if (glm::length(emitter->gameObject().Position() - eye) > 600.0f) {
+            continue;
+        }
+        const glm::vec3 rgb = glm::clamp(emitter->color, glm::vec3(0.0f), glm::vec3(1.0f));
+        for (const ParticleSystem::Particle& particle : emitter->Particles()) {
+            const float fade = std::min(1.0f, particle.age * 6.0f) * (1.0f - particle.age);
+            Puff(p, particle.position, std::max(particle.size * 0.5f, 0.05f), eye, rgb,
+                 emitter->opacity * fade);
         }
     }
 
