@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 #include <iostream>
 #include <thread>
 
@@ -62,6 +63,10 @@ int RunHeadless(qs::GameApp& app, const qs::CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Big blocks (frame buffers, a scene file's text) are mapped on their own and given back to the system
+    // when freed, so that the game's memory shrinks again after a peak (a higher graphics quality left, a
+    // scene loaded) instead of keeping it for the rest of the run.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     std::vector<std::string> args(argv + 1, argv + argc);
     qs::CommandLine cl;
     std::string error;

@@ -1,6 +1,7 @@
 #include "app/tour.h"
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -88,6 +89,7 @@ public:
         Step(frames / 60.0);
         m_face.SetDrawing(false);
         const std::filesystem::path file = m_dir / picture.file;
+        if (getenv("QS_RSS")) { rusage u; getrusage(RUSAGE_SELF, &u); long pages = 0, res = 0; FILE* f = fopen("/proc/self/statm", "r"); if (f) { if (fscanf(f, "%ld %ld", &pages, &res) != 2) res = 0; fclose(f); } fprintf(stderr, "%s peak %ld MB now %ld MB\n", picture.file.c_str(), u.ru_maxrss / 1024, res * 4096 / 1048576); }
         if (Send({{"cmd", "screenshot"}, {"file", file.string()}}).value("ok", false)) {
             m_out << file.string() << '\n' << std::flush;
         }

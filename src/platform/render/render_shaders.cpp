@@ -321,6 +321,40 @@ void main() {
 }
 )";
 
+// Smooths the edges of a finished picture (drawn with the sky's full-screen triangle): where brightness
+// steps, the pixel is blended with its neighbours along the edge.
+const char* const kSmoothFragment = R"(
+in vec2 vNdc;
+uniform sampler2D uPicture;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float Luma(vec3 c) {
+    return dot(c, vec3(0.299, 0.587, 0.114));
+}
+void main() {
+    vec2 uv = vNdc * 0.5 + 0.5;
+    vec3 m = texture(uPicture, uv).rgb;
+    float nw = Luma(texture(uPicture, uv + vec2(-1.0, -1.0) * uTexel).rgb);
+    float ne = Luma(texture(uPicture, uv + vec2(1.0, -1.0) * uTexel).rgb);
+    float sw = Luma(texture(uPicture, uv + vec2(-1.0, 1.0) * uTexel).rgb);
+    float se = Luma(texture(uPicture, uv + vec2(1.0, 1.0) * uTexel).rgb);
+    float lm = Luma(m);
+    float lo = min(lm, min(min(nw, ne), min(sw, se)));
+    float hi = max(lm, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.04, hi * 0.125)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uPicture, uv - dir / 6.0).rgb + texture(uPicture, uv + dir / 6.0).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uPicture, uv - dir * 0.5).rgb + texture(uPicture, uv + dir * 0.5).rgb);
+    float lb = Luma(b);
+    fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
+}
+)";
+
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;

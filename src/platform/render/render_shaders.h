@@ -22,6 +22,7 @@ extern const char* const kWaterVertex;
 extern const char* const kWaterFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+extern const char* const kSmoothFragment;
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 

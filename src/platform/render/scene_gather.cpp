@@ -20,6 +20,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+constexpr int64_t kStaticKey = int64_t{1} << 62;  // batch keys of static renderers have this bit
+
 bool SameMatrix(const glm::mat4& a, const glm::mat4& b) {
     return std::memcmp(&a, &b, sizeof(glm::mat4)) == 0;
 }
@@ -288,7 +290,7 @@ void SceneGather::RefreshMembers(Engine& /*engine*/) {
             }
         }
         if (m.batch == nullptr) {
-            std::pair<const void*, int> key;
+            std::pair<const void*, int64_t> key;
             Handle<GameObject> anchor;
             if (m.body) {
                 key = {m.body.Get(), 0};
@@ -297,7 +299,12 @@ void SceneGather::RefreshMembers(Engine& /*engine*/) {
                 key = {&o, 2};
                 anchor = const_cast<GameObject*>(&o);
             } else {
-                key = {m.root, m.detail ? 1 : 0};
+                // Static: by root, small parts apart, and by where they stand, so that the parts of a
+                // root spread over the bay are culled by place.
+                const glm::vec3 at(m.matrix * glm::vec4(m.params.center, 1.0f));
+                const int64_t cellX = static_cast<int64_t>(std::floor(at.x / kCellSize)) & 0xFFFFF;
+                const int64_t cellZ = static_cast<int64_t>(std::floor(at.z / kCellSize)) & 0xFFFFF;
+                key = {m.root, kStaticKey | (m.detail ? 1 : 0) | cellX << 1 | cellZ << 21};
             }
             auto& slot = m_batches[key];
             if (slot && slot->data.moving && !slot->anchor) {
@@ -306,7 +313,7 @@ void SceneGather::RefreshMembers(Engine& /*engine*/) {
             if (!slot) {
                 slot = std::make_unique<Batch>();
                 slot->data.id = m_nextId++;
-                slot->data.detail = key.second == 1;
+                slot->data.detail = (key.second & kStaticKey) != 0 && (key.second & 1) != 0;
                 slot->data.moving = static_cast<bool>(anchor);
                 slot->anchor = anchor;
             }

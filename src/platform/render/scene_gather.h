@@ -5,8 +5,9 @@
 // Batches. Every MeshRenderer's shape is merged with the others that move together, so that the busiest
 // view costs a few draw calls:
 //   - static renderers (nothing above them is a Rigidbody) are merged in world space, one batch per scene
-//     root, with small parts (lamps, bollards, buoys) in a batch of their own that is drawn only near the
-//     camera; a batch is rebuilt only when one of its renderers changes (switched, moved, repainted);
+//     root and square of kCellSize metres, with small parts (lamps, buoys) in a batch of their own that is
+//     drawn only near the camera; a batch is rebuilt only when one of its renderers changes (switched,
+//     moved, repainted);
 //   - renderers on a body (a ship and its superstructure) are merged in the body's frame and drawn at the
 //     body's pose, rebuilt only when they change relative to it;
 //   - a static renderer that keeps moving (moved in two frames close together) leaves its batch and is
@@ -91,6 +92,7 @@ public:
     static constexpr std::size_t kMaxWakePoints = 48;  // samples of a wake, one every kWakeSpacing metres
     static constexpr float kWakeSpacing = 6.0f;
     static constexpr float kOverlayLift = 0.15f;  // metres above the water
+    static constexpr float kCellSize = 400.0f;    // metres: static batches are split by place in squares this big
     enum MarkerKind { kMarkJobs = 1, kMarkParking, kMarkAutoParking, kMarkFuel };
 
     SceneGather();
@@ -141,7 +143,7 @@ private:
     long m_frame = 0;
     uint64_t m_nextId = 1;
     std::vector<std::unique_ptr<Member>> m_members;
-    std::map<std::pair<const void*, int>, std::unique_ptr<Batch>> m_batches;  // by (anchor, detail)
+    std::map<std::pair<const void*, int64_t>, std::unique_ptr<Batch>> m_batches;  // by anchor and place
     std::vector<const RenderBatch*> m_batchView;
     std::vector<Handle<MeshRenderer>> m_waterRenderers;
     std::vector<WaterSurface> m_water;

@@ -35,7 +35,7 @@ constexpr float kFogDensity = 0.00048f;  // per metre: about half faded at 2 km
 
 struct QualitySettings {
     float renderScale;     // of the window's pixels
-    int samples;           // multisampling, 0 for none
+    int smoothing;         // 1: edges smoothed by a pass over the finished picture
     float facet;           // metres across a facet of the sea
     float detailDistance;  // small parts are drawn within this many metres
     int shadowSize;        // texels a side of the sun's shadow map, 0 for no shadows
@@ -47,7 +47,7 @@ QualitySettings SettingsFor(int quality) {
         case 0:
             return {0.6f, 0, 7.0f, 200.0f, 0, 256};
         case 2:
-            return {1.0f, 4, 3.5f, 900.0f, 2048, 768};
+            return {1.0f, 1, 3.5f, 900.0f, 1024, 768};
         default:
             return {1.0f, 0, 4.5f, 450.0f, 0, 512};
     }
@@ -324,39 +324,42 @@ struct Grid {
     }
 };
 
-// The offscreen colour and depth the frame is drawn into at quality 0 and 2.
+// The offscreen picture the frame is drawn into at quality 0 (smaller, scaled up) and 2 (smoothed): a
+// colour texture and its depth.
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
-    int width = 0, height = 0, samples = -1;
+    int width = 0, height = 0;
 
-    void Ensure(int w, int h, int s) {
-        if (fbo != 0 && w == width && h == height && s == samples) {
+    void Ensure(int w, int h) {
+        if (fbo != 0 && w == width && h == height) {
             return;
         }
         Release();
         width = w;
         height = h;
-        samples = s;
         glGenFramebuffers(1, &fbo);
-        glGenRenderbuffers(1, &color);
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, w, h);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     }
     void Release() {
         if (fbo != 0) {
             glDeleteFramebuffers(1, &fbo);
-            glDeleteRenderbuffers(1, &color);
+            glDeleteTextures(1, &color);
             glDeleteRenderbuffers(1, &depth);
         }
         fbo = color = depth = 0;
         width = height = 0;
-        samples = -1;
     }
 };
 
@@ -435,7 +438,7 @@ struct Frustum {
 
 struct SceneRenderer::Impl {
     Stats stats;
-    Program lit, blend, water, sky, depth;  // without features; the variants below are made on first use
+    Program lit, blend, water, sky, depth, smooth;  // without features; variants are made on first use
     std::map<std::string, Program> variants;
     bool variantFailed = false;
     GLuint emptyVao = 0;
@@ -457,7 +460,8 @@ struct SceneRenderer::Impl {
         if (features.empty()) {
             return forWater ? water : lit;
         }
-        const std::string key = (forWater ? "water|" : "lit|") + features;
+        std::string key = forWater ? "water|" : "lit|";
+        key.append(features);
         auto it = variants.find(key);
         if (it != variants.end()) {
             return it->second.id != 0 ? it->second : (forWater ? water : lit);
@@ -467,7 +471,7 @@ struct SceneRenderer::Impl {
         if (!Link(&p, forWater ? shaders::kWaterVertex : shaders::kLitVertex,
                   forWater ? shaders::kWaterFragment : shaders::kLitFragment, key.c_str(), &error,
                   features)) {
-            engine.log().Write("3D view: " + error);
+            engine.log().Write(std::string("3D view: ").append(error));
             if (p.id != 0) {
                 glDeleteProgram(p.id);
             }
@@ -517,7 +521,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &s.emptyVao);
     s.target.Release();
     s.shadow.Release();
-    for (Program* p : {&s.lit, &s.blend, &s.water, &s.sky, &s.depth}) {
+    for (Program* p : {&s.lit, &s.blend, &s.water, &s.sky, &s.depth, &s.smooth}) {
         glDeleteProgram(p->id);
     }
     for (auto& [key, p] : s.variants) {
@@ -533,7 +537,8 @@ bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string
         !Link(&s.blend, shaders::kBlendVertex, shaders::kBlendFragment, "blend", error) ||
         !Link(&s.water, shaders::kWaterVertex, shaders::kWaterFragment, "water", error) ||
         !Link(&s.sky, shaders::kSkyVertex, shaders::kSkyFragment, "sky", error) ||
-        !Link(&s.depth, shaders::kDepthVertex, shaders::kDepthFragment, "depth", error)) {
+        !Link(&s.depth, shaders::kDepthVertex, shaders::kDepthFragment, "depth", error) ||
+        !Link(&s.smooth, shaders::kSkyVertex, shaders::kSmoothFragment, "smoothing", error)) {
         return false;
     }
     glGenVertexArrays(1, &s.emptyVao);
@@ -578,7 +583,9 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     for (const std::string& name : s.gather.counters().unknownShapes) {
         if (std::find(s.reportedShapes.begin(), s.reportedShapes.end(), name) == s.reportedShapes.end()) {
             s.reportedShapes.push_back(name);
-            engine.log().Write("MeshRenderer: no shape called \"" + name + "\"; drawn as a box");
+            std::string line = "MeshRenderer: no shape called \"";
+            line.append(name).append("\"; drawn as a box");
+            engine.log().Write(line);
         }
     }
 
@@ -649,20 +656,23 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     }
 
     // Where the frame is drawn: straight into the output, or offscreen (smaller, or multisampled).
-    const bool offscreen = q.renderScale < 1.0f || q.samples > 0;
+    const bool offscreen = q.renderScale < 1.0f || q.smoothing > 0;
     int drawW = width;
     int drawH = height;
     if (offscreen) {
-        GLint maxSamples = 0;
-        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         drawW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * q.renderScale)));
         drawH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * q.renderScale)));
-        s.target.Ensure(drawW, drawH, std::min(q.samples, static_cast<int>(maxSamples)));
+        s.target.Ensure(drawW, drawH);
+    } else {
+        s.target.Release();  // its memory is the biggest the view holds: let it go while unused
     }
 
     // Quality 2: the sun's shadow map over what the camera looks at.
     glm::mat4 shadowMatrix(1.0f);
     const bool shadows = q.shadowSize > 0;
+    if (!shadows && s.shadow.size > 1) {
+        s.shadow.Ensure(1);
+    }
     if (shadows) {
         s.shadow.Ensure(q.shadowSize);
         constexpr float kReach = 170.0f;  // metres from the middle of the map to its edges
@@ -740,14 +750,16 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         glBindTexture(GL_TEXTURE_2D, s.shadow.texture);
         p.Int("uShadowMap", 1);
         glActiveTexture(GL_TEXTURE0);
+        static const char* const kPos[] = {"uLightPos[0]", "uLightPos[1]"};
+        static const char* const kDir[] = {"uLightDir[0]", "uLightDir[1]"};
+        static const char* const kColour[] = {"uLightColor[0]", "uLightColor[1]"};
         for (std::size_t i = 0; i < lights.size(); ++i) {
-            const std::string at = "[" + std::to_string(i) + "]";
             const LightSource& l = lights[i];
             const bool beam = l.direction != glm::vec3(0.0f);
-            glUniform4f(p.U(("uLightPos" + at).c_str()), l.position.x, l.position.y, l.position.z, l.range);
-            glUniform4f(p.U(("uLightDir" + at).c_str()), l.direction.x, l.direction.y, l.direction.z,
+            glUniform4f(p.U(kPos[i]), l.position.x, l.position.y, l.position.z, l.range);
+            glUniform4f(p.U(kDir[i]), l.direction.x, l.direction.y, l.direction.z,
                         beam ? 1.0f : 0.0f);
-            p.Vec3(("uLightColor" + at).c_str(), l.color * (beam ? 2.6f : 1.3f));
+            p.Vec3(kColour[i], l.color * (beam ? 2.6f : 1.3f));
         }
     };
 
@@ -767,6 +779,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
             continue;
         }
         lit.Mat4("uModel", v.batch->model);
+        if (getenv("QS_BATCHES") && engine.clock().frameCount % 300 == 0) { const glm::vec3 c(v.batch->model * glm::vec4(v.batch->bounds.Center(), 1.0f)); fprintf(stderr, "batch %llu tris %d renderers %d detail %d moving %d at %.0f %.0f dist %.0f r %.0f\n", (unsigned long long)v.batch->id, v.gpu->opaque.count / 3, v.batch->renderers, v.batch->detail, v.batch->moving, c.x, c.z, glm::length(c - eye), v.batch->bounds.Radius()); }
         glBindVertexArray(v.gpu->opaque.vao);
         glDrawArrays(GL_TRIANGLES, 0, v.gpu->opaque.count);
         ++stats.drawCalls;
@@ -781,22 +794,25 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         s.shoreTextures.resize(surfaces.size());
     }
     if (!surfaces.empty()) {
-        Program& water = s.Variant(true,
-                                   shadowFeature + "#define LIGHTS " + std::to_string(lights.size()) +
-                                       "\n#define HULLS " + std::to_string(hulls.size()) + "\n",
-                                   engine);
+        // One program per mix of features, named by them: the counts are 0 to 2.
+        static const char* const kCounts[] = {"0\n", "1\n", "2\n"};
+        std::string features = shadowFeature;
+        features.append("#define LIGHTS ").append(kCounts[lights.size()]);
+        features.append("#define HULLS ").append(kCounts[hulls.size()]);
+        Program& water = s.Variant(true, features, engine);
         bindLighting(water);
         water.Int("uShoreMap", 0);
         water.Float("uFacet", q.facet);
+        static const char* const kHullA[] = {"uHullA[0]", "uHullA[1]"};
+        static const char* const kHullB[] = {"uHullB[0]", "uHullB[1]"};
         for (std::size_t i = 0; i < hulls.size(); ++i) {
-            const std::string at = "[" + std::to_string(i) + "]";
             const HullOnWater& h = hulls[i];
             const float a = glm::radians(h.yaw);
             const float halfBeam = std::max(h.halfBeam, 0.5f);
             const float halfLength = std::max(h.halfLength, 0.5f);
-            glUniform4f(water.U(("uHullA" + at).c_str()), h.position.x, h.position.z, h.speed,
+            glUniform4f(water.U(kHullA[i]), h.position.x, h.position.z, h.speed,
                         halfLength * 1.6f + 4.0f);
-            glUniform4f(water.U(("uHullB" + at).c_str()), halfBeam, halfLength, std::cos(a), std::sin(a));
+            glUniform4f(water.U(kHullB[i]), halfBeam, halfLength, std::cos(a), std::sin(a));
         }
         for (std::size_t i = 0; i < surfaces.size(); ++i) {
             const WaterSurface& w = surfaces[i];
@@ -902,8 +918,21 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glDepthFunc(GL_LESS);
     glFrontFace(GL_CCW);
     glUseProgram(0);
-    if (offscreen) {
-        // A multisampled target is always the output's size: a resolve cannot scale.
+    if (offscreen && q.smoothing > 0) {
+        // Edges smoothed where the picture's brightness steps, into the output.
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outputFbo));
+        glViewport(0, 0, width, height);
+        glUseProgram(s.smooth.id);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, s.target.color);
+        s.smooth.Int("uPicture", 0);
+        s.smooth.Vec2("uTexel", glm::vec2(1.0f / static_cast<float>(drawW), 1.0f / static_cast<float>(drawH)));
+        glBindVertexArray(s.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        ++stats.drawCalls;
+    } else if (offscreen) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(outputFbo));
         glBlitFramebuffer(0, 0, drawW, drawH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,

@@ -11,13 +11,13 @@
 //   4. opaque batches (culled against the view; small parts only near the camera), then the water, then
 //      the sky where nothing else was drawn;
 //   5. translucent batches and the overlay (markers, route lines, wakes, halos), blended;
-//   6. quality 0 and 2 draw into an offscreen target (smaller at 0, multisampled at 2) that is then
-//      copied to the window's framebuffer; quality 1 draws straight into it.
+//   6. quality 0 and 2 draw into an offscreen picture, then copied into the window's framebuffer (scaled
+//      up at 0, its edges smoothed at 2); quality 1 draws straight into it.
 //
 // Quality levels:
 //   0  render scale 0.6, coarse sea facets (7 m), no clouds, small parts within 200 m, coarse shallows
 //   1  full scale, 4.5 m facets, clouds, small parts within 450 m
-//   2  full scale with 4x multisampling, 3.5 m facets, shadows from the sun, small parts within 900 m,
+//   2  full scale with smoothed edges, 3.5 m facets, shadows from the sun, small parts within 900 m,
 //      fine shallows
 
 #include <filesystem>

@@ -445,8 +445,7 @@ void Bollards(Ctx& c, float y, float x, float z0, float z1, float pitch) {
     const int n = std::max(1, static_cast<int>((z1 - z0) / pitch));
     for (int i = 0; i <= n; ++i) {
         const float z = z0 + (z1 - z0) * static_cast<float>(i) / static_cast<float>(n);
-        c.b.Frustum({x, y, z}, 0.32f, 0.24f, 0.6f, 6);
-        c.b.Frustum({x, y + 0.6f, z}, 0.38f, 0.38f, 0.12f, 6);
+        c.b.Box({x - 0.3f, y, z - 0.3f}, {x + 0.3f, y + 0.7f, z + 0.3f}, true);
     }
 }
 
@@ -470,10 +469,10 @@ void BuildPier(Ctx& c) {
     for (int i = 0; i <= rows; ++i) {
         const float z = -h.z + 0.6f + (c.p.size.z - 1.2f) * static_cast<float>(i) / static_cast<float>(rows);
         for (float side : {1.0f, -1.0f}) {
-            c.b.Frustum({side * (h.x - 0.9f), -h.y, z}, 0.45f, 0.45f, deckBottom + h.y, 6, false);
+            c.b.Frustum({side * (h.x - 0.9f), -h.y, z}, 0.5f, 0.5f, deckBottom + h.y, 4, false);
         }
         if (c.p.size.x > 10.0f) {
-            c.b.Frustum({0.0f, -h.y, z}, 0.45f, 0.45f, deckBottom + h.y, 6, false);
+            c.b.Frustum({0.0f, -h.y, z}, 0.5f, 0.5f, deckBottom + h.y, 4, false);
         }
     }
     // Fenders down the sides, bollards along the edges.
@@ -483,7 +482,7 @@ void BuildPier(Ctx& c) {
         const float z = -h.z + c.p.size.z * (static_cast<float>(i) + 0.5f) / static_cast<float>(fenders);
         for (float side : {1.0f, -1.0f}) {
             const float x = side * h.x;
-            c.b.Box({x - 0.25f, h.y - 4.5f, z - 0.5f}, {x + 0.25f, h.y - 0.2f, z + 0.5f});
+            c.b.Box({x - 0.25f, h.y - 4.5f, z - 0.5f}, {x + 0.25f, h.y - 0.2f, z + 0.5f}, true);
         }
     }
     for (float side : {1.0f, -1.0f}) {
@@ -504,7 +503,7 @@ void BuildQuay(Ctx& c) {
     const int fenders = std::max(1, static_cast<int>(c.p.size.x / 10.0f));
     for (int i = 0; i < fenders; ++i) {
         const float x = -h.x + c.p.size.x * (static_cast<float>(i) + 0.5f) / static_cast<float>(fenders);
-        c.b.Box({x - 0.5f, h.y - 4.5f, h.z}, {x + 0.5f, h.y - 0.2f, h.z + 0.5f});
+        c.b.Box({x - 0.5f, h.y - 4.5f, h.z}, {x + 0.5f, h.y - 0.2f, h.z + 0.5f}, true);
     }
     c.b.Push(glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0)));
     Bollards(c, h.y, -(h.z - 1.1f), -h.x + 3.0f, h.x - 3.0f, 14.0f);
@@ -619,16 +618,15 @@ void BuildBuoy(Ctx& c) {
     const glm::vec3 h = c.h;
     const float r = h.x;
     const float H = c.p.size.y;
+    // A float, a tapering body and a light: few faces, as there are many buoys.
     c.Paint(c.p.color);
-    c.b.Frustum({0, -h.y, 0}, r, r, H * 0.35f, 8);
+    c.b.Frustum({0, -h.y, 0}, r, r, H * 0.4f, 6, false);
     c.Paint(kWhite);
-    c.b.Frustum({0, -h.y + H * 0.35f, 0}, r * 0.8f, r * 0.7f, H * 0.1f, 8, false);
+    c.b.Frustum({0, -h.y + H * 0.4f, 0}, r, r * 0.5f, H * 0.15f, 6, false);
     c.Paint(c.p.color);
-    c.b.Frustum({0, -h.y + H * 0.45f, 0}, r * 0.7f, r * 0.45f, H * 0.35f, 8);
-    c.Paint(kDarkSteel);
-    c.b.Beam({0, -h.y + H * 0.8f, 0}, {0, h.y - H * 0.1f, 0}, r * 0.15f);
+    c.b.Frustum({0, -h.y + H * 0.55f, 0}, r * 0.5f, r * 0.3f, H * 0.3f, 6, false);
     c.Paint(glm::min(c.p.color * 1.4f + glm::vec3(0.25f), glm::vec3(1.0f)), 1.0f);
-    c.b.Box({-r * 0.22f, h.y - H * 0.12f, -r * 0.22f}, {r * 0.22f, h.y, r * 0.22f});
+    c.b.Box({-r * 0.3f, h.y - H * 0.15f, -r * 0.3f}, {r * 0.3f, h.y, r * 0.3f}, true);
 }
 
 void BuildLamp(Ctx& c) {
