@@ -43,7 +43,7 @@ int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& sto
     if (!face) {
         std::fprintf(stderr, "quayside: %s\n", error.c_str());
         app.Shutdown();
-        return 1;
+        return kNoWindowExitCode;
     }
     DesktopFace& desktop = *face;
     Engine& engine = app.engine();
@@ -83,13 +83,15 @@ int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& sto
     return 0;
 }
 
-bool AttachOffscreenFace(GameApp& app, const CommandLine& cl, std::string* error) {
+bool AttachOffscreenFace(GameApp& app, const CommandLine& cl, std::string* error, bool withSound) {
     auto face = DesktopFace::Create(OptionsFor(app, cl, true), error);
     if (!face) {
         return false;
     }
     app.engine().SetFace(std::move(face));
-    InstallDesktopSound(app.engine());
+    if (withSound) {
+        InstallDesktopSound(app.engine());
+    }
     return true;
 }
 

@@ -16,12 +16,14 @@ class Driver;
 // Opens the window and runs real-time frames until the player quits (or a signal, or --run-seconds), with
 // the desktop's sound and link opener. While the app is in the background (the window minimised or
 // without the focus) the frames pass no time and come at a resting pace. Returns the exit code; a window
-// the system refuses is a message on stderr and exit code 1.
+// the system refuses (no display, no OpenGL 3.3) is a message on stderr and kNoWindowExitCode, which
+// tools/play.sh takes as the sign to draw the tour instead.
+inline constexpr int kNoWindowExitCode = 3;
 int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop);
 
-// For `--driver --render`: an offscreen face for the engine, with the desktop's sound (links stay
-// unopened). False with *error.
-bool AttachOffscreenFace(GameApp& app, const CommandLine& cl, std::string* error);
+// For `--driver --render`: an offscreen face for the engine, with the desktop's sound unless `withSound`
+// is false (links stay unopened). False with *error.
+bool AttachOffscreenFace(GameApp& app, const CommandLine& cl, std::string* error, bool withSound = true);
 
 // The SDL2_mixer backend for the engine's sound. With no audio device the engine keeps its silent
 // backend and the log says so in one line.

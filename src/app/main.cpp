@@ -4,6 +4,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <malloc.h>
 #include <iostream>
 #include <thread>
 
@@ -11,6 +14,7 @@
 #include "app/desktop_run.h"
 #include "app/driver.h"
 #include "app/game_app.h"
+#include "app/tour.h"
 #include "platform/ads/ad_network.h"
 
 namespace {
@@ -59,6 +63,10 @@ int RunHeadless(qs::GameApp& app, const qs::CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Big blocks (frame buffers, a scene file's text) are mapped on their own and given back to the system
+    // when freed, so that the game's memory shrinks again after a peak (a higher graphics quality left, a
+    // scene loaded) instead of keeping it for the rest of the run.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     std::vector<std::string> args(argv + 1, argv + argc);
     qs::CommandLine cl;
     std::string error;
@@ -77,10 +85,31 @@ int main(int argc, char** argv) {
     // A write beyond a file size limit (ulimit -f) fails like a full disk, instead of ending the game
     // before it can say that it could not save.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The tour plays a first launch: on a saved game of its own, unless it is given one.
+    std::filesystem::path tourData;
+    if (cl.tourDir && !cl.dataDir) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quayside-tour-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::fprintf(stderr, "quayside: cannot make a folder for the tour's saved game in %s\n",
+                         std::filesystem::temp_directory_path().c_str());
+            return 1;
+        }
+        tourData = pattern;
+        cl.dataDir = tourData;
+    }
     qs::GameApp app;
     if (!app.Start(cl, qs::RunningProgramPath(argc > 0 ? argv[0] : "quayside"), &error)) {
         std::fprintf(stderr, "quayside: %s\n", error.c_str());
         return 1;
+    }
+    if (cl.tourDir) {
+        const int code = qs::RunTour(app, cl, std::cout);
+        app.Shutdown();
+        if (!tourData.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(tourData, ec);
+        }
+        return code;
     }
     if (cl.driver) {
         // A reader that goes away must not kill the run before the game is saved: a failed write ends it.

@@ -24,6 +24,8 @@
 //      0 ----+------++-------------------> x   the shore (land behind it, shallow band just off it)
 //                   0   18  40   120
 
+#include <cstddef>
+
 namespace qs::harbour {
 
 // A box: centre and full sizes, metres. In a port frame unless said otherwise.
@@ -132,7 +134,89 @@ inline constexpr Rig kCameraRigs[] = {
     {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 60.0, true, 1.0, 20.0, 8.0},     // 8 orbit, low
 };
 inline constexpr double kCockpitNearClip = 0.1;
+inline constexpr std::size_t kCockpitRig = 1;
+inline constexpr double kHeadlightReach = 70.0;  // metres of water the headlights light ahead
 
 // The parking basin and its levels: parking_levels.h.
+
+// ---------------------------------------------------------------- the look of the harbour
+// Colours are rgb 0 to 1.
+struct Tint {
+    double r, g, b;
+};
+
+// Each port's own accent colour: its cranes and its sign (and its marker on the minimap), so that players
+// know where they are.
+inline constexpr Tint kPortAccents[kShores] = {
+    {1.00, 0.78, 0.10}, {0.88, 0.22, 0.16}, {0.20, 0.48, 0.88}, {0.98, 0.50, 0.10},
+    {0.22, 0.68, 0.34}, {0.58, 0.32, 0.78}, {0.10, 0.66, 0.68}, {0.92, 0.36, 0.58},
+};
+// Walls of sheds and warehouses, in muted pastels, and the darker roofs that go with them.
+inline constexpr Tint kPastels[] = {{0.93, 0.86, 0.70}, {0.74, 0.84, 0.90}, {0.93, 0.76, 0.74},
+                                    {0.76, 0.88, 0.78}, {0.95, 0.90, 0.80}, {0.84, 0.80, 0.92}};
+inline constexpr Tint kRoofs[] = {{0.62, 0.30, 0.24}, {0.30, 0.38, 0.48}, {0.45, 0.28, 0.30},
+                                  {0.28, 0.45, 0.36}, {0.52, 0.42, 0.32}, {0.38, 0.34, 0.50}};
+inline constexpr Tint kGrass{0.45, 0.66, 0.32};
+inline constexpr Tint kSand{0.90, 0.82, 0.60};
+inline constexpr Tint kRock{0.58, 0.56, 0.52};
+inline constexpr Tint kTrees{0.24, 0.52, 0.28};
+inline constexpr Tint kQuayConcrete{0.78, 0.77, 0.74};
+inline constexpr Tint kBoundaryBuoy{0.90, 0.20, 0.14};
+inline constexpr Tint kLaneBuoy{1.00, 0.80, 0.10};
+inline constexpr Tint kPumpBoard{0.92, 0.28, 0.14};
+inline constexpr Tint kHeadlight{1.00, 0.95, 0.80};
+
+// A port's dressing, in its frame (origin mid-shore, +z out to sea, land below z 0 with its top at
+// kLandTop). The quay runs along the shore around the pier; the cranes stand on it with their booms out
+// over the water; sheds and warehouses stand behind it.
+inline constexpr Box kQuay{30.0, -3.3, -15.0, 280.0, 13.4, 30.0};  // top 3.4 m, front face on the shore
+inline constexpr double kQuayTop = 3.4;
+inline constexpr double kCraneX[] = {45.0, 78.0};
+inline constexpr double kCraneZ = -9.0;                                              // the crane's middle
+inline constexpr double kCraneSizeX = 14.0, kCraneSizeY = 44.0, kCraneSizeZ = 58.0;  // boom along z
+struct Building {
+    const char* mesh;  // "shed" or "warehouse"
+    double x, z, sizeX, sizeY, sizeZ;
+};
+inline constexpr Building kBuildings[] = {
+    {"warehouse", -62.0, -62.0, 42.0, 10.0, 24.0}, {"shed", -14.0, -56.0, 18.0, 9.0, 14.0},
+    {"shed", 22.0, -72.0, 16.0, 8.0, 12.0},        {"shed", 58.0, -58.0, 20.0, 10.0, 16.0},
+    {"warehouse", 112.0, -66.0, 46.0, 11.0, 26.0}, {"warehouse", 156.0, -44.0, 12.0, 15.0, 12.0},
+};
+inline constexpr double kPierLampX = 6.0;  // lamps along the berth side of the pier
+inline constexpr double kPierLampZ[] = {12.0, 36.0, 60.0, 84.0, 108.0};
+inline constexpr double kLampHeight = 8.0;
+inline constexpr Box kPortSign{-28.0, 0.0, -7.0, 14.0, 9.0, 0.5};  // on the quay, facing the sea
+inline constexpr Box kFuelPump{120.0, 0.0, 26.0, 3.4, 7.5, 0.3};   // on the fuel dock's end
+inline constexpr Box kFuelTank{138.0, 0.0, -22.0, 9.0, 7.0, 9.0};  // behind the fuel dock
+// Along every shore: hills and trees behind the ports, buoys marking the shallows.
+inline constexpr int kHillsPerShore = 5;
+inline constexpr int kTreesPerShore = 14;
+inline constexpr double kShallowBuoyOffshore = 21.0;  // metres off the shore, just outside the band
+inline constexpr double kShallowBuoySpacing = 110.0;
+inline constexpr double kLaneBuoySpacing = 100.0;
+inline constexpr double kBuoySizeX = 2.2, kBuoySizeY = 3.6;  // the buoy's float sits in the water
+inline constexpr double kBuoyY = 0.9;
+
+// The ships' looks, in the ship's frame (the waterline at y 0, the deck at kHullHeight - kDraft). Each
+// ship has its own colour: its hull on cargo ships, its funnel and stripes on passenger ships.
+inline constexpr Tint kShipColours[] = {
+    {0.16, 0.32, 0.58}, {0.16, 0.42, 0.78}, {0.18, 0.52, 0.36}, {0.82, 0.20, 0.18}, {0.86, 0.44, 0.12}};
+inline constexpr Tint kPassengerHullColour{0.95, 0.95, 0.93};
+inline constexpr Tint kSuperstructureWhite{0.96, 0.96, 0.94};
+inline constexpr double kWaterlineShare = kDraft / kHullHeight;  // of the hull's height, painted antifouling
+// Cargo ships: the bridge aft, then the container stacks forward to near the bow.
+inline constexpr double kBridgeFrom = -0.44, kBridgeTo = -0.31;  // shares of the length from amidships
+inline constexpr double kBridgeHeight = 7.0;
+inline constexpr double kFunnelAt = -0.47, kFunnelLength = 0.06, kFunnelHeight = 5.0;
+inline constexpr double kContainersFrom = -0.28, kContainersTo = 0.30, kContainerTiers = 2;
+// Passenger ships: decks of cabins along most of the hull, a funnel on top.
+inline constexpr double kDecksFrom = -0.40, kDecksTo = 0.27, kDecksHeight = 8.4;
+inline constexpr double kPassengerFunnelAt = -0.18, kPassengerFunnelHeight = 4.5;
+// Where the cockpit camera stands: on the bridge, looking ahead over the bow.
+inline constexpr double kCargoCockpitZ = -0.30, kCargoCockpitY = 4.5 + 8.5;
+inline constexpr double kPassengerCockpitZ = 0.20, kPassengerCockpitY = 4.5 + 6.6;
+// The dummy passenger ship of the boarding scene: a ferry with its passengers on deck.
+inline constexpr double kFerryBeam = 9.0, kFerryLength = 45.0;
 
 }  // namespace qs::harbour

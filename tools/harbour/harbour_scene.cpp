@@ -10,7 +10,9 @@
 
 #include "game-state/data_provider.h"
 #include "harbour/guide_paths.h"
+#include "harbour/harbour_dressing.h"
 #include "harbour/harbour_layout.h"
+#include "harbour/harbour_nodes.h"
 #include "harbour/parking_levels.h"
 #include "harbour/traffic.h"
 
@@ -18,215 +20,6 @@ namespace qs {
 
 namespace harbour {
 namespace {
-
-// ---------------------------------------------------------------- numbers and frames
-
-constexpr double kPi = 3.14159265358979323846;
-
-double Radians(double degrees) {
-    return degrees * kPi / 180.0;
-}
-
-// Every number in the file is rounded to the millimetre (or the thousandth of a degree), so that the text
-// does not depend on the last bits of the trigonometry; -0 is written as 0.
-double Num(double value) {
-    const double rounded = std::round(value * 1000.0) / 1000.0;
-    return rounded == 0.0 ? 0.0 : rounded;
-}
-
-// A heading folded into [-180, 180).
-double Heading(double degrees) {
-    double h = std::fmod(degrees + 180.0, 360.0);
-    if (h < 0.0) {
-        h += 360.0;
-    }
-    return h - 180.0;
-}
-
-Json Vec(double x, double y, double z) {
-    return Json::array({Num(x), Num(y), Num(z)});
-}
-
-struct Point {
-    double x = 0.0;
-    double z = 0.0;
-};
-
-// The heading that faces from `from` to `to`.
-double HeadingTo(const Point& from, const Point& to) {
-    return std::atan2(to.x - from.x, to.z - from.z) * 180.0 / kPi;
-}
-
-// A frame on the water: its origin and the heading of its +z axis (a rotation about y, as the scene's
-// "rotation" [0, heading, 0] gives it).
-struct Frame {
-    Point origin;
-    double heading = 0.0;
-
-    Point ToWorld(double x, double z) const {
-        const double c = std::cos(Radians(heading));
-        const double s = std::sin(Radians(heading));
-        return {origin.x + x * c + z * s, origin.z - x * s + z * c};
-    }
-    Point ToLocal(const Point& world) const {
-        const double c = std::cos(Radians(heading));
-        const double s = std::sin(Radians(heading));
-        const double dx = world.x - origin.x;
-        const double dz = world.z - origin.z;
-        return {dx * c - dz * s, dx * s + dz * c};
-    }
-};
-
-// Shore n (1 to 8), the frame of its port: origin at the middle of the shore, +z out to sea.
-Frame ShoreFrame(int n) {
-    const double outward = (n - 1) * 360.0 / kShores;
-    return {{kBayInnerRadius * std::sin(Radians(outward)), kBayInnerRadius * std::cos(Radians(outward))},
-            outward + 180.0};
-}
-
-double ShoreLength() {
-    return 2.0 * kBayInnerRadius * std::tan(kPi / kShores);
-}
-
-// ---------------------------------------------------------------- scene objects
-
-struct Node {
-    std::string name;
-    std::string tag;
-    bool active = true;
-    double x = 0.0, y = 0.0, z = 0.0;
-    double pitch = 0.0, yaw = 0.0;
-    std::vector<Json> components;
-    std::vector<Node> children;
-
-    explicit Node(std::string objectName) : name(std::move(objectName)) {}
-    Node& Tag(std::string value) {
-        tag = std::move(value);
-        return *this;
-    }
-    Node& Off() {
-        active = false;
-        return *this;
-    }
-    Node& At(double px, double py, double pz) {
-        x = px;
-        y = py;
-        z = pz;
-        return *this;
-    }
-    Node& Turn(double headingDegrees, double pitchDegrees = 0.0) {
-        yaw = Heading(headingDegrees);
-        pitch = pitchDegrees;
-        return *this;
-    }
-    Node& With(Json component) {
-        components.push_back(std::move(component));
-        return *this;
-    }
-    Node& Add(Node child) {
-        children.push_back(std::move(child));
-        return *this;
-    }
-
-    Json ToJson() const {
-        Json j = Json::object();
-        j["name"] = name;
-        if (!tag.empty()) {
-            j["tag"] = tag;
-        }
-        if (!active) {
-            j["active"] = false;
-        }
-        if (Num(x) != 0.0 || Num(y) != 0.0 || Num(z) != 0.0) {
-            j["position"] = Vec(x, y, z);
-        }
-        if (Num(pitch) != 0.0 || Num(yaw) != 0.0) {
-            j["rotation"] = Vec(pitch, yaw, 0.0);
-        }
-        if (!components.empty()) {
-            j["components"] = components;
-        }
-        if (!children.empty()) {
-            Json kids = Json::array();
-            for (const Node& c : children) {
-                kids.push_back(c.ToJson());
-            }
-            j["children"] = std::move(kids);
-        }
-        return j;
-    }
-};
-
-struct Colour {
-    double r, g, b;
-};
-constexpr Colour kLand{0.42, 0.52, 0.3};
-constexpr Colour kConcrete{0.62, 0.62, 0.6};
-constexpr Colour kWater{0.12, 0.32, 0.5};
-constexpr Colour kJobsGreen{0.2, 0.8, 0.3};
-constexpr Colour kBerthYellow{1.0, 0.85, 0.1};
-constexpr Colour kFuelOrange{1.0, 0.55, 0.1};
-constexpr Colour kMarkerBlue{0.2, 0.5, 1.0};
-constexpr Colour kWarningRed{1.0, 0.2, 0.1};
-constexpr Colour kCargoHull{0.65, 0.18, 0.15};
-constexpr Colour kPassengerHull{0.92, 0.92, 0.9};
-constexpr Colour kWhite{1.0, 1.0, 1.0};
-constexpr Colour kGold{1.0, 0.8, 0.2};
-
-Json Rgb(const Colour& c) {
-    return Vec(c.r, c.g, c.b);
-}
-
-Json Component(const char* type) {
-    Json j = Json::object();
-    j["type"] = type;
-    return j;
-}
-
-Json BoxCollider(double sizeX, double sizeY, double sizeZ, bool trigger, double centerY = 0.0) {
-    Json j = Component("BoxCollider");
-    if (trigger) {
-        j["isTrigger"] = true;
-    }
-    if (centerY != 0.0) {
-        j["center"] = Vec(0.0, centerY, 0.0);
-    }
-    j["size"] = Vec(sizeX, sizeY, sizeZ);
-    return j;
-}
-
-Json Mesh(const char* mesh, const Colour& colour, double sizeX, double sizeY, double sizeZ) {
-    Json j = Component("MeshRenderer");
-    j["mesh"] = mesh;
-    j["color"] = Rgb(colour);
-    j["size"] = Vec(sizeX, sizeY, sizeZ);
-    return j;
-}
-
-// A solid block of land or quay: a static collider with its look, centred on the object.
-Node Solid(std::string name, const Frame& frame, const Box& box, const Colour& colour) {
-    const Point at = frame.ToWorld(box.x, box.z);
-    Node n(std::move(name));
-    n.At(at.x, box.y, at.z).Turn(frame.heading);
-    n.With(BoxCollider(box.sizeX, box.sizeY, box.sizeZ, false));
-    n.With(Mesh("box", colour, box.sizeX, box.sizeY, box.sizeZ));
-    return n;
-}
-
-// A trigger volume given in the frame of its parent object.
-Node Volume(std::string name, std::string tag, const Box& box) {
-    Node n(std::move(name));
-    n.Tag(std::move(tag)).At(box.x, box.y, box.z);
-    n.With(BoxCollider(box.sizeX, box.sizeY, box.sizeZ, true));
-    return n;
-}
-
-// A flat marking on the water over a volume (a child, just above the surface).
-Node Marking(const Colour& colour, double sizeX, double sizeZ) {
-    Node n("Marking");
-    n.At(0.0, 0.05, 0.0).With(Mesh("plane", colour, sizeX, 1.0, sizeZ));
-    return n;
-}
 
 // ---------------------------------------------------------------- the catalogue's view of the map
 
@@ -296,7 +89,7 @@ Json HudInstance() {
 
 Node BuildWater() {
     Node n("Water");
-    n.With(Mesh("plane", kWater, kWaterSize, 1.0, kWaterSize));
+    n.With(Mesh("water", kWater, kWaterSize, 1.0, kWaterSize));
     return n;
 }
 
@@ -306,7 +99,14 @@ Node BuildLand() {
     const Box block{0.0,    (kLandTop + kLandBottom) / 2.0, -kLandDepth / 2.0,
                     length, kLandTop - kLandBottom,         kLandDepth};
     for (int n = 1; n <= kShores; ++n) {
-        land.Add(Solid("Coast" + std::to_string(n), ShoreFrame(n), block, kLand));
+        Node coast =
+            Solid("Coast" + std::to_string(n), ShoreFrame(n), block, {kGrass.r, kGrass.g, kGrass.b}, "shore");
+        MeshOf(coast)["accent"] = Rgb({kSand.r, kSand.g, kSand.b});
+        MeshOf(coast)["seed"] = n;
+        for (Node& item : CoastDressing(n, block)) {
+            coast.Add(std::move(item));
+        }
+        land.Add(std::move(coast));
     }
     return land;
 }
@@ -334,6 +134,7 @@ Node BuildTraffic() {
         n.With(BoxCollider(lane.sizeX, kTrafficHeight, lane.sizeZ, true));
         Node light("WarningLight");
         light.Off().At(0.0, kWarningLightHeight, 0.0).With(Mesh("cylinder", kWarningRed, 3.0, 3.0, 3.0));
+        MeshOf(light)["glow"] = 1.0;
         n.Add(std::move(light));
         traffic.Add(std::move(n));
     }
@@ -372,7 +173,6 @@ Node BuildRoute(int n, const Route& route) {
     Node end("End");
     end.Tag("Parking").At(berthHere.x, 0.0, berthHere.z).Turn(there.heading + kBerth.heading - home.heading);
     end.With(BoxCollider(kBerthSizeX, kBerthSizeY, kBerthSizeZ, true));
-    end.Add(Marking(kBerthYellow, kBerthSizeX, kBerthSizeZ));
     r.Add(std::move(end));
 
     const Point autoHere = home.ToLocal(autoParking);
@@ -415,30 +215,31 @@ Node BuildPort(int n, const PortPlan& plan) {
     Node area = Volume("PortArea", "Port", kPortArea);
     Node marker("Marker");
     marker.Off().At(0.0, kPortMarkerHeight, 0.0).With(Mesh("cylinder", kMarkerBlue, 4.0, 8.0, 4.0));
+    MeshOf(marker)["glow"] = 1.0;
+    MeshOf(marker)["alpha"] = 0.8;
     area.Add(std::move(marker));
     port.Add(std::move(area));
 
-    port.Add(Solid("Pier", local, kPier, kConcrete));
-    port.Add(Solid("FuelDock", local, kFuelDock, kConcrete));
-    Node fuel = Volume("FuelStation", "Fuel", kFuelStation);
-    fuel.Add(Marking(kFuelOrange, kFuelStation.sizeX, kFuelStation.sizeZ));
-    port.Add(std::move(fuel));
+    port.Add(Solid("Pier", local, kPier, kConcrete, "pier"));
+    port.Add(Solid("FuelDock", local, kFuelDock, kConcrete, "pier"));
+    port.Add(Volume("FuelStation", "Fuel", kFuelStation));
 
     Node start("ShipStart");
     start.At(kShipStart.x, 0.0, kShipStart.z).Turn(kShipStart.heading);
     port.Add(std::move(start));
 
-    Node jobs = Volume("Jobs", "Jobs", kJobPoint);
-    jobs.Add(Marking(kJobsGreen, kJobPoint.sizeX, kJobPoint.sizeZ));
-    port.Add(std::move(jobs));
+    port.Add(Volume("Jobs", "Jobs", kJobPoint));
 
     Node dummy("DummyShipWithPassengers");
     dummy.Off().At(kDummyShip.x, 0.0, kDummyShip.z).Turn(kDummyShip.heading);
-    dummy.With(Mesh("hull", kPassengerHull, 9.0, kHullHeight, 45.0));
+    dummy.With(HullMesh(1, kFerryLength, kFerryBeam, true));
+    dummy.Add(FerryLook());
     Node passengers("Passengers");
-    passengers.At(0.0, kHullHeight - kDraft + 1.0, 0.0).With(Mesh("box", kGold, 6.0, 2.0, 24.0));
+    passengers.At(0.0, kHullHeight - kDraft + 0.9, kFerryLength * 0.18)
+        .With(Mesh("crowd", kGold, 6.0, 1.8, 14.0));
     dummy.Add(std::move(passengers));
     port.Add(std::move(dummy));
+    port.Add(PortDressing(n));
 
     for (const Route& r : plan.routes) {
         port.Add(BuildRoute(n, r));
@@ -452,7 +253,7 @@ std::string ShipPath(const VehicleItem& ship) {
     return "/PlayerShips/" + ship.Name;
 }
 
-Node BuildShip(const VehicleItem& v, bool passengers) {
+Node BuildShip(const VehicleItem& v, int index, bool passengers) {
     const double length = kLengthBase + kLengthPerRating * v.Length;
     const double beam = length * kBeamShare;
     const double mass = kMassBase + kMassPerWeight * v.Weight;
@@ -489,7 +290,7 @@ Node BuildShip(const VehicleItem& v, bool passengers) {
     engineSound["idlePitch"] = Num(kEngineIdlePitch);
     engineSound["fullPitch"] = Num(kEngineFullPitch);
     ship.With(std::move(engineSound));
-    ship.With(Mesh("hull", passengers ? kPassengerHull : kCargoHull, beam, kHullHeight, length));
+    ship.With(HullMesh(index, length, beam, passengers));
 
     Json cameras = Json::array();
     for (std::size_t i = 0; i < std::size(kCameraRigs); ++i) {
@@ -505,18 +306,30 @@ Node BuildShip(const VehicleItem& v, bool passengers) {
     gameplay["Cameras"] = std::move(cameras);
     ship.With(std::move(gameplay));
 
+    // The wake is drawn by the 3D view from the ship's way; the spray object is what the ship switches.
     Node spray("WaterParticles");
     spray.Off().At(0.0, 0.1, -length / 2.0);
     ship.Add(std::move(spray));
     Node lights("Headlights");
-    lights.Off().At(0.0, kHullHeight - kDraft, length / 2.0).With(Mesh("cylinder", kGold, 1.0, 1.0, 1.0));
+    lights.Off().At(0.0, kHullHeight - kDraft + 0.6, length / 2.0 - 2.0);
+    lights.With(Mesh("box", {kHeadlight.r, kHeadlight.g, kHeadlight.b}, beam * 0.4, 0.5, 0.4));
+    MeshOf(lights)["glow"] = 1.0;
+    MeshOf(lights)["light"] = Num(kHeadlightReach);
     ship.Add(std::move(lights));
+    Node look("Look");
+    look.Prefab(ShipLookPrefabName(index));
+    ship.Add(std::move(look));
 
     for (std::size_t i = 0; i < std::size(kCameraRigs); ++i) {
         const Rig& rig = kCameraRigs[i];
         Node n("CameraRig" + std::to_string(i));
         n.At(beam * rig.xPerBeam + rig.xExtra, rig.y, length * rig.zPerLength + rig.zExtra)
             .Turn(rig.yaw, rig.pitch);
+        if (i == kCockpitRig) {
+            // On the bridge of this kind of ship, clear of its cargo and cabins.
+            n.At(0.0, passengers ? kPassengerCockpitY : kCargoCockpitY,
+                 length * (passengers ? kPassengerCockpitZ : kCargoCockpitZ));
+        }
         if (i != 0) {
             n.Off();
         }
@@ -542,7 +355,7 @@ Node BuildShips(const VehicleList& vehicles) {
     Node ships("PlayerShips");
     for (std::size_t i = 0; i < vehicles.size(); ++i) {
         const bool passengers = i < std::size(kCarriesPassengers) && kCarriesPassengers[i];
-        ships.Add(BuildShip(*vehicles[i], passengers));
+        ships.Add(BuildShip(*vehicles[i], static_cast<int>(i), passengers));
     }
     return ships;
 }
@@ -600,6 +413,7 @@ Json Build() {
     objects.push_back(BuildLand().ToJson());
     objects.push_back(BuildShallows().ToJson());
     objects.push_back(BuildTraffic().ToJson());
+    objects.push_back(Buoys().ToJson());
     for (int n = 1; n <= kShores; ++n) {
         objects.push_back(BuildPort(n, ports[n - 1]).ToJson());
     }
@@ -638,6 +452,20 @@ int CountObjects(const Json& list) {
 
 Json BuildHarbourScene() {
     return harbour::Build();
+}
+
+std::vector<std::pair<std::string, Json>> BuildHarbourPrefabs() {
+    std::vector<std::pair<std::string, Json>> prefabs;
+    const VehicleList vehicles = DataProvider::GetVehiclesDataList();
+    for (std::size_t i = 0; i < vehicles.size(); ++i) {
+        const double length = harbour::kLengthBase + harbour::kLengthPerRating * vehicles[i]->Length;
+        const bool passengers = i < std::size(harbour::kCarriesPassengers) && harbour::kCarriesPassengers[i];
+        const int index = static_cast<int>(i);
+        prefabs.emplace_back(
+            harbour::ShipLookPrefabName(index),
+            harbour::ShipLookPrefab(index, length, length * harbour::kBeamShare, passengers));
+    }
+    return prefabs;
 }
 
 int CountSceneObjects(const Json& scene) {

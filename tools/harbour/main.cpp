@@ -1,5 +1,7 @@
 // harbour_gen [OUT]: writes the gameplay scene built by BuildHarbourScene() to OUT (by default
-// assets/scenes/GamePlay.json, so run it from the repository root). The folder must exist already.
+// assets/scenes/GamePlay.json, so run it from the repository root), and the prefabs it makes
+// (BuildHarbourPrefabs()) to the prefabs folder beside OUT's folder (assets/prefabs/). The folders must
+// exist already.
 
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +10,32 @@
 
 #include "harbour/harbour_scene.h"
 #include "platform/scene/scene_text.h"
+
+namespace {
+
+// Writes beside the target first, so that a failed write leaves the old file as it was.
+bool WriteWhole(const std::filesystem::path& out, const std::string& text) {
+    const std::filesystem::path partial = out.string() + ".partial";
+    {
+        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+        file << text;
+        if (!file.flush()) {
+            std::fprintf(stderr, "harbour_gen: cannot write %s\n", partial.string().c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(partial, out, ec);
+    if (ec) {
+        std::fprintf(stderr, "harbour_gen: cannot replace %s: %s\n", out.string().c_str(),
+                     ec.message().c_str());
+        std::filesystem::remove(partial, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 2) {
@@ -23,23 +51,18 @@ int main(int argc, char** argv) {
     }
     const qs::Json scene = qs::BuildHarbourScene();
     const std::string text = qs::FormatSceneText(scene);
-    // Written beside the target first, so that a failed write leaves the old file as it was.
-    const std::filesystem::path partial = out.string() + ".partial";
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        file << text;
-        if (!file.flush()) {
-            std::fprintf(stderr, "harbour_gen: cannot write %s\n", partial.string().c_str());
+    if (!WriteWhole(out, text)) {
+        return 1;
+    }
+    const std::filesystem::path prefabs = folder / ".." / "prefabs";
+    if (!std::filesystem::is_directory(prefabs)) {
+        std::fprintf(stderr, "harbour_gen: no folder %s for the prefabs\n", prefabs.string().c_str());
+        return 1;
+    }
+    for (const auto& [name, prefab] : qs::BuildHarbourPrefabs()) {
+        if (!WriteWhole(prefabs / (name + ".json"), qs::FormatSceneText(prefab))) {
             return 1;
         }
-    }
-    std::error_code ec;
-    std::filesystem::rename(partial, out, ec);
-    if (ec) {
-        std::fprintf(stderr, "harbour_gen: cannot replace %s: %s\n", out.string().c_str(),
-                     ec.message().c_str());
-        std::filesystem::remove(partial, ec);
-        return 1;
     }
     std::printf("harbour_gen: wrote %s (%zu bytes, %d objects)\n", out.string().c_str(), text.size(),
                 qs::CountSceneObjects(scene));

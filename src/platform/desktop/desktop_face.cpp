@@ -54,6 +54,7 @@ struct DesktopFace::Impl {
     long frames = 0;
     bool minimised = false;
     bool focused = true;
+    bool drawing = true;
     bool reportedBackground = false;  // what the face last told the engine
     int screenSaverAllowed = -1;      // what the face last told SDL: 1 allowed, 0 kept away, -1 not yet
     std::chrono::steady_clock::time_point frameStart;  // when this frame's input began
@@ -235,10 +236,22 @@ void DesktopFace::KeepScreenAwake(Engine& engine) {
     }
 }
 
+void DesktopFace::SetDrawing(bool drawing) {
+    m_impl->drawing = drawing;
+}
+
+const SceneRenderer::Stats& DesktopFace::SceneStats() const {
+    return m_impl->scene.LastStats();
+}
+
 void DesktopFace::Render(Engine& engine) {
     const int width = Width();
     const int height = Height();
     if (Minimised()) {
+        return;
+    }
+    if (!m_impl->drawing) {
+        m_impl->scene.Observe(engine);
         return;
     }
     SDL_GL_MakeCurrent(m_impl->window, m_impl->context);

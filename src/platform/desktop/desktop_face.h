@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/render/scene_renderer.h"
 
 namespace qs {
 
@@ -59,6 +60,11 @@ public:
     void WaitForEvents(double seconds);
     // Whether presenting waits for the display (vsync), so the main loop need not pace itself.
     bool PacedByDisplay() const;
+    // Whether the render phase draws (true unless told otherwise). Off, frames run without drawing (the
+    // tour between its pictures) and the last frame drawn stays the one a screenshot saves.
+    void SetDrawing(bool drawing);
+    // The 3D view's counters for the last frame drawn (draw calls, triangles, batches).
+    const SceneRenderer::Stats& SceneStats() const;
 
     struct Impl;
 

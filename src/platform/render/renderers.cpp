@@ -1,17 +1,64 @@
 #include "platform/render/renderers.h"
 
+#include <algorithm>
+
+#include "platform/engine.h"
+
 namespace qs {
+
+namespace {
+
+template <class C>
+void Join(std::vector<Handle<C>>& list, C* renderer, RenderList& all) {
+    list.emplace_back(renderer);
+    ++all.generation;
+}
+
+template <class C>
+void Leave(std::vector<Handle<C>>& list, C* renderer, RenderList& all) {
+    std::erase_if(list, [renderer](const Handle<C>& h) { return !h || h.Get() == renderer; });
+    ++all.generation;
+}
+
+}  // namespace
 
 void MeshRenderer::Describe(ClassBuilder<MeshRenderer>& c) {
     c.Field("mesh", &MeshRenderer::mesh);
     c.Field("color", &MeshRenderer::color);
     c.Field("size", &MeshRenderer::size);
+    c.Field("center", &MeshRenderer::center);
+    c.Field("accent", &MeshRenderer::accent);
+    c.Field("glow", &MeshRenderer::glow);
+    c.Field("alpha", &MeshRenderer::alpha);
+    c.Field("seed", &MeshRenderer::seed);
+    c.Field("waterline", &MeshRenderer::waterline);
+    c.Field("light", &MeshRenderer::light);
+}
+
+void MeshRenderer::OnEnable() {
+    RenderList& all = engine().Shared<RenderList>();
+    Join(all.meshes, this, all);
+}
+
+void MeshRenderer::OnDisable() {
+    RenderList& all = engine().Shared<RenderList>();
+    Leave(all.meshes, this, all);
 }
 
 void LineRenderer::Describe(ClassBuilder<LineRenderer>& c) {
     c.Field("points", &LineRenderer::points);
     c.Field("color", &LineRenderer::color);
     c.Field("width", &LineRenderer::width);
+}
+
+void LineRenderer::OnEnable() {
+    RenderList& all = engine().Shared<RenderList>();
+    Join(all.lines, this, all);
+}
+
+void LineRenderer::OnDisable() {
+    RenderList& all = engine().Shared<RenderList>();
+    Leave(all.lines, this, all);
 }
 
 }  // namespace qs

@@ -1,29 +1,948 @@
 #include "platform/render/scene_renderer.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/camera/camera.h"
 #include "platform/desktop/gl.h"
 #include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render/render_shaders.h"
+#include "platform/render/scene_gather.h"
 
 namespace qs {
 
-struct SceneRenderer::Impl {
-    Stats stats;
+namespace {
+
+// ---------------------------------------------------------------- the look of the scene
+
+constexpr float kSunElevation = 35.0f;  // degrees above the horizon
+constexpr float kSunHeading = 215.0f;   // degrees: the direction toward the sun (0 faces +z, 90 +x)
+constexpr glm::vec3 kSunColor{1.0f, 0.92f, 0.78f};
+constexpr glm::vec3 kSkyAmbient{0.50f, 0.62f, 0.80f};
+constexpr glm::vec3 kGroundAmbient{0.30f, 0.33f, 0.34f};
+constexpr glm::vec3 kZenith{0.14f, 0.38f, 0.78f};
+constexpr glm::vec3 kHorizon{0.78f, 0.86f, 0.93f};
+constexpr float kFogDensity = 0.00048f;  // per metre: about half faded at 2 km
+
+struct QualitySettings {
+    float renderScale;     // of the window's pixels
+    int smoothing;         // 1: edges smoothed by a pass over the finished picture
+    float facet;           // metres across a facet of the sea
+    float detailDistance;  // small parts are drawn within this many metres
+    int shadowSize;        // texels a side of the sun's shadow map, 0 for no shadows
+    int mapSize;           // texels a side of the shallows maps
 };
 
-SceneRenderer::SceneRenderer() : m_impl(std::make_unique<Impl>()) {}
-SceneRenderer::~SceneRenderer() = default;
+QualitySettings SettingsFor(int quality) {
+    switch (std::clamp(quality, 0, 2)) {
+        case 0:
+            return {0.6f, 0, 7.0f, 200.0f, 0, 256};
+        case 2:
+            return {1.0f, 1, 3.5f, 900.0f, 1024, 768};
+        default:
+            return {1.0f, 0, 4.5f, 450.0f, 0, 512};
+    }
+}
 
-bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string* /*error*/) {
+constexpr float kCloudTile = 8000.0f;  // metres: the cloud field repeats this far apart
+
+glm::vec3 SunDirection() {
+    const float el = glm::radians(kSunElevation);
+    const float az = glm::radians(kSunHeading);
+    return {std::cos(el) * std::sin(az), std::sin(el), std::cos(el) * std::cos(az)};
+}
+
+void PaintVertex(Vertex& v, const glm::vec3& rgb, float alpha, float glow) {
+    const glm::vec3 c = glm::clamp(rgb, glm::vec3(0.0f), glm::vec3(1.0f));
+    v.color[0] = static_cast<uint8_t>(std::lround(c.r * 255.0f));
+    v.color[1] = static_cast<uint8_t>(std::lround(c.g * 255.0f));
+    v.color[2] = static_cast<uint8_t>(std::lround(c.b * 255.0f));
+    v.color[3] = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
+    v.glow = static_cast<uint8_t>(std::lround(std::clamp(glow, 0.0f, 1.0f) * 255.0f));
+}
+
+// The sun: a bright disc with a soft glow around it, on the unit sphere around the eye.
+MeshData SunDisc() {
+    MeshData mesh;
+    const glm::vec3 d = SunDirection();
+    const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), d));
+    const glm::vec3 up = glm::cross(d, right);
+    auto fan = [&](float radius, float centreAlpha, float rimAlpha, const glm::vec3& rgb) {
+        constexpr int kSides = 24;
+        for (int i = 0; i < kSides; ++i) {
+            const float a0 = 6.2831853f * static_cast<float>(i) / kSides;
+            const float a1 = 6.2831853f * static_cast<float>(i + 1) / kSides;
+            const glm::vec3 p[3] = {d, d + (right * std::cos(a0) + up * std::sin(a0)) * radius,
+                                    d + (right * std::cos(a1) + up * std::sin(a1)) * radius};
+            const float alpha[3] = {centreAlpha, rimAlpha, rimAlpha};
+            for (int k = 0; k < 3; ++k) {
+                Vertex v;
+                v.position = p[k];
+                v.normal = -d;
+                PaintVertex(v, rgb, alpha[k], 1.0f);
+                mesh.vertices.push_back(v);
+            }
+        }
+    };
+    fan(0.25f, 0.30f, 0.0f, kSunColor);
+    fan(0.03f, 1.0f, 0.95f, glm::vec3(1.0f, 0.98f, 0.9f));
+    return mesh;
+}
+
+// A field of flat clouds over one tile, seen from below: a few overlapping discs each, lighter on top.
+MeshData Clouds() {
+    MeshData mesh;
+    MeshBuilder b(&mesh);
+    uint32_t state = 0x2545F491u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state & 0xFFFFFF) / static_cast<float>(0x1000000);
+    };
+    constexpr int kClouds = 22;
+    for (int c = 0; c < kClouds; ++c) {
+        const glm::vec3 centre((next() - 0.5f) * kCloudTile, 800.0f + next() * 400.0f,
+                               (next() - 0.5f) * kCloudTile);
+        const float size = 140.0f + next() * 240.0f;
+        const int puffs = 3 + static_cast<int>(next() * 3.0f);
+        for (int p = 0; p < puffs; ++p) {
+            const glm::vec3 at = centre + glm::vec3((next() - 0.5f) * size * 1.8f, next() * 12.0f,
+                                                    (next() - 0.5f) * size * 0.7f);
+            const float r = size * (0.45f + next() * 0.35f);
+            std::vector<glm::vec3> ring;
+            constexpr int kSides = 9;
+            for (int i = 0; i < kSides; ++i) {
+                const float a = 6.2831853f * (static_cast<float>(i) + next() * 0.4f) / kSides;
+                ring.push_back(at + glm::vec3(std::sin(a) * r, 0.0f, std::cos(a) * r * 0.65f));
+            }
+            b.Paint(glm::vec3(0.93f, 0.95f, 0.98f), 1.0f, 0.75f);
+            b.Flat(ring, false);
+        }
+    }
+    return mesh;
+}
+
+// ---------------------------------------------------------------- GL objects
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> locations;
+
+    GLint U(const char* name) {
+        auto it = locations.find(name);
+        if (it != locations.end()) {
+            return it->second;
+        }
+        const GLint at = glGetUniformLocation(id, name);
+        locations.emplace(name, at);
+        return at;
+    }
+    void Mat4(const char* name, const glm::mat4& m) {
+        glUniformMatrix4fv(U(name), 1, GL_FALSE, glm::value_ptr(m));
+    }
+    void Vec3(const char* name, const glm::vec3& v) { glUniform3fv(U(name), 1, glm::value_ptr(v)); }
+    void Vec2(const char* name, const glm::vec2& v) { glUniform2fv(U(name), 1, glm::value_ptr(v)); }
+    void Float(const char* name, float v) { glUniform1f(U(name), v); }
+    void Int(const char* name, int v) { glUniform1i(U(name), v); }
+};
+
+bool CompileStage(GLenum stage, const std::string& text, GLuint* out, std::string* error) {
+    const GLuint s = glCreateShader(stage);
+    const char* src = text.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (ok == 0) {
+        char log[2048] = {0};
+        glGetShaderInfoLog(s, sizeof(log) - 1, nullptr, log);
+        *error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+        glDeleteShader(s);
+        return false;
+    }
+    *out = s;
     return true;
 }
 
-void SceneRenderer::Draw(Engine& /*engine*/, int /*width*/, int /*height*/) {
-    // The sky's horizon colour until the scene is drawn.
-    glClearColor(0.62f, 0.80f, 0.93f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+bool Link(Program* p, const char* vertex, const char* fragment, const char* name, std::string* error,
+          const std::string& features = "") {
+    GLuint vs = 0;
+    GLuint fs = 0;
+    std::string why;
+    if (!CompileStage(GL_VERTEX_SHADER, shaders::Compose(vertex, false, features), &vs, &why) ||
+        !CompileStage(GL_FRAGMENT_SHADER, shaders::Compose(fragment, true, features), &fs, &why)) {
+        if (vs != 0) {
+            glDeleteShader(vs);
+        }
+        *error = std::string(name) + " " + why;
+        return false;
+    }
+    p->id = glCreateProgram();
+    glAttachShader(p->id, vs);
+    glAttachShader(p->id, fs);
+    glLinkProgram(p->id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p->id, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+        char log[2048] = {0};
+        glGetProgramInfoLog(p->id, sizeof(log) - 1, nullptr, log);
+        *error = std::string(name) + " program: " + log;
+        return false;
+    }
+    return true;
+}
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLsizei count = 0;
+    GLsizeiptr capacity = 0;  // bytes in the buffer
+
+    void Upload(const MeshData& mesh, GLenum usage) {
+        if (vao == 0) {
+            glGenVertexArrays(1, &vao);
+            glGenBuffers(1, &vbo);
+            glBindVertexArray(vao);
+            glBindBuffer(GL_ARRAY_BUFFER, vbo);
+            const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(Vertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(Vertex, normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  reinterpret_cast<void*>(offsetof(Vertex, color)));
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  reinterpret_cast<void*>(offsetof(Vertex, glow)));
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        const auto bytes = static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex));
+        if (bytes > capacity || usage == GL_STATIC_DRAW) {
+            glBufferData(GL_ARRAY_BUFFER, bytes, mesh.vertices.data(), usage);
+            capacity = bytes;
+        } else if (bytes > 0) {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, mesh.vertices.data());
+        }
+        count = static_cast<GLsizei>(mesh.vertices.size());
+    }
+    void Release() {
+        if (vbo != 0) {
+            glDeleteBuffers(1, &vbo);
+        }
+        if (vao != 0) {
+            glDeleteVertexArrays(1, &vao);
+        }
+        vao = vbo = 0;
+        count = 0;
+        capacity = 0;
+    }
+};
+
+struct GpuBatch {
+    GpuMesh opaque;
+    GpuMesh translucent;
+    uint64_t version = 0;
+};
+
+// An indexed grid of 2D points for the water.
+struct Grid {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indices = 0;
+    float cell = 0.0f, half = 0.0f;
+
+    // `n` cells a side over [-half, half].
+    void Make(int n, float halfSize) {
+        Release();
+        std::vector<float> points;
+        points.reserve(static_cast<std::size_t>((n + 1) * (n + 1) * 2));
+        for (int z = 0; z <= n; ++z) {
+            for (int x = 0; x <= n; ++x) {
+                points.push_back(-halfSize + 2.0f * halfSize * static_cast<float>(x) / static_cast<float>(n));
+                points.push_back(-halfSize + 2.0f * halfSize * static_cast<float>(z) / static_cast<float>(n));
+            }
+        }
+        std::vector<GLuint> idx;
+        idx.reserve(static_cast<std::size_t>(n * n * 6));
+        for (int z = 0; z < n; ++z) {
+            for (int x = 0; x < n; ++x) {
+                const GLuint a = static_cast<GLuint>(z * (n + 1) + x);
+                const GLuint b = a + 1;
+                const GLuint c = a + static_cast<GLuint>(n + 1);
+                const GLuint d = c + 1;
+                // Alternate the diagonal so that the facets do not all lean one way.
+                if (((x + z) & 1) == 0) {
+                    idx.insert(idx.end(), {a, c, b, b, c, d});
+                } else {
+                    idx.insert(idx.end(), {a, c, d, a, d, b});
+                }
+            }
+        }
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ibo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(float)), points.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLuint)),
+                     idx.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        indices = static_cast<GLsizei>(idx.size());
+        cell = 2.0f * halfSize / static_cast<float>(n);
+        half = halfSize;
+    }
+    void Release() {
+        if (ibo != 0) {
+            glDeleteBuffers(1, &ibo);
+        }
+        if (vbo != 0) {
+            glDeleteBuffers(1, &vbo);
+        }
+        if (vao != 0) {
+            glDeleteVertexArrays(1, &vao);
+        }
+        vao = vbo = ibo = 0;
+        indices = 0;
+    }
+};
+
+// The offscreen picture the frame is drawn into at quality 0 (smaller, scaled up) and 2 (smoothed): a
+// colour texture and its depth.
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+
+    void Ensure(int w, int h) {
+        if (fbo != 0 && w == width && h == height) {
+            return;
+        }
+        Release();
+        width = w;
+        height = h;
+        glGenFramebuffers(1, &fbo);
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    void Release() {
+        if (fbo != 0) {
+            glDeleteFramebuffers(1, &fbo);
+            glDeleteTextures(1, &color);
+            glDeleteRenderbuffers(1, &depth);
+        }
+        fbo = color = depth = 0;
+        width = height = 0;
+    }
+};
+
+struct ShadowMap {
+    GLuint fbo = 0, texture = 0;
+    int size = 0;
+
+    void Ensure(int s) {
+        if (texture != 0 && s == size) {
+            return;
+        }
+        Release();
+        size = s;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s, s, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (s > 1) {
+            glGenFramebuffers(1, &fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+            glDrawBuffers(0, nullptr);
+            glReadBuffer(GL_NONE);
+        }
+    }
+    void Release() {
+        if (fbo != 0) {
+            glDeleteFramebuffers(1, &fbo);
+        }
+        if (texture != 0) {
+            glDeleteTextures(1, &texture);
+        }
+        fbo = texture = 0;
+        size = 0;
+    }
+};
+
+struct ShoreTexture {
+    GLuint texture = 0;
+    uint64_t version = 0;
+};
+
+// The six planes of a view-projection (ax + by + cz + d >= 0 inside).
+struct Frustum {
+    glm::vec4 planes[6];
+
+    explicit Frustum(const glm::mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (glm::vec4& p : planes) {
+            p /= glm::length(glm::vec3(p));
+        }
+    }
+    bool Sphere(const glm::vec3& c, float r) const {
+        for (const glm::vec4& p : planes) {
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+struct SceneRenderer::Impl {
+    Stats stats;
+    Program lit, blend, water, sky, depth, smooth;  // without features; variants are made on first use
+    std::map<std::string, Program> variants;
+    bool variantFailed = false;
+    GLuint emptyVao = 0;
+    GpuMesh sun, clouds;
+    Bounds cloudBounds;
+    std::unordered_map<uint64_t, GpuBatch> batches;
+    GpuMesh overlay;
+    MeshData overlayData;
+    Grid waterGrid;
+    std::vector<ShoreTexture> shoreTextures;
+    GLuint flatShore = 0;  // a map of open water, for surfaces without one yet
+    Target target;
+    ShadowMap shadow;
+    SceneGather gather;
+    std::vector<std::string> reportedShapes;
+
+    // The lit or water program with these features, made on first use (its base form if it fails).
+    Program& Variant(bool forWater, const std::string& features, Engine& engine) {
+        if (features.empty()) {
+            return forWater ? water : lit;
+        }
+        std::string key = forWater ? "water|" : "lit|";
+        key.append(features);
+        auto it = variants.find(key);
+        if (it != variants.end()) {
+            return it->second.id != 0 ? it->second : (forWater ? water : lit);
+        }
+        Program p;
+        std::string error;
+        if (!Link(&p, forWater ? shaders::kWaterVertex : shaders::kLitVertex,
+                  forWater ? shaders::kWaterFragment : shaders::kLitFragment, key.c_str(), &error,
+                  features)) {
+            engine.log().Write(std::string("3D view: ").append(error));
+            if (p.id != 0) {
+                glDeleteProgram(p.id);
+            }
+            p.id = 0;
+        }
+        auto& slot = variants[key] = p;
+        return slot.id != 0 ? slot : (forWater ? water : lit);
+    }
+
+    // The scene's light and camera, for one program.
+    void SetScene(Program& p, const glm::mat4& viewProj, const glm::vec3& eye, double time, int quality) {
+        glUseProgram(p.id);
+        p.Mat4("uViewProj", viewProj);
+        p.Vec3("uEye", eye);
+        p.Vec3("uSunDir", SunDirection());
+        p.Vec3("uSunColor", kSunColor);
+        p.Vec3("uSkyAmbient", kSkyAmbient);
+        p.Vec3("uGroundAmbient", kGroundAmbient);
+        p.Vec3("uZenith", kZenith);
+        p.Vec3("uHorizon", kHorizon);
+        p.Float("uFogDensity", kFogDensity);
+        p.Int("uFogOn", 1);
+        p.Float("uTime", static_cast<float>(std::fmod(time, 3600.0)));
+        p.Int("uQuality", quality);
+    }
+};
+
+SceneRenderer::SceneRenderer() : m_impl(std::make_unique<Impl>()) {}
+
+SceneRenderer::~SceneRenderer() {
+    Impl& s = *m_impl;
+    if (s.lit.id == 0) {
+        return;  // never started: no GL objects to let go
+    }
+    for (auto& [id, b] : s.batches) {
+        b.opaque.Release();
+        b.translucent.Release();
+    }
+    s.overlay.Release();
+    s.sun.Release();
+    s.clouds.Release();
+    s.waterGrid.Release();
+    for (ShoreTexture& t : s.shoreTextures) {
+        glDeleteTextures(1, &t.texture);
+    }
+    glDeleteTextures(1, &s.flatShore);
+    glDeleteVertexArrays(1, &s.emptyVao);
+    s.target.Release();
+    s.shadow.Release();
+    for (Program* p : {&s.lit, &s.blend, &s.water, &s.sky, &s.depth, &s.smooth}) {
+        glDeleteProgram(p->id);
+    }
+    for (auto& [key, p] : s.variants) {
+        if (p.id != 0) {
+            glDeleteProgram(p.id);
+        }
+    }
+}
+
+bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string* error) {
+    Impl& s = *m_impl;
+    if (!Link(&s.lit, shaders::kLitVertex, shaders::kLitFragment, "lit", error) ||
+        !Link(&s.blend, shaders::kBlendVertex, shaders::kBlendFragment, "blend", error) ||
+        !Link(&s.water, shaders::kWaterVertex, shaders::kWaterFragment, "water", error) ||
+        !Link(&s.sky, shaders::kSkyVertex, shaders::kSkyFragment, "sky", error) ||
+        !Link(&s.depth, shaders::kDepthVertex, shaders::kDepthFragment, "depth", error) ||
+        !Link(&s.smooth, shaders::kSkyVertex, shaders::kSmoothFragment, "smoothing", error)) {
+        return false;
+    }
+    glGenVertexArrays(1, &s.emptyVao);
+    s.sun.Upload(SunDisc(), GL_STATIC_DRAW);
+    const MeshData clouds = Clouds();
+    s.cloudBounds = BoundsOf(clouds);
+    s.clouds.Upload(clouds, GL_STATIC_DRAW);
+    s.waterGrid.Make(16, 1.0f);
+    const uint8_t open[4] = {0, 0, 0, 255};
+    glGenTextures(1, &s.flatShore);
+    glBindTexture(GL_TEXTURE_2D, s.flatShore);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, open);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    s.shadow.Ensure(1);  // a map that is always lit, bound while shadows are off
+    return true;
+}
+
+void SceneRenderer::Observe(Engine& engine) {
+    m_impl->gather.Update(engine, SettingsFor(engine.app().QualityLevel()).mapSize);
 }
 
 const SceneRenderer::Stats& SceneRenderer::LastStats() const {
     return m_impl->stats;
+}
+
+void SceneRenderer::Draw(Engine& engine, int width, int height) {
+    using WallClock = std::chrono::steady_clock;
+    const auto started = WallClock::now();
+    Impl& s = *m_impl;
+    Stats stats;
+    const int quality = std::clamp(engine.app().QualityLevel(), 0, 2);
+    const QualitySettings q = SettingsFor(quality);
+    stats.quality = quality;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    GLint outputFbo = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outputFbo);
+
+    s.gather.Update(engine, q.mapSize);
+    for (const std::string& name : s.gather.counters().unknownShapes) {
+        if (std::find(s.reportedShapes.begin(), s.reportedShapes.end(), name) == s.reportedShapes.end()) {
+            s.reportedShapes.push_back(name);
+            std::string line = "MeshRenderer: no shape called \"";
+            line.append(name).append("\"; drawn as a box");
+            engine.log().Write(line);
+        }
+    }
+
+    Camera* camera = Camera::Main();
+    if (camera == nullptr) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outputFbo));
+        glViewport(0, 0, width, height);
+        glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        s.stats = stats;
+        return;
+    }
+
+    // The camera: its object's pose, looking along its +z with +x to the right; GL looks down -z.
+    const GameObject& eyeObject = camera->gameObject();
+    const glm::vec3 eye = eyeObject.Position();
+    const glm::quat turn = eyeObject.Rotation();
+    const glm::mat4 pose = glm::translate(glm::mat4(1.0f), eye) * glm::mat4_cast(turn);
+    const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(pose);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float nearClip = std::max(0.01f, camera->nearClip);
+    const float farClip = std::max(nearClip + 1.0f, camera->farClip);
+    const float fov = glm::radians(std::clamp(camera->fieldOfView, 5.0f, 150.0f));
+    const glm::mat4 viewProj = glm::perspective(fov, aspect, nearClip, farClip) * view;
+    const Frustum frustum(viewProj);
+    const double time = engine.clock().realTime;
+    const glm::vec3 forward = turn * glm::vec3(0.0f, 0.0f, 1.0f);
+
+    // Upload what changed; let go of batches that have gone.
+    std::unordered_map<uint64_t, bool> present;
+    for (const RenderBatch* b : s.gather.Batches()) {
+        present[b->id] = true;
+        GpuBatch& g = s.batches[b->id];
+        if (g.version != b->version) {
+            g.opaque.Upload(b->opaque, GL_STATIC_DRAW);
+            g.translucent.Upload(b->translucent, GL_STATIC_DRAW);
+            g.version = b->version;
+            ++stats.uploads;
+        }
+    }
+    for (auto it = s.batches.begin(); it != s.batches.end();) {
+        if (present.count(it->first) == 0) {
+            it->second.opaque.Release();
+            it->second.translucent.Release();
+            it = s.batches.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    // The batches in view: inside the frustum, and small parts only near the camera.
+    struct Visible {
+        const RenderBatch* batch;
+        GpuBatch* gpu;
+    };
+    std::vector<Visible> visible;
+    for (const RenderBatch* b : s.gather.Batches()) {
+        if (!b->bounds.valid) {
+            continue;
+        }
+        const glm::vec3 c(b->model * glm::vec4(b->bounds.Center(), 1.0f));
+        const float r = b->bounds.Radius();
+        if (!frustum.Sphere(c, r) || (b->detail && glm::length(c - eye) - r > q.detailDistance)) {
+            continue;
+        }
+        visible.push_back({b, &s.batches[b->id]});
+        stats.objects += b->renderers;
+    }
+
+    // Where the frame is drawn: straight into the output, or offscreen (smaller, or multisampled).
+    const bool offscreen = q.renderScale < 1.0f || q.smoothing > 0;
+    int drawW = width;
+    int drawH = height;
+    if (offscreen) {
+        drawW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * q.renderScale)));
+        drawH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * q.renderScale)));
+        s.target.Ensure(drawW, drawH);
+    } else {
+        s.target.Release();  // its memory is the biggest the view holds: let it go while unused
+    }
+
+    // Quality 2: the sun's shadow map over what the camera looks at.
+    glm::mat4 shadowMatrix(1.0f);
+    const bool shadows = q.shadowSize > 0;
+    if (!shadows && s.shadow.size > 1) {
+        s.shadow.Ensure(1);
+    }
+    if (shadows) {
+        s.shadow.Ensure(q.shadowSize);
+        constexpr float kReach = 170.0f;  // metres from the middle of the map to its edges
+        glm::vec3 flatForward(forward.x, 0.0f, forward.z);
+        flatForward = glm::length(flatForward) > 1e-3f ? glm::normalize(flatForward) : glm::vec3(0, 0, 1);
+        glm::vec3 focus = eye + flatForward * kReach * 0.6f;
+        focus.y = 0.0f;
+        // In steps of whole texels, so that the shadows' edges do not crawl as the camera moves.
+        const float texel = 2.0f * kReach / static_cast<float>(q.shadowSize);
+        focus.x = std::round(focus.x / texel) * texel;
+        focus.z = std::round(focus.z / texel) * texel;
+        const glm::mat4 lightView = glm::lookAt(focus + SunDirection() * 600.0f, focus, glm::vec3(0, 1, 0));
+        const glm::mat4 lightViewProj =
+            glm::ortho(-kReach, kReach, -kReach, kReach, 200.0f, 1100.0f) * lightView;
+        shadowMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                       glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) * lightViewProj;
+        glBindFramebuffer(GL_FRAMEBUFFER, s.shadow.fbo);
+        glViewport(0, 0, q.shadowSize, q.shadowSize);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glUseProgram(s.depth.id);
+        s.depth.Mat4("uViewProj", lightViewProj);
+        const Frustum lightFrustum(lightViewProj);
+        for (const RenderBatch* b : s.gather.Batches()) {
+            GpuBatch& g = s.batches[b->id];
+            if (!b->bounds.valid || g.opaque.count == 0) {
+                continue;
+            }
+            const glm::vec3 c(b->model * glm::vec4(b->bounds.Center(), 1.0f));
+            if (!lightFrustum.Sphere(c, b->bounds.Radius()) ||
+                (b->detail && glm::length(c - focus) > kReach * 1.5f)) {
+                continue;
+            }
+            s.depth.Mat4("uModel", b->model);
+            glBindVertexArray(g.opaque.vao);
+            glDrawArrays(GL_TRIANGLES, 0, g.opaque.count);
+            ++stats.drawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? s.target.fbo : static_cast<GLuint>(outputFbo));
+    glViewport(0, 0, drawW, drawH);
+    glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+
+    // The lights nearest the camera, and the hulls nearest it.
+    std::vector<LightSource> lights = s.gather.Lights();
+    std::sort(lights.begin(), lights.end(), [&](const LightSource& a, const LightSource& b) {
+        return glm::length(a.position - eye) < glm::length(b.position - eye);
+    });
+    lights.resize(std::min<std::size_t>(lights.size(), 2));
+    std::vector<HullOnWater> hulls = s.gather.Hulls();
+    std::sort(hulls.begin(), hulls.end(), [&](const HullOnWater& a, const HullOnWater& b) {
+        return glm::length(a.position - eye) < glm::length(b.position - eye);
+    });
+    hulls.resize(std::min<std::size_t>(hulls.size(), 2));
+    const std::string shadowFeature = shadows ? "#define SHADOWS\n" : "";
+    Program& lit = s.Variant(false, shadowFeature, engine);
+
+    auto bindLighting = [&](Program& p) {
+        s.SetScene(p, viewProj, eye, time, quality);
+        p.Mat4("uShadowMatrix", shadowMatrix);
+        p.Vec2("uShadowTexel", glm::vec2(1.0f / static_cast<float>(std::max(q.shadowSize, 1))));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, s.shadow.texture);
+        p.Int("uShadowMap", 1);
+        glActiveTexture(GL_TEXTURE0);
+        static const char* const kPos[] = {"uLightPos[0]", "uLightPos[1]"};
+        static const char* const kDir[] = {"uLightDir[0]", "uLightDir[1]"};
+        static const char* const kColour[] = {"uLightColor[0]", "uLightColor[1]"};
+        for (std::size_t i = 0; i < lights.size(); ++i) {
+            const LightSource& l = lights[i];
+            const bool beam = l.direction != glm::vec3(0.0f);
+            glUniform4f(p.U(kPos[i]), l.position.x, l.position.y, l.position.z, l.range);
+            glUniform4f(p.U(kDir[i]), l.direction.x, l.direction.y, l.direction.z,
+                        beam ? 1.0f : 0.0f);
+            p.Vec3(kColour[i], l.color * (beam ? 2.6f : 1.3f));
+        }
+    };
+
+    // Opaque batches, nearest first so that hidden pixels are not shaded.
+    std::sort(visible.begin(), visible.end(), [&](const Visible& a, const Visible& b) {
+        const glm::vec3 ca(a.batch->model * glm::vec4(a.batch->bounds.Center(), 1.0f));
+        const glm::vec3 cb(b.batch->model * glm::vec4(b.batch->bounds.Center(), 1.0f));
+        return glm::length(ca - eye) - a.batch->bounds.Radius() <
+               glm::length(cb - eye) - b.batch->bounds.Radius();
+    });
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the world's +z ahead and +x right: the view flips the handedness
+    bindLighting(lit);
+    for (const Visible& v : visible) {
+        if (v.gpu->opaque.count == 0) {
+            continue;
+        }
+        lit.Mat4("uModel", v.batch->model);
+        if (getenv("QS_BATCHES") && engine.clock().frameCount % 300 == 0) { const glm::vec3 c(v.batch->model * glm::vec4(v.batch->bounds.Center(), 1.0f)); fprintf(stderr, "batch %llu tris %d renderers %d detail %d moving %d at %.0f %.0f dist %.0f r %.0f\n", (unsigned long long)v.batch->id, v.gpu->opaque.count / 3, v.batch->renderers, v.batch->detail, v.batch->moving, c.x, c.z, glm::length(c - eye), v.batch->bounds.Radius()); }
+        glBindVertexArray(v.gpu->opaque.vao);
+        glDrawArrays(GL_TRIANGLES, 0, v.gpu->opaque.count);
+        ++stats.drawCalls;
+        ++stats.batches;
+        stats.triangles += v.gpu->opaque.count / 3;
+    }
+
+    // The sea.
+    glDisable(GL_CULL_FACE);
+    const auto& surfaces = s.gather.Water();
+    if (s.shoreTextures.size() < surfaces.size()) {
+        s.shoreTextures.resize(surfaces.size());
+    }
+    if (!surfaces.empty()) {
+        // One program per mix of features, named by them: the counts are 0 to 2.
+        static const char* const kCounts[] = {"0\n", "1\n", "2\n"};
+        std::string features = shadowFeature;
+        features.append("#define LIGHTS ").append(kCounts[lights.size()]);
+        features.append("#define HULLS ").append(kCounts[hulls.size()]);
+        Program& water = s.Variant(true, features, engine);
+        bindLighting(water);
+        water.Int("uShoreMap", 0);
+        water.Float("uFacet", q.facet);
+        static const char* const kHullA[] = {"uHullA[0]", "uHullA[1]"};
+        static const char* const kHullB[] = {"uHullB[0]", "uHullB[1]"};
+        for (std::size_t i = 0; i < hulls.size(); ++i) {
+            const HullOnWater& h = hulls[i];
+            const float a = glm::radians(h.yaw);
+            const float halfBeam = std::max(h.halfBeam, 0.5f);
+            const float halfLength = std::max(h.halfLength, 0.5f);
+            glUniform4f(water.U(kHullA[i]), h.position.x, h.position.z, h.speed,
+                        halfLength * 1.6f + 4.0f);
+            glUniform4f(water.U(kHullB[i]), halfBeam, halfLength, std::cos(a), std::sin(a));
+        }
+        for (std::size_t i = 0; i < surfaces.size(); ++i) {
+            const WaterSurface& w = surfaces[i];
+            ShoreTexture& t = s.shoreTextures[i];
+            if (t.texture == 0) {
+                glGenTextures(1, &t.texture);
+                glBindTexture(GL_TEXTURE_2D, t.texture);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            }
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, t.texture);
+            if (t.version != w.version && w.mapSize > 0 && !w.map.empty()) {
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w.mapSize, w.mapSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             w.map.data());
+                t.version = w.version;
+            }
+            if (t.version == 0) {
+                glBindTexture(GL_TEXTURE_2D, s.flatShore);
+            }
+            const float a = glm::radians(w.yaw);
+            water.Vec3("uWaterCenter", w.center);
+            water.Vec2("uWaterHalf", glm::max(w.halfSize, glm::vec2(0.5f)));
+            water.Vec2("uWaterAx", glm::vec2(std::cos(a), -std::sin(a)));
+            water.Vec2("uWaterAz", glm::vec2(std::sin(a), std::cos(a)));
+            glBindVertexArray(s.waterGrid.vao);
+            glDrawElements(GL_TRIANGLES, s.waterGrid.indices, GL_UNSIGNED_INT, nullptr);
+            ++stats.drawCalls;
+        }
+    }
+
+    // Clouds, then the sky wherever nothing else was drawn, then the sun on it.
+    if (quality >= 1) {
+        s.SetScene(s.lit, viewProj, eye, time, quality);
+        // The cloud field repeats every kCloudTile metres and drifts with the wind.
+        const float drift = static_cast<float>(std::fmod(time * 3.0, static_cast<double>(kCloudTile)));
+        const glm::vec2 tile(std::floor((eye.x - drift) / kCloudTile + 0.5f),
+                             std::floor(eye.z / kCloudTile + 0.5f));
+        for (int dz = -1; dz <= 1; ++dz) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const glm::vec3 offset((tile.x + static_cast<float>(dx)) * kCloudTile + drift, 0.0f,
+                                       (tile.y + static_cast<float>(dz)) * kCloudTile);
+                const glm::vec3 c = offset + s.cloudBounds.Center();
+                if (glm::length(glm::vec2(c.x - eye.x, c.z - eye.z)) > kCloudTile * 1.1f ||
+                    !frustum.Sphere(c, s.cloudBounds.Radius())) {
+                    continue;
+                }
+                s.lit.Mat4("uModel", glm::translate(glm::mat4(1.0f), offset));
+                glBindVertexArray(s.clouds.vao);
+                glDrawArrays(GL_TRIANGLES, 0, s.clouds.count);
+                ++stats.drawCalls;
+            }
+        }
+    }
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    s.SetScene(s.sky, viewProj, eye, time, quality);
+    s.sky.Mat4("uInvViewProj", glm::inverse(viewProj));
+    glBindVertexArray(s.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    s.SetScene(s.blend, viewProj, eye, time, quality);
+    s.blend.Int("uFogOn", 0);
+    s.blend.Mat4("uModel", glm::scale(glm::translate(glm::mat4(1.0f), eye), glm::vec3(farClip * 0.9f)));
+    glBindVertexArray(s.sun.vao);
+    glDrawArrays(GL_TRIANGLES, 0, s.sun.count);
+    ++stats.drawCalls;
+
+    // See-through shapes, then the overlay: markers, route lines, wakes, halos.
+    glDepthFunc(GL_LESS);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    bindLighting(lit);
+    for (const Visible& v : visible) {
+        if (v.gpu->translucent.count == 0) {
+            continue;
+        }
+        lit.Mat4("uModel", v.batch->model);
+        glBindVertexArray(v.gpu->translucent.vao);
+        glDrawArrays(GL_TRIANGLES, 0, v.gpu->translucent.count);
+        ++stats.drawCalls;
+    }
+    s.overlayData.vertices.clear();
+    s.gather.BuildOverlay(engine, eye, time, &s.overlayData);
+    if (!s.overlayData.empty()) {
+        s.overlay.Upload(s.overlayData, GL_STREAM_DRAW);
+        s.SetScene(s.blend, viewProj, eye, time, quality);
+        s.blend.Mat4("uModel", glm::mat4(1.0f));
+        glBindVertexArray(s.overlay.vao);
+        glDrawArrays(GL_TRIANGLES, 0, s.overlay.count);
+        ++stats.drawCalls;
+    }
+
+    // Leave the state as the widgets expect it, and the picture in the output.
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glFrontFace(GL_CCW);
+    glUseProgram(0);
+    if (offscreen && q.smoothing > 0) {
+        // Edges smoothed where the picture's brightness steps, into the output.
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outputFbo));
+        glViewport(0, 0, width, height);
+        glUseProgram(s.smooth.id);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, s.target.color);
+        s.smooth.Int("uPicture", 0);
+        s.smooth.Vec2("uTexel", glm::vec2(1.0f / static_cast<float>(drawW), 1.0f / static_cast<float>(drawH)));
+        glBindVertexArray(s.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        ++stats.drawCalls;
+    } else if (offscreen) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(outputFbo));
+        glBlitFramebuffer(0, 0, drawW, drawH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          drawW == width && drawH == height ? GL_NEAREST : GL_LINEAR);
+        ++stats.drawCalls;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outputFbo));
+    glViewport(0, 0, width, height);
+    stats.cpuMs = std::chrono::duration<double, std::milli>(WallClock::now() - started).count();
+    s.stats = stats;
 }
 
 }  // namespace qs

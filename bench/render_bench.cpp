@@ -1,0 +1,227 @@
+// The desktop face's cost on the software renderer, offscreen at 1280 x 720 (quality 1, the default):
+//   - frame times of the menu's showroom, and of the busiest harbour view (port 1 with its dressing, a job
+//     running with its route line, the HUD, the chase camera, the traffic): median and 99th percentile of
+//     whole frames as the game runs them (simulation, 3D view, widgets, the picture read back, presenting);
+//   - the time from starting the program to its first frame presented (`quayside --driver --render`
+//     answering its first step);
+//   - the peak resident memory of the program while it draws the tour, and the program file's size.
+// Set up through the driver's requests, as the tour is.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "app/desktop_run.h"
+#include "app/driver.h"
+#include "app/game_app.h"
+#include "platform/desktop/desktop_face.h"
+
+extern char** environ;
+
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60.0;
+
+std::filesystem::path FreshDir(const char* stem) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+    return mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern) : std::filesystem::path();
+}
+
+// The game started on a fresh saved game with an offscreen face, and the driver's commands.
+struct Game {
+    std::filesystem::path data = FreshDir("quayside-bench");
+    qs::GameApp app;
+    std::unique_ptr<qs::Driver> driver;
+    bool ok = false;
+
+    Game() {
+        qs::CommandLine cl;
+        cl.dataDir = data;
+        cl.assetsDir = QS_SOURCE_ASSETS;
+        cl.quiet = true;
+        std::string error;
+        if (!app.Start(cl, QS_BINARY, &error) || !qs::AttachOffscreenFace(app, cl, &error, false)) {
+            std::fprintf(stderr, "render bench: %s\n", error.c_str());
+            return;
+        }
+        app.engine().log().SetEcho(false);
+        driver = std::make_unique<qs::Driver>(app);
+        ok = true;
+    }
+    ~Game() {
+        app.Shutdown();
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+    }
+    qs::Json Send(const qs::Json& request) { return driver->HandleLine(request.dump()); }
+    void Step(double seconds) { Send({{"cmd", "step"}, {"seconds", seconds}}); }
+    void Tap(const std::string& handler, const qs::Json& args = qs::Json::array()) {
+        Send({{"cmd", "tap"}, {"handler", handler}, {"args", args}});
+    }
+    void UntilScene(const std::string& scene) {
+        for (int i = 0; i < 120 && Send({{"cmd", "step"}, {"seconds", 0.25}}).value("scene", "") != scene; ++i) {
+        }
+    }
+};
+
+// Times `frames` whole frames and reports their median and 99th percentile, with what the 3D view drew.
+void TimeFrames(benchmark::State& state, Game& game, int frames) {
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(frames));
+    for (auto _ : state) {
+        for (int i = 0; i < frames; ++i) {
+            const auto t0 = WallClock::now();
+            game.app.engine().Frame(kFrame);
+            ms.push_back(std::chrono::duration<double, std::milli>(WallClock::now() - t0).count());
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    if (auto* face = dynamic_cast<qs::DesktopFace*>(game.app.engine().face())) {
+        state.counters["draw_calls"] = face->SceneStats().drawCalls;
+        state.counters["triangles"] = face->SceneStats().triangles;
+    }
+}
+
+void BM_RenderMenuShowroom(benchmark::State& state) {
+    Game game;
+    if (!game.ok) {
+        state.SkipWithError("the game did not start offscreen");
+        return;
+    }
+    game.Step(1.5);
+    game.Tap("LoadingGame.SkipIntro");
+    game.UntilScene("MainMenu");
+    game.Step(1.0);
+    game.Tap("DailyRewardsInterface.OnClaimClick");
+    game.Tap("DailyRewardsInterface.OnCloseRewardClick");
+    game.Tap("MainMenu.OnPlayClick");
+    game.Step(1.0);
+    TimeFrames(state, game, 300);
+}
+
+void BM_RenderBusiestHarbour(benchmark::State& state) {
+    Game game;
+    if (!game.ok) {
+        state.SkipWithError("the game did not start offscreen");
+        return;
+    }
+    game.Step(0.1);
+    game.Send({{"cmd", "play"}, {"mode", "harbour"}, {"ship", 0}, {"port", 0}});
+    game.Step(0.5);
+    game.Send({{"cmd", "place"}, {"ref", "/Port1/Jobs"}});
+    game.Step(1.0);
+    game.Tap("PlayUI.SelectCargoJob", {0});
+    game.Step(4.0);
+    game.Send({{"cmd", "input"}, {"throttle", 1.0}, {"steer", 0.0}});
+    game.Step(2.0);
+    TimeFrames(state, game, 600);
+}
+
+// Runs the program with `args`; the seconds until its first line of output, and its peak memory (KiB).
+struct Run {
+    double firstLineSeconds = 0.0;
+    long peakKiB = 0;
+    int status = -1;
+};
+Run RunProgram(const std::vector<std::string>& args, const std::string& input) {
+    Run run;
+    int in[2];
+    int out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) {
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> all = {QS_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const auto started = WallClock::now();
+    const int spawned = posix_spawn(&pid, QS_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    if (spawned != 0) {
+        close(in[1]);
+        close(out[0]);
+        return run;
+    }
+    if (!input.empty() && write(in[1], input.data(), input.size()) < 0) {
+        std::fprintf(stderr, "render bench: the program did not take its input\n");
+    }
+    close(in[1]);
+    char c = 0;
+    bool first = true;
+    while (read(out[0], &c, 1) == 1) {
+        if (c == '\n' && first) {
+            run.firstLineSeconds = std::chrono::duration<double>(WallClock::now() - started).count();
+            first = false;
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.peakKiB = usage.ru_maxrss;
+    run.status = status;
+    return run;
+}
+
+void BM_ProgramStartToFirstFrame(benchmark::State& state) {
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        const std::filesystem::path data = FreshDir("quayside-bench");
+        const Run run = RunProgram({"--driver", "--render", "--quiet", "--data-dir", data.string()},
+                                   "{\"cmd\":\"step\",\"seconds\":0.016666666666666666}\n{\"cmd\":\"quit\"}\n");
+        seconds.push_back(run.firstLineSeconds);
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+    }
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["first_frame_s"] = seconds[seconds.size() / 2];
+}
+
+void BM_TourPeakMemoryAndProgramSize(benchmark::State& state) {
+    long peak = 0;
+    for (auto _ : state) {
+        const std::filesystem::path dir = FreshDir("quayside-bench-tour");
+        const Run run = RunProgram({"--tour", dir.string(), "--quiet"}, "");
+        peak = std::max(peak, run.peakKiB);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    state.counters["peak_rss_MiB"] = static_cast<double>(peak) / 1024.0;
+    std::error_code ec;
+    state.counters["binary_MiB"] = static_cast<double>(std::filesystem::file_size(QS_BINARY, ec)) / (1024.0 * 1024.0);
+}
+
+BENCHMARK(BM_RenderMenuShowroom)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RenderBusiestHarbour)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProgramStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TourPeakMemoryAndProgramSize)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include "app/tour.h"
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include "app/desktop_run.h"
+#include "app/driver.h"
+#include "platform/desktop/desktop_face.h"
+
+namespace qs {
+
+namespace {
+
+// The walk's pictures, in the order it takes them. The ids are what the script below names.
+const std::vector<TourPicture> kPictures = {
+    {"01-loading.png", "the loading scene with its logo"},
+    {"02-intro.png", "the first-run intro"},
+    {"03-calendar.png", "the main menu with the daily calendar offering day 1"},
+    {"04-menu.png", "the main menu over the showroom"},
+    {"05-showroom-ship1.png", "the showroom on ship 1 with its stats"},
+    {"06-showroom-ship2.png", "the showroom on ship 2, locked, with its price"},
+    {"07-settings.png", "the settings panel"},
+    {"08-quality-low.png", "the showroom at graphics quality 0"},
+    {"09-quality-high.png", "the same view at graphics quality 2"},
+    {"10-harbour-jobs.png", "port 1 of the harbour with the cargo job list open"},
+    {"11-job-chase.png", "a running job from the chase camera, the route line ahead"},
+    {"12-cockpit.png", "the same job from the cockpit"},
+    {"13-orbit.png", "the same job from an orbit camera"},
+    {"14-pause.png", "the pause menu"},
+    {"15-ad.png", "the interstitial ad on the way home"},
+};
+
+class Walk {
+public:
+    Walk(Driver& driver, DesktopFace& face, std::filesystem::path dir, std::ostream& out)
+        : m_driver(driver), m_face(face), m_dir(std::move(dir)), m_out(out) {}
+
+    bool ok() const { return m_failures == 0; }
+
+    // One request through the driver, as `quayside --driver` would take it.
+    Json Send(const Json& request) {
+        Json answer = m_driver.HandleLine(request.dump());
+        if (!answer.value("ok", false)) {
+            ++m_failures;
+            std::fprintf(stderr, "tour: %s -> %s\n", request.dump().c_str(), answer.dump().c_str());
+        }
+        return answer;
+    }
+    // Like Send, but a refusal is an answer, not a failure of the walk.
+    Json Ask(const Json& request) { return m_driver.HandleLine(request.dump()); }
+
+    void Step(double seconds) { Send({{"cmd", "step"}, {"seconds", seconds}}); }
+    void Tap(const std::string& handler, const Json& args = Json::array()) {
+        Send({{"cmd", "tap"}, {"handler", handler}, {"args", args}});
+    }
+    void Helm(double throttle, double steer = 0.0) {
+        Send({{"cmd", "input"}, {"throttle", throttle}, {"steer", steer}});
+    }
+
+    // Steps in quarter seconds until the current scene is `scene`; a failure after `limit` seconds.
+    void UntilScene(const std::string& scene, double limit) {
+        for (double t = 0.0; t < limit; t += 0.25) {
+            if (Send({{"cmd", "step"}, {"seconds", 0.25}}).value("scene", "") == scene) {
+                return;
+            }
+        }
+        Fail("the scene " + scene + " did not come within " + std::to_string(limit) + " s");
+    }
+    // Steps until the object a reference names is on screen; a failure after `limit` seconds.
+    void UntilShown(const std::string& ref, double limit) {
+        for (double t = 0.0; t <= limit; t += 0.25) {
+            const Json view = Ask({{"cmd", "get"}, {"ref", ref}});
+            if (view.value("ok", false) && view["object"].is_object() &&
+                view["object"].value("visible", false)) {
+                return;
+            }
+            Step(0.25);
+        }
+        Fail(ref + " did not show within " + std::to_string(limit) + " s");
+    }
+
+    // Draws `frames` frames and saves the last as the next picture.
+    void Picture(int frames = 4) {
+        const TourPicture& picture = kPictures.at(m_next++);
+        m_face.SetDrawing(true);
+        Step(frames / 60.0);
+        m_face.SetDrawing(false);
+        const std::filesystem::path file = m_dir / picture.file;
+        if (getenv("QS_RSS")) { rusage u; getrusage(RUSAGE_SELF, &u); long pages = 0, res = 0; FILE* f = fopen("/proc/self/statm", "r"); if (f) { if (fscanf(f, "%ld %ld", &pages, &res) != 2) res = 0; fclose(f); } fprintf(stderr, "%s peak %ld MB now %ld MB\n", picture.file.c_str(), u.ru_maxrss / 1024, res * 4096 / 1048576); }
+        if (Send({{"cmd", "screenshot"}, {"file", file.string()}}).value("ok", false)) {
+            m_out << file.string() << '\n' << std::flush;
+        }
+    }
+
+    bool AllPicturesTaken() const { return m_next == kPictures.size(); }
+
+private:
+    void Fail(const std::string& why) {
+        ++m_failures;
+        std::fprintf(stderr, "tour: %s\n", why.c_str());
+    }
+
+    Driver& m_driver;
+    DesktopFace& m_face;
+    std::filesystem::path m_dir;
+    std::ostream& m_out;
+    std::size_t m_next = 0;
+    int m_failures = 0;
+};
+
+void Script(Walk& w) {
+    // A first launch: the logo, then the intro, which waits for its continue control.
+    w.Step(0.5);
+    w.Picture();
+    w.UntilShown("LoadingGame.IntroPanel", 5.0);
+    w.Step(0.3);
+    w.Picture();
+    w.Tap("LoadingGame.SkipIntro");
+    w.UntilScene("MainMenu", 15.0);
+    w.Step(1.0);
+
+    // The menu: the calendar offers day 1; claimed and closed, the menu over the showroom.
+    w.UntilShown("DailyRewardsInterface.canvas", 3.0);
+    w.Picture();
+    w.Tap("DailyRewardsInterface.OnClaimClick");
+    w.Step(0.5);
+    w.Tap("DailyRewardsInterface.OnCloseRewardClick");
+    w.Step(0.5);
+    w.Picture();
+
+    // The showroom: ship 1, then ship 2 as the camera glides over.
+    w.Tap("MainMenu.OnPlayClick");
+    w.Step(1.0);
+    w.Picture();
+    w.Tap("MainMenu.OnShipSelectionRightArrowButtonClicked");
+    w.Step(2.5);
+    w.Picture();
+    w.Tap("MainMenu.OnShipSelectionLeftArrowButtonClicked");
+    w.Step(2.5);
+    w.Tap("MainMenu.OnBackClick", {1});
+    w.Step(0.5);
+
+    // The settings; then the same view at the lowest and the highest graphics quality, chosen there.
+    w.Tap("MainMenu.OnSettingsButtonClick");
+    w.Step(0.5);
+    w.Picture();
+    for (int quality : {0, 2}) {
+        w.Tap("MainMenu.OnChangeGraphicsClick", {quality});
+        w.Tap("MainMenu.OnCloseSettingsButtonClick");
+        w.Step(0.5);
+        w.Picture();
+        w.Tap("MainMenu.OnSettingsButtonClick");
+        w.Step(0.3);
+    }
+    w.Tap("MainMenu.OnChangeGraphicsClick", {1});
+    w.Tap("MainMenu.OnCloseSettingsButtonClick");
+    w.Step(0.3);
+
+    // Ship 1 from port 1 in harbour mode, through the menu's own controls.
+    w.Tap("MainMenu.OnPlayClick");
+    w.Step(0.3);
+    w.Tap("MainMenu.OnShipSelectionPlayClick");
+    w.Tap("MainMenu.OnModeSelectionClick", {1});
+    w.Tap("MainMenu.OnPortSelectionButtonClick", {0});
+    w.UntilScene("GamePlay", 15.0);
+    w.Step(0.5);
+
+    // Ahead into the port's job point: the job list opens and the ship stops there.
+    w.Helm(1.0);
+    w.UntilShown("PlayUI.CargoJobSelectionPanel", 40.0);
+    w.Helm(0.0);
+    w.Step(0.5);
+    w.Picture();
+
+    // The first job: its set-up, then under way on its route from the chase camera, a wake behind.
+    w.Tap("PlayUI.SelectCargoJob", {0});
+    w.Step(4.0);
+    w.Helm(1.0, 0.04);
+    w.Step(12.0);
+    w.Picture();
+
+    // The cockpit, then an orbit camera, through the camera control.
+    w.Tap("PlayUI.OnChangeCameraButtonClick");
+    w.Step(0.5);
+    w.Picture();
+    w.Tap("PlayUI.OnChangeCameraButtonClick");
+    w.Step(0.5);
+    w.Picture();
+
+    // The pause menu; home from it, with the interstitial on the way.
+    w.Helm(0.0);
+    w.Tap("PlayUI.OnPauseButtonClick");
+    w.Step(0.3);
+    w.Picture();
+    w.Tap("PlayUI.OnHomeButtonClick");
+    w.UntilShown("/AdOverlay/Screen", 15.0);
+    w.Step(0.3);
+    w.Picture();
+}
+
+}  // namespace
+
+const std::vector<TourPicture>& TourPictures() {
+    return kPictures;
+}
+
+int RunTour(GameApp& app, const CommandLine& cl, std::ostream& out) {
+    std::string error;
+    std::error_code ec;
+    std::filesystem::create_directories(*cl.tourDir, ec);
+    if (!std::filesystem::is_directory(*cl.tourDir)) {
+        std::fprintf(stderr, "quayside: cannot make the tour's folder %s\n", cl.tourDir->string().c_str());
+        return 1;
+    }
+    if (!AttachOffscreenFace(app, cl, &error, false)) {
+        std::fprintf(stderr, "quayside: %s\n", error.c_str());
+        return 1;
+    }
+    auto* face = dynamic_cast<DesktopFace*>(app.engine().face());
+    Driver driver(app);
+    AddScreenshotCommand(driver, app.engine());
+    face->SetDrawing(false);
+    Walk walk(driver, *face, *cl.tourDir, out);
+    Script(walk);
+    if (!walk.AllPicturesTaken()) {
+        std::fprintf(stderr, "tour: the walk took fewer pictures than it lists\n");
+        return 1;
+    }
+    return walk.ok() ? 0 : 1;
+}
+
+}  // namespace qs

@@ -1,0 +1,371 @@
+#include "platform/render/render_shaders.h"
+
+// Written for the software renderers this game must run well on: they shade pixels on many threads but
+// vertices on one, and every value passed from vertex to pixel costs per triangle. So the vertex stages
+// only place things, faces pass their normal and colour flat, and the lighting is worked out per pixel.
+// The sea is a few large triangles whose facets and waves are drawn by its pixel stage.
+
+namespace qs::shaders {
+
+namespace {
+
+// Declarations every stage shares: the camera and the light of the scene.
+const char* const kCommon = R"(
+precision highp float;
+precision highp int;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform float uFogDensity;
+uniform int uFogOn;
+uniform float uTime;
+uniform int uQuality;
+)";
+
+// The pixel stages' lighting: sky colour, haze, the sun's shadow, local lights, noise.
+const char* const kFragmentCommon = R"(
+// Features are chosen when a program is made (SHADOWS, LIGHTS n, HULLS n): the software renderers pay
+// for a branch or a loop even where it is not taken.
+uniform mat4 uShadowMatrix;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+uniform vec4 uLightPos[2];  // xyz, reach in metres
+uniform vec4 uLightDir[2];  // the way a beam points, and 1 for a beam (0 for a light all round)
+uniform vec3 uLightColor[2];
+
+vec3 SkyColor(vec3 d) {
+    vec3 c = mix(uHorizon, uZenith, sqrt(max(d.y, 0.0)));
+    float s = max(dot(d, uSunDir), 0.0);
+    float s2 = s * s;
+    float s8 = s2 * s2 * s2 * s2;
+    return c + uSunColor * (0.2 * s8 + 0.3 * s8 * s8 * s8 * s8);
+}
+
+vec3 Hazed(vec3 c, vec3 p) {
+    if (uFogOn == 0) {
+        return c;
+    }
+    vec3 v = p - uEye;
+    float d = length(v);
+    float x = d * uFogDensity;
+    float f = 1.0 - 1.0 / (1.0 + 1.2 * x * x);
+    float toSun = max(dot(v, uSunDir) / max(d, 0.001), 0.0);
+    vec3 haze = uHorizon + uSunColor * 0.12 * toSun * toSun * toSun;
+    return mix(c, haze, f);
+}
+
+#ifdef SHADOWS
+float ShadowAt(vec3 p, vec3 n) {
+    vec4 s = uShadowMatrix * vec4(p + n * 0.25, 1.0);
+    vec3 q = s.xyz / s.w;
+    if (q.x <= 0.0 || q.y <= 0.0 || q.x >= 1.0 || q.y >= 1.0 || q.z >= 1.0) {
+        return 1.0;
+    }
+    float lit = texture(uShadowMap, vec3(q.xy + vec2(-0.5, -0.5) * uShadowTexel, q.z - 0.0015));
+    lit += texture(uShadowMap, vec3(q.xy + vec2(0.5, -0.5) * uShadowTexel, q.z - 0.0015));
+    lit += texture(uShadowMap, vec3(q.xy + vec2(-0.5, 0.5) * uShadowTexel, q.z - 0.0015));
+    lit += texture(uShadowMap, vec3(q.xy + vec2(0.5, 0.5) * uShadowTexel, q.z - 0.0015));
+    return lit * 0.25;
+}
+#else
+float ShadowAt(vec3 p, vec3 n) {
+    return 1.0;
+}
+#endif
+
+// One light's share at p on a surface facing n: lamps all round, a ship's lights in a beam ahead.
+vec3 LightAt(int i, vec3 p, vec3 n) {
+    vec3 l = uLightPos[i].xyz - p;
+    float d = length(l);
+    float att = clamp(1.0 - d / uLightPos[i].w, 0.0, 1.0);
+    vec3 ld = l / max(d, 0.001);
+    float spot = mix(1.0, smoothstep(0.70, 0.88, dot(-ld, uLightDir[i].xyz)), uLightDir[i].w);
+    return uLightColor[i] * att * att * spot * (0.4 + 0.6 * max(dot(n, ld), 0.0));
+}
+
+float Hash(vec2 p) {
+    p = fract(p * vec2(0.1031, 0.1030));
+    p += dot(p, p.yx + 33.33);
+    return fract((p.x + p.y) * p.x);
+}
+)";
+
+}  // namespace
+
+const char* ShaderVersionLine() {
+    return "#version 330 core\n";
+}
+
+std::string Compose(const char* body, bool fragment, const std::string& features) {
+    std::string text = ShaderVersionLine();
+    text += features;
+    text += "#ifndef LIGHTS\n#define LIGHTS 0\n#endif\n#ifndef HULLS\n#define HULLS 0\n#endif\n";
+    text += kCommon;
+    if (fragment) {
+        text += kFragmentCommon;
+    }
+    text += body;
+    return text;
+}
+
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aGlow;
+uniform mat4 uModel;
+out vec3 vWorld;
+flat out vec3 vNormal;
+flat out vec4 vColor;
+flat out float vGlow;
+void main() {
+    vec4 w = uModel * vec4(aPosition, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(uModel) * aNormal;
+    vColor = aColor;
+    vGlow = aGlow;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Vertex colours with alpha that vary across a face (the overlay's fading beams and wakes).
+const char* const kBlendVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aGlow;
+out vec3 vWorld;
+out vec4 vColor;
+flat out float vGlow;
+void main() {
+    vWorld = aPosition;
+    vColor = aColor;
+    vGlow = aGlow;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vWorld;
+flat in vec3 vNormal;
+flat in vec4 vColor;
+flat in float vGlow;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, uSunDir), 0.0) * ShadowAt(vWorld, n);
+    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * sun;
+    vec3 c = mix(vColor.rgb * light, vColor.rgb, vGlow);
+    fragColor = vec4(Hazed(c, vWorld), vColor.a);
+}
+)";
+
+const char* const kBlendFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+flat in float vGlow;
+out vec4 fragColor;
+void main() {
+    vec3 c = mix(vColor.rgb * (uSkyAmbient + uSunColor * uSunDir.y), vColor.rgb, vGlow);
+    fragColor = vec4(Hazed(c, vWorld), vColor.a);
+}
+)";
+
+const char* const kWaterVertex = R"(
+layout(location = 0) in vec2 aGrid;  // -1 to 1 across the rectangle
+uniform vec3 uWaterCenter;           // the rectangle's centre; y is the surface
+uniform vec2 uWaterHalf;
+uniform vec2 uWaterAx;  // the rectangle's x and z axes in world x-z
+uniform vec2 uWaterAz;
+out vec3 vWorld;
+out vec2 vMapUV;
+void main() {
+    vec2 p = uWaterCenter.xz + uWaterAx * aGrid.x * uWaterHalf.x + uWaterAz * aGrid.y * uWaterHalf.y;
+    vWorld = vec3(p.x, uWaterCenter.y, p.y);
+    vMapUV = aGrid * 0.5 + 0.5;
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+
+const char* const kWaterFragment = R"(
+in vec3 vWorld;
+in vec2 vMapUV;
+uniform sampler2D uShoreMap;
+uniform float uFacet;  // metres across a facet of the sea
+uniform vec4 uHullA[2];  // x, z, speed (m/s), reach (m): where its foam can be
+uniform vec4 uHullB[2];  // half beam, half length, cos and sin of its heading
+out vec4 fragColor;
+
+const vec3 kDeep = vec3(0.035, 0.29, 0.46);
+const vec3 kShallow = vec3(0.11, 0.58, 0.62);
+const vec3 kFoam = vec3(0.95, 0.97, 1.0);
+
+// Four long-crested waves: the slope of their sum at p (x, z), steepened for the look of the facets.
+vec2 WaveSlope(vec2 p, float t) {
+    vec3 arg = vec3(dot(p, vec2(0.80, 0.60)) * 0.1848, dot(p, vec2(-0.42, 0.91)) * 0.2992,
+                    dot(p, vec2(0.95, -0.31)) * 0.5236) +
+               t * vec3(1.346, 1.713, 2.266) + vec3(0.0, 1.7, 4.1);
+    vec3 c = cos(arg) * vec3(0.10, 0.09, 0.08);
+    return vec2(0.80, 0.60) * c.x + vec2(-0.42, 0.91) * c.y + vec2(0.95, -0.31) * c.z;
+}
+
+// The foam around hull h at p.
+float HullFoam(int h, vec2 p, float jitter) {
+    vec2 d = p - uHullA[h].xy;
+    if (dot(d, d) > uHullA[h].w * uHullA[h].w) {
+        return 0.0;
+    }
+    vec2 local = vec2(d.x * uHullB[h].z - d.y * uHullB[h].w, d.x * uHullB[h].w + d.y * uHullB[h].z);
+    float speed = uHullA[h].z;
+    vec2 radii = uHullB[h].xy;
+    float e = length(local / radii);
+    float bow = smoothstep(0.2, 1.0, local.y / radii.y);
+    float width = 0.06 + 0.012 * speed + bow * 0.03 * speed;
+    float ring = smoothstep(0.9, 1.0, e) * (1.0 - smoothstep(1.0, 1.0 + width, e));
+    return ring * (0.5 + 0.5 * clamp(speed / 6.0, 0.0, 1.0)) * (0.7 + 0.3 * jitter);
+}
+
+void main() {
+    vec2 p = vWorld.xz;
+    // The facet this pixel is on: squares split along alternating diagonals; a facet takes the slope
+    // at its centre, so each one catches the light as a whole, as low-poly water does.
+    vec2 g = p / uFacet;
+    vec2 i = floor(g);
+    vec2 f = g - i;
+    float flip = mod(i.x + i.y, 2.0);
+    if (flip > 0.5) {
+        f.x = 1.0 - f.x;
+    }
+    vec2 centre = f.x + f.y > 1.0 ? vec2(2.0 / 3.0) : vec2(1.0 / 3.0);
+    if (flip > 0.5) {
+        centre.x = 1.0 - centre.x;
+    }
+    vec2 facet = (i + centre) * uFacet;
+    float jitter = Hash(facet);
+    vec2 slope = WaveSlope(facet, uTime) + (vec2(jitter, fract(jitter * 7.31)) - 0.5) * 0.06;
+    // Far away the facets are smaller than a pixel: let them even out into a calm surface.
+    float footprint = length(fwidth(p)) / uFacet;
+    slope *= 1.0 - 0.85 * smoothstep(0.3, 2.5, footprint);
+    vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+
+    vec3 m = texture(uShoreMap, vMapUV).rgb;  // nearness of anything solid, the shallow bands, land
+    float shallow = clamp(m.b * 1.1 + m.g * 0.5, 0.0, 1.0);
+    shallow = shallow * shallow * (3.0 - 2.0 * shallow);
+    vec3 base = mix(kDeep, kShallow, shallow);
+
+    vec3 toEye = uEye - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 0.001);
+    float k = 1.0 - max(dot(n, v), 0.0);
+    float k2 = k * k;
+    float fresnel = 0.02 + 0.98 * k2 * k2 * k;
+    vec3 r = reflect(-v, n);
+    r.y = abs(r.y);
+    float sunLit = ShadowAt(vWorld, vec3(0.0, 1.0, 0.0));
+    vec3 c = base * (uSkyAmbient * 1.1 + uSunColor * max(dot(n, uSunDir), 0.0) * 0.6 * sunLit);
+    c = mix(c, SkyColor(r), clamp(fresnel, 0.0, 0.75));
+    float s = max(dot(r, uSunDir), 0.0);
+    float s4 = s * s * s * s;
+    float s16 = s4 * s4 * s4 * s4;
+    float s64 = s16 * s16 * s16 * s16;
+    float s256 = s64 * s64 * s64 * s64;
+    c += uSunColor * (s256 * s256 * s256 * 1.1 + s64 * 0.10 + s16 * 0.04) * sunLit;
+
+    // Foam breaking along the shore, and around the hulls, stronger with way.
+    float edge = (1.0 - m.r) * (1.0 - m.r) * 70.0;  // metres to the nearest solid edge
+    float foam = (1.0 - smoothstep(0.3, 2.6, edge)) * (0.55 + 0.45 * sin(edge * 2.4 - uTime * 1.6 + jitter * 3.0));
+#if HULLS >= 1
+    foam += HullFoam(0, p, jitter);
+#endif
+#if HULLS >= 2
+    foam += HullFoam(1, p, jitter);
+#endif
+    c = mix(c, kFoam * (uSkyAmbient + uSunColor * 0.75), clamp(foam, 0.0, 1.0));
+#if LIGHTS >= 1
+    vec3 lights = LightAt(0, vWorld, vec3(0.0, 1.0, 0.0));
+#if LIGHTS >= 2
+    lights += LightAt(1, vWorld, vec3(0.0, 1.0, 0.0));
+#endif
+    c += base * lights * 1.6 + lights * 0.15;
+#endif
+    fragColor = vec4(Hazed(c, vWorld), 1.0);
+}
+)";
+
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 fragColor;
+void main() {
+    vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(w.xyz / w.w - uEye);
+    vec3 c = SkyColor(d);
+    c += uSunColor * smoothstep(0.9990, 0.9996, dot(d, uSunDir)) * 1.2;
+    if (d.y < 0.0) {
+        c = uHorizon * (1.0 + d.y * 0.15);
+    }
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// Smooths the edges of a finished picture (drawn with the sky's full-screen triangle): where brightness
+// steps, the pixel is blended with its neighbours along the edge.
+const char* const kSmoothFragment = R"(
+in vec2 vNdc;
+uniform sampler2D uPicture;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float Luma(vec3 c) {
+    return dot(c, vec3(0.299, 0.587, 0.114));
+}
+void main() {
+    vec2 uv = vNdc * 0.5 + 0.5;
+    vec3 m = texture(uPicture, uv).rgb;
+    float nw = Luma(texture(uPicture, uv + vec2(-1.0, -1.0) * uTexel).rgb);
+    float ne = Luma(texture(uPicture, uv + vec2(1.0, -1.0) * uTexel).rgb);
+    float sw = Luma(texture(uPicture, uv + vec2(-1.0, 1.0) * uTexel).rgb);
+    float se = Luma(texture(uPicture, uv + vec2(1.0, 1.0) * uTexel).rgb);
+    float lm = Luma(m);
+    float lo = min(lm, min(min(nw, ne), min(sw, se)));
+    float hi = max(lm, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.04, hi * 0.125)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uPicture, uv - dir / 6.0).rgb + texture(uPicture, uv + dir / 6.0).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uPicture, uv - dir * 0.5).rgb + texture(uPicture, uv + dir * 0.5).rgb);
+    float lb = Luma(b);
+    fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+void main() {
+    gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const kDepthFragment = R"(
+void main() {
+}
+)";
+
+}  // namespace qs::shaders

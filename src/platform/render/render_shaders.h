@@ -1,0 +1,29 @@
+#pragma once
+// The 3D view's shader sources. Each is written in the common subset of GLSL 3.30 core and GLSL ES 3.00:
+// only the first line (ShaderVersionLine) differs between a desktop and a GLES 3.0 build.
+
+#include <string>
+
+namespace qs::shaders {
+
+// "#version 330 core\n" on the desktop; a GLES build puts "#version 300 es" and default precisions here.
+const char* ShaderVersionLine();
+
+// The full text of a shader: the version line, the features ("#define SHADOWS\n", "#define LIGHTS 2\n",
+// "#define HULLS 1\n"), the shared declarations (with the lighting helpers for a fragment stage), then
+// the body.
+std::string Compose(const char* body, bool fragment, const std::string& features = "");
+
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kBlendVertex;
+extern const char* const kBlendFragment;
+extern const char* const kWaterVertex;
+extern const char* const kWaterFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kSmoothFragment;
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
+
+}  // namespace qs::shaders

@@ -1,0 +1,106 @@
+// The 3D view drawn for real, offscreen, and read back: the sky above the horizon, the sea below it, a
+// shape where it stands, and the graphics quality making a visible difference. Small pictures (the
+// smallest window the face opens): the software renderer draws them in a few milliseconds.
+
+#include <cmath>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/camera/camera.h"
+#include "platform/desktop/desktop_face.h"
+#include "platform/render/picture.h"
+#include "platform/render/renderers.h"
+#include "support/test_engine.h"
+
+namespace qs::test {
+namespace {
+
+struct Drawn {
+    Picture picture;
+    SceneRenderer::Stats stats;
+};
+
+class SceneRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine = MakeEngine();
+        World& world = engine->world();
+        GameObject* eye = world.CreateObject("Eye");
+        eye->SetPosition({0.0f, 12.0f, -40.0f});
+        eye->SetRotation(glm::quat(glm::radians(glm::vec3(8.0f, 0.0f, 0.0f))));
+        eye->AddComponent<Camera>()->fieldOfView = 50.0f;
+        auto* sea = world.CreateObject("Sea")->AddComponent<MeshRenderer>();
+        sea->mesh = "water";
+        sea->size = {2000.0f, 1.0f, 2000.0f};
+        GameObject* block = world.CreateObject("Block");
+        block->SetPosition({0.0f, 4.0f, 20.0f});
+        auto* shape = block->AddComponent<MeshRenderer>();
+        shape->size = {16.0f, 8.0f, 8.0f};
+        shape->color = {0.9f, 0.1f, 0.1f};
+    }
+
+    // Draws a frame at `width` x `height` and quality `quality`, and reads it back.
+    Drawn Draw(int width, int height, int quality) {
+        DesktopOptions options;
+        options.offscreen = true;
+        options.width = width;
+        options.height = height;
+        options.assetsDir = GameAssetsDir();
+        std::string error;
+        auto face = DesktopFace::Create(options, &error);
+        EXPECT_TRUE(face) << error;
+        Drawn drawn;
+        if (!face) {
+            return drawn;
+        }
+        DesktopFace& desktop = *face;
+        engine->SetFace(std::move(face));
+        engine->app().SetQualityLevel(quality);
+        engine->Frame(1.0 / 60.0);
+        const std::filesystem::path file = dir.path() / "frame.png";
+        int w = 0;
+        int h = 0;
+        EXPECT_TRUE(desktop.SaveScreenshot(file, &w, &h, &error)) << error;
+        EXPECT_TRUE(ReadPicture(file, &drawn.picture, &error)) << error;
+        drawn.stats = desktop.SceneStats();
+        engine->SetFace(nullptr);
+        return drawn;
+    }
+
+    TempDir dir;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(SceneRendererTest, SkyAboveSeaBelowAndTheShapeWhereItStandsAtEveryQuality) {
+    Drawn pictures[3];
+    for (int q = 0; q <= 2; ++q) {
+        SCOPED_TRACE(q);
+        pictures[q] = Draw(320, 180, q);
+        const Picture& p = pictures[q].picture;
+        ASSERT_EQ(p.width, 320);
+        ASSERT_EQ(p.height, 180);
+        const uint8_t* sky = p.At(160, 4);
+        EXPECT_TRUE(sky[2] > 150 && sky[2] > sky[0] + 20)
+            << "sky blue at the top: " << int(sky[0]) << "," << int(sky[1]) << "," << int(sky[2]);
+        const uint8_t* sea = p.At(40, 172);
+        EXPECT_TRUE(sea[2] > sea[0] + 40 && sea[2] > 60)
+            << "deep blue sea at the bottom: " << int(sea[0]) << "," << int(sea[1]) << "," << int(sea[2]);
+        // The block: 16 m wide, 60 m ahead, about the middle of the picture.
+        const uint8_t* block = p.At(160, 100);
+        EXPECT_TRUE(block[0] > 110 && block[0] > block[2] * 2)
+            << "the red block: " << int(block[0]) << "," << int(block[1]) << "," << int(block[2]);
+        EXPECT_GE(pictures[q].stats.triangles, 12);
+        EXPECT_GT(pictures[q].stats.drawCalls, 2);
+        EXPECT_EQ(pictures[q].stats.quality, q);
+    }
+    long differ = 0;
+    for (std::size_t i = 0; i < pictures[0].picture.rgba.size(); ++i) {
+        differ += std::abs(int(pictures[0].picture.rgba[i]) - int(pictures[2].picture.rgba[i])) > 8 ? 1 : 0;
+    }
+    EXPECT_GT(differ, 200) << "quality 0 and 2 draw differently";
+}
+
+}  // namespace
+}  // namespace qs::test
