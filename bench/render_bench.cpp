@@ -72,7 +72,8 @@ struct Game {
         Send({{"cmd", "tap"}, {"handler", handler}, {"args", args}});
     }
     void UntilScene(const std::string& scene) {
-        for (int i = 0; i < 120 && Send({{"cmd", "step"}, {"seconds", 0.25}}).value("scene", "") != scene; ++i) {
+        for (int i = 0; i < 120 && Send({{"cmd", "step"}, {"seconds", 0.25}}).value("scene", "") != scene;
+             ++i) {
         }
     }
 };
@@ -195,8 +196,9 @@ void BM_ProgramStartToFirstFrame(benchmark::State& state) {
     std::vector<double> seconds;
     for (auto _ : state) {
         const std::filesystem::path data = FreshDir("quayside-bench");
-        const Run run = RunProgram({"--driver", "--render", "--quiet", "--data-dir", data.string()},
-                                   "{\"cmd\":\"step\",\"seconds\":0.016666666666666666}\n{\"cmd\":\"quit\"}\n");
+        const Run run =
+            RunProgram({"--driver", "--render", "--quiet", "--data-dir", data.string()},
+                       "{\"cmd\":\"step\",\"seconds\":0.016666666666666666}\n{\"cmd\":\"quit\"}\n");
         seconds.push_back(run.firstLineSeconds);
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
@@ -216,7 +218,8 @@ void BM_TourPeakMemoryAndProgramSize(benchmark::State& state) {
     }
     state.counters["peak_rss_MiB"] = static_cast<double>(peak) / 1024.0;
     std::error_code ec;
-    state.counters["binary_MiB"] = static_cast<double>(std::filesystem::file_size(QS_BINARY, ec)) / (1024.0 * 1024.0);
+    state.counters["binary_MiB"] =
+        static_cast<double>(std::filesystem::file_size(QS_BINARY, ec)) / (1024.0 * 1024.0);
 }
 
 BENCHMARK(BM_RenderMenuShowroom)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,12 +1,12 @@
 // quayside: the game's entry point. Without --driver it runs the game; with it, the automation protocol.
 
+#include <malloc.h>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <malloc.h>
 #include <iostream>
 #include <thread>
 

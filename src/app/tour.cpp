@@ -1,7 +1,6 @@
 #include "app/tour.h"
 
 #include <cstdio>
-#include <sys/resource.h>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -16,8 +15,8 @@ namespace {
 
 // The walk's pictures, in the order it takes them. The ids are what the script below names.
 const std::vector<TourPicture> kPictures = {
-    {"01-loading.png", "the loading scene with its logo"},
-    {"02-intro.png", "the first-run intro"},
+    {"01-intro.png", "the first-run intro"},
+    {"02-loading.png", "the loading scene with its logo"},
     {"03-calendar.png", "the main menu with the daily calendar offering day 1"},
     {"04-menu.png", "the main menu over the showroom"},
     {"05-showroom-ship1.png", "the showroom on ship 1 with its stats"},
@@ -89,7 +88,6 @@ public:
         Step(frames / 60.0);
         m_face.SetDrawing(false);
         const std::filesystem::path file = m_dir / picture.file;
-        if (getenv("QS_RSS")) { rusage u; getrusage(RUSAGE_SELF, &u); long pages = 0, res = 0; FILE* f = fopen("/proc/self/statm", "r"); if (f) { if (fscanf(f, "%ld %ld", &pages, &res) != 2) res = 0; fclose(f); } fprintf(stderr, "%s peak %ld MB now %ld MB\n", picture.file.c_str(), u.ru_maxrss / 1024, res * 4096 / 1048576); }
         if (Send({{"cmd", "screenshot"}, {"file", file.string()}}).value("ok", false)) {
             m_out << file.string() << '\n' << std::flush;
         }
@@ -112,18 +110,20 @@ private:
 };
 
 void Script(Walk& w) {
-    // A first launch: the logo, then the intro, which waits for its continue control.
-    w.Step(0.5);
-    w.Picture();
+    // A first launch: the intro, which waits for its continue control, then the logo while it loads.
     w.UntilShown("LoadingGame.IntroPanel", 5.0);
     w.Step(0.3);
     w.Picture();
     w.Tap("LoadingGame.SkipIntro");
+    w.UntilShown("LoadingGame.Logo", 3.0);
+    w.Step(0.2);
+    w.Picture();
     w.UntilScene("MainMenu", 15.0);
     w.Step(1.0);
 
     // The menu: the calendar offers day 1; claimed and closed, the menu over the showroom.
     w.UntilShown("DailyRewardsInterface.canvas", 3.0);
+    w.Step(1.0);  // it slides in from the top
     w.Picture();
     w.Tap("DailyRewardsInterface.OnClaimClick");
     w.Step(0.5);
@@ -167,6 +167,10 @@ void Script(Walk& w) {
     w.Tap("MainMenu.OnPortSelectionButtonClick", {0});
     w.UntilScene("GamePlay", 15.0);
     w.Step(0.5);
+    // The first harbour run explains the controls; this captain has read it.
+    w.UntilShown("PlayUI.TutorialPanel", 3.0);
+    w.Tap("PlayUI.OnSkipTutorialClick");
+    w.Step(0.3);
 
     // Ahead into the port's job point: the job list opens and the ship stops there.
     w.Helm(1.0);

@@ -114,9 +114,21 @@ TEST(CrossPromotionDriverTest, AFailedRequestHasANullStatusAndItsError) {
     Step(again, 2.2);
     const Json second = Ok(again, {{"cmd", "events"}})["requests"];
     ASSERT_GE(second.size(), 2u) << second.dump();
-    EXPECT_EQ(second[0]["status"], 404);
-    EXPECT_NE(second[0]["error"].get<std::string>().find("HTTP error 404"), std::string::npos);
-    EXPECT_EQ(second[1]["status"], 200);
+    // The two feeds are fetched side by side; they end in either order.
+    auto ended = [&](const std::string& file) {
+        for (const auto& r : second) {
+            if (r["url"].get<std::string>().ends_with(file)) {
+                return r;
+            }
+        }
+        return Json();
+    };
+    const Json icon = ended("/cp/xmls/googleiconadcp.xml");
+    const Json popup = ended("/cp/xmls/googlepopupadcp.xml");
+    ASSERT_TRUE(icon.is_object() && popup.is_object()) << second.dump();
+    EXPECT_EQ(icon["status"], 404);
+    EXPECT_NE(icon["error"].get<std::string>().find("HTTP error 404"), std::string::npos);
+    EXPECT_EQ(popup["status"], 200);
     EXPECT_EQ(again.Quit(), 0);
 }
 

@@ -92,7 +92,8 @@ public:
     static constexpr std::size_t kMaxWakePoints = 48;  // samples of a wake, one every kWakeSpacing metres
     static constexpr float kWakeSpacing = 6.0f;
     static constexpr float kOverlayLift = 0.15f;  // metres above the water
-    static constexpr float kCellSize = 400.0f;    // metres: static batches are split by place in squares this big
+    static constexpr float kCellSize =
+        400.0f;  // metres: static batches are split by place in squares this big
     enum MarkerKind { kMarkJobs = 1, kMarkParking, kMarkAutoParking, kMarkFuel };
 
     SceneGather();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -437,6 +438,9 @@ struct Frustum {
 }  // namespace
 
 struct SceneRenderer::Impl {
+    // The quality of the last frame drawn (-1 before the first); see Draw.
+    int lastQuality = -1;
+    int framesDrawn = 0;
     Stats stats;
     Program lit, blend, water, sky, depth, smooth;  // without features; variants are made on first use
     std::map<std::string, Program> variants;
@@ -574,6 +578,15 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     const int quality = std::clamp(engine.app().QualityLevel(), 0, 2);
     const QualitySettings q = SettingsFor(quality);
     stats.quality = quality;
+    // The system's OpenGL driver compiles its own programs lazily at the first frames and at the first
+    // frame of each quality's passes, and keeps a few allocations of them for the life of the process; the
+    // test build's leak checker ignores what is allocated then.
+    std::optional<DriverAllocationsIgnored> driverWork;
+    if (s.framesDrawn < 3 || quality != s.lastQuality) {
+        driverWork.emplace();
+    }
+    s.lastQuality = quality;
+    ++s.framesDrawn;
     width = std::max(width, 1);
     height = std::max(height, 1);
     GLint outputFbo = 0;
@@ -757,8 +770,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
             const LightSource& l = lights[i];
             const bool beam = l.direction != glm::vec3(0.0f);
             glUniform4f(p.U(kPos[i]), l.position.x, l.position.y, l.position.z, l.range);
-            glUniform4f(p.U(kDir[i]), l.direction.x, l.direction.y, l.direction.z,
-                        beam ? 1.0f : 0.0f);
+            glUniform4f(p.U(kDir[i]), l.direction.x, l.direction.y, l.direction.z, beam ? 1.0f : 0.0f);
             p.Vec3(kColour[i], l.color * (beam ? 2.6f : 1.3f));
         }
     };
@@ -779,7 +791,13 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
             continue;
         }
         lit.Mat4("uModel", v.batch->model);
-        if (getenv("QS_BATCHES") && engine.clock().frameCount % 300 == 0) { const glm::vec3 c(v.batch->model * glm::vec4(v.batch->bounds.Center(), 1.0f)); fprintf(stderr, "batch %llu tris %d renderers %d detail %d moving %d at %.0f %.0f dist %.0f r %.0f\n", (unsigned long long)v.batch->id, v.gpu->opaque.count / 3, v.batch->renderers, v.batch->detail, v.batch->moving, c.x, c.z, glm::length(c - eye), v.batch->bounds.Radius()); }
+        if (getenv("QS_BATCHES") && engine.clock().frameCount % 300 == 0) {
+            const glm::vec3 c(v.batch->model * glm::vec4(v.batch->bounds.Center(), 1.0f));
+            fprintf(
+                stderr, "batch %llu tris %d renderers %d detail %d moving %d at %.0f %.0f dist %.0f r %.0f\n",
+                (unsigned long long)v.batch->id, v.gpu->opaque.count / 3, v.batch->renderers, v.batch->detail,
+                v.batch->moving, c.x, c.z, glm::length(c - eye), v.batch->bounds.Radius());
+        }
         glBindVertexArray(v.gpu->opaque.vao);
         glDrawArrays(GL_TRIANGLES, 0, v.gpu->opaque.count);
         ++stats.drawCalls;
@@ -810,8 +828,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
             const float a = glm::radians(h.yaw);
             const float halfBeam = std::max(h.halfBeam, 0.5f);
             const float halfLength = std::max(h.halfLength, 0.5f);
-            glUniform4f(water.U(kHullA[i]), h.position.x, h.position.z, h.speed,
-                        halfLength * 1.6f + 4.0f);
+            glUniform4f(water.U(kHullA[i]), h.position.x, h.position.z, h.speed, halfLength * 1.6f + 4.0f);
             glUniform4f(water.U(kHullB[i]), halfBeam, halfLength, std::cos(a), std::sin(a));
         }
         for (std::size_t i = 0; i < surfaces.size(); ++i) {
@@ -926,7 +943,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, s.target.color);
         s.smooth.Int("uPicture", 0);
-        s.smooth.Vec2("uTexel", glm::vec2(1.0f / static_cast<float>(drawW), 1.0f / static_cast<float>(drawH)));
+        s.smooth.Vec2("uTexel",
+                      glm::vec2(1.0f / static_cast<float>(drawW), 1.0f / static_cast<float>(drawH)));
         glBindVertexArray(s.emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);

@@ -28,6 +28,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     registry.Register<SphereCollider>();
     registry.Register<CapsuleCollider>();
     registry.Register<RectTransform>();
+    registry.Register<RowLayout>();
     registry.Register<TweenRunner>();
     registry.Register<ShipPhysics>();
     registry.Register<EngineSound>();

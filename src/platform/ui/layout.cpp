@@ -100,6 +100,46 @@ float ScreenTurn(const glm::quat& q) {
     return aboutZ + heading;
 }
 
+float Finite(float v, float otherwise) {
+    return std::isfinite(v) ? v : otherwise;
+}
+
+float WidthOf(const GameObject& object) {
+    const auto* rect = object.GetComponent<RectTransform>();
+    return rect == nullptr ? 0.0f : std::max(Finite(rect->size.x, 0.0f), 0.0f);
+}
+
+// In a row (RowLayout on the parent): the child's x relative to the anchor, its place in the row.
+bool RowPlace(const GameObject& child, float* x) {
+    const GameObject* parent = child.parent();
+    const RowLayout* row = parent == nullptr ? nullptr : parent->GetComponent<RowLayout>();
+    if (row == nullptr || !child.activeSelf()) {
+        return false;
+    }
+    const float spacing = std::max(Finite(row->spacing, 0.0f), 0.0f);
+    float total = 0.0f;
+    float before = 0.0f;
+    bool seen = false;
+    int count = 0;
+    for (const GameObject* sibling : parent->children()) {
+        if (!sibling->activeSelf()) {
+            continue;
+        }
+        if (sibling == &child) {
+            seen = true;
+            before = total + (count > 0 ? spacing : 0.0f);
+        }
+        total += WidthOf(*sibling) + (count > 0 ? spacing : 0.0f);
+        ++count;
+    }
+    if (!seen) {
+        return false;
+    }
+    // Measured from the row's anchor point: the row is centred on it.
+    *x = before + WidthOf(child) * 0.5f - total * 0.5f;
+    return true;
+}
+
 }  // namespace
 
 ScreenLayout::ScreenLayout(int width, int height)
@@ -120,14 +160,18 @@ WidgetBox ScreenLayout::Child(const WidgetBox& parent, const GameObject& child) 
         return parent;
     }
     // Values that are not numbers (set from outside) count as the plainest ones.
-    auto finite = [](float v, float otherwise) { return std::isfinite(v) ? v : otherwise; };
+    auto finite = Finite;
     const glm::vec2 size(std::max(finite(rect->size.x, 0.0f), 0.0f),
                          std::max(finite(rect->size.y, 0.0f), 0.0f));
     const glm::vec2 anchor(finite(rect->anchor.x, 0.5f), finite(rect->anchor.y, 0.5f));
     const glm::vec2 pivot(finite(rect->pivot.x, 0.5f), finite(rect->pivot.y, 0.5f));
     const glm::vec3& p = child.LocalPosition();
     const glm::vec3& s = child.LocalScale();
-    const glm::vec2 position(finite(p.x, 0.0f), finite(p.y, 0.0f));
+    glm::vec2 position(finite(p.x, 0.0f), finite(p.y, 0.0f));
+    if (float rowX = 0.0f; RowPlace(child, &rowX)) {
+        // The row's centre is its own anchor; the child sits centred (pivot x) at its place along it.
+        position.x = rowX + (pivot.x - 0.5f) * size.x;
+    }
     const glm::vec2 scale(finite(s.x, 1.0f), finite(s.y, 1.0f));
     float turn = ScreenTurn(child.LocalRotation());
     turn = finite(turn, 0.0f);

@@ -296,6 +296,14 @@ void WidgetDrawer::DrawText(const WidgetBox& box, const Text& text, bool bold) {
     for (const Line& line : lines) {
         const float w = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, line.begin, line.end).x;
         const ImVec2 at(std::round(centre.x - w * 0.5f), std::round(y));
+        if (shadow && pixels >= 30.0f) {
+            // Titles also get a thin dark edge all round, so they read over a bright sky or a crane.
+            const float e = std::max(1.0f, std::round(pixels / 30.0f));
+            const ImU32 edge = Colour({0.0f, 0.04f, 0.1f, 0.8f * rgba.a});
+            for (const ImVec2 off : {ImVec2(-e, -e), ImVec2(e, -e), ImVec2(-e, e), ImVec2(e, e)}) {
+                m_list.AddText(font, pixels, ImVec2(at.x + off.x, at.y + off.y), edge, line.begin, line.end);
+            }
+        }
         if (shadow) {
             m_list.AddText(font, pixels, ImVec2(at.x + d * 0.5f, at.y + d),
                            Colour({0.0f, 0.02f, 0.08f, 0.55f * rgba.a}), line.begin, line.end);

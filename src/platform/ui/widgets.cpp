@@ -47,6 +47,10 @@ void RectTransform::Describe(ClassBuilder<RectTransform>& c) {
     c.Field("size", &RectTransform::size);
 }
 
+void RowLayout::Describe(ClassBuilder<RowLayout>& c) {
+    c.Field("spacing", &RowLayout::spacing);
+}
+
 void Slider::SetValue(float v) {
     value = std::clamp(v, minValue, maxValue);
 }

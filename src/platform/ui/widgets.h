@@ -85,6 +85,17 @@ public:
     glm::vec3 size{100.0f, 40.0f, 0.0f};  // width, height in reference pixels
 };
 
+// Lays out its active children side by side in their order, left to right, centred in its rectangle with
+// `spacing` reference pixels between them; each child keeps its own size and its local y. A child's local
+// x is ignored while it sits in a row.
+class RowLayout : public ComponentOf<RowLayout> {
+public:
+    static constexpr const char* kClassName = "RowLayout";
+    static void Describe(ClassBuilder<RowLayout>& c);
+
+    float spacing = 0.0f;
+};
+
 // Whether a widget object is on screen: active in the hierarchy and not faded out (its own alpha and
 // every ancestor's image alpha above zero are not tracked; alpha 0 on its own text or image hides it, and
 // so does its image switched off).

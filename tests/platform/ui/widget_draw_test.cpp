@@ -104,8 +104,8 @@ TEST(WidgetDrawing, FillImagesShowTheirFillAndSlidersTheirValue) {
         }
         return TexturePtr(t);
     };
-    AddPanel(MakeWidget(*engine, canvas, "Made", {0.5f, 0.5f}, {80, 80}, {400, -220}), glm::vec3(1.0f))->sprite =
-        engine->images().Put("made", ImageStore::WholeTexture(plain(255, 0, 255)));
+    AddPanel(MakeWidget(*engine, canvas, "Made", {0.5f, 0.5f}, {80, 80}, {400, -220}), glm::vec3(1.0f))
+        ->sprite = engine->images().Put("made", ImageStore::WholeTexture(plain(255, 0, 255)));
     AddPanel(MakeWidget(*engine, canvas, "NotYet", {0.5f, 0.5f}, {80, 80}, {200, -220}))->sprite =
         "runtime:later";
     GameObject* label = MakeWidget(*engine, canvas, "Label", {0.5f, 0.5f}, {300, 60}, {0, 250});
