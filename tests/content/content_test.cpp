@@ -207,11 +207,10 @@ public:
                 if (byHand == nullptr) {
                     byHand = ButtonRunning(offer, "OnAutoParkCloseClick");
                 }
+                EXPECT_NE(byHand, nullptr) << job << ": the docking offer has no way to dock by hand";
+                std::string e;
                 if (byHand != nullptr) {
-                    std::string e;
                     EXPECT_TRUE(byHand->Click(&e)) << e;
-                } else {
-                    ship->ResumeShipSpeed();  // what docking by hand does, while the panel has no buttons
                 }
             }
             return false;
@@ -309,8 +308,9 @@ double HullClearance(const GameObject& ship, const BoxCollider& hull,
 
 TEST(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
     const auto levels = DataProvider::GetParkingLevelsDataList();
-    int withBerth = 0;
-    std::vector<int> without;
+    ASSERT_FALSE(levels.empty());
+    double slowest = 0.0;  // the longest time a level took to win, in game seconds
+    int slowestLevel = 0;
     for (int id = 1; id <= static_cast<int>(levels.size()); ++id) {
         SCOPED_TRACE("level " + std::to_string(id));
         auto engine = MakeEngine();
@@ -323,12 +323,12 @@ TEST(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
         ASSERT_TRUE(engine->LoadSceneNow("GamePlay"));
         engine->Frame(kFrame);
         Autopilot* pilot = Autopilot::Instance();
-        ASSERT_NE(pilot, nullptr);
+        PlayUI* ui = PlayUI::Instance();
+        ASSERT_TRUE(pilot != nullptr && ui != nullptr);
         if (!pilot->TurnOn()) {
-            without.push_back(id);
+            ADD_FAILURE() << "level " << id << " has no guide path to its berth";
             continue;
         }
-        ++withBerth;
         Gameplay* ship = Gameplay::Instance();
         auto* contacts = ship->gameObject().AddComponent<ContactRecorder>();
         const BoxCollider* hull = ship->gameObject().GetComponent<BoxCollider>();
@@ -341,30 +341,36 @@ TEST(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
                 }
             }
         }
-        bool won = false;
-        for (double t = 0.0; t < 600.0 && !won; t += kFrame) {
+        ASSERT_FALSE(hurdles.empty()) << "level " << id << " has no hurdle";
+        const int coins = gm->Currency;
+        double t = 0.0;
+        for (; t < 600.0 && !gm->IsGameEnded; t += kFrame) {
             engine->Frame(kFrame);
-            won = ship->IsParked || gm->IsGameEnded;
             const double clearance = HullClearance(ship->gameObject(), *hull, hurdles);
             if (clearance < s_clearance) {
                 s_clearance = clearance;
                 s_clearanceWhere = "level " + std::to_string(id);
             }
         }
-        EXPECT_TRUE(ship->IsParked) << "level " << id << ": the berth is not reached (" << pilot->State
-                                    << ", " << pilot->DistanceToBerth << " m to go)";
+        // Won as the player sees it: the result panel, the reward paid, no hurdle touched.
+        EXPECT_TRUE(ui->ParkingLevelCompletePanel && ui->ParkingLevelCompletePanel->activeInHierarchy())
+            << "level " << id << " is not won (" << pilot->State << ", " << pilot->DistanceToBerth
+            << " m to go)";
+        EXPECT_FALSE(ui->ParkingLevelFailPanel && ui->ParkingLevelFailPanel->activeInHierarchy())
+            << "level " << id << " is lost";
+        EXPECT_EQ(gm->Currency, coins + gm->SelectedLevel->Reward) << "level " << id;
         for (const std::string& other : contacts->touched) {
             GameObject* o = engine->world().FindByPath(other);
             EXPECT_FALSE(o != nullptr && o->tag == "Hurdle")
                 << "level " << id << " touched the hurdle " << other;
         }
+        if (t > slowest) {
+            slowest = t;
+            slowestLevel = id;
+        }
     }
-    if (withBerth == 0) {
-        GTEST_SKIP() << "no parking level has a berth to win in yet";
-    }
-    EXPECT_TRUE(without.empty()) << without.size() << " level(s) without a berth to guide to, the first "
-                                 << without.front();
-    std::printf("smallest clearance to a hurdle: %.2f m (%s)\n", s_clearance, s_clearanceWhere.c_str());
+    std::printf("smallest clearance to a hurdle: %.2f m (%s); the slowest win: level %d in %.0f s\n",
+                s_clearance, s_clearanceWhere.c_str(), slowestLevel, slowest);
 }
 
 }  // namespace
