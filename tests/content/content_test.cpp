@@ -306,7 +306,11 @@ double HullClearance(const GameObject& ship, const BoxCollider& hull,
     return nearest;
 }
 
-TEST(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
+// Each ship of the catalogue, since any ship the player owns may be taken into the parking levels.
+class ContentParkingTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
+    const int shipIndex = GetParam();
     const auto levels = DataProvider::GetParkingLevelsDataList();
     ASSERT_FALSE(levels.empty());
     double slowest = 0.0;  // the longest time a level took to win, in game seconds
@@ -317,7 +321,7 @@ TEST(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
         ASSERT_TRUE(engine->LoadSceneNow("Loading"));
         engine->Frame(kFrame);
         GameManager* gm = GameManager::Instance();
-        gm->SelectedShip = gm->ShipsDataList[0];
+        gm->SelectedShip = gm->ShipsDataList[static_cast<std::size_t>(shipIndex)];
         gm->IsParkingMode = true;
         gm->SelectedLevel = gm->ParkingLevelsDataList[static_cast<std::size_t>(id - 1)];
         ASSERT_TRUE(engine->LoadSceneNow("GamePlay"));
@@ -349,7 +353,7 @@ TEST(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
             const double clearance = HullClearance(ship->gameObject(), *hull, hurdles);
             if (clearance < s_clearance) {
                 s_clearance = clearance;
-                s_clearanceWhere = "level " + std::to_string(id);
+                s_clearanceWhere = "level " + std::to_string(id) + " with " + gm->SelectedShip->Name;
             }
         }
         // Won as the player sees it: the result panel, the reward paid, no hurdle touched.
@@ -369,9 +373,16 @@ TEST(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
             slowestLevel = id;
         }
     }
-    std::printf("smallest clearance to a hurdle: %.2f m (%s); the slowest win: level %d in %.0f s\n",
-                s_clearance, s_clearanceWhere.c_str(), slowestLevel, slowest);
+    std::printf(
+        "smallest clearance to a hurdle so far: %.2f m (%s); Ship%d's slowest win: level %d in %.0f s\n",
+        s_clearance, s_clearanceWhere.c_str(), shipIndex + 1, slowestLevel, slowest);
 }
+
+INSTANTIATE_TEST_SUITE_P(AllShips, ContentParkingTest,
+                         ::testing::Range(0, static_cast<int>(DataProvider::GetVehiclesDataList().size())),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return "Ship" + std::to_string(p.param + 1);
+                         });
 
 }  // namespace
 }  // namespace qs::test
