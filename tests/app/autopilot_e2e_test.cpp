@@ -41,7 +41,8 @@ TEST(AutopilotE2eTest, SailsTheFirstJobOfPortOneToItsBerth) {
     }
     ASSERT_TRUE(offered) << "the ship reaches the approach zone";
     EXPECT_TRUE(Get(driver, "Autopilot.IsOn")["value"]);
-    Ok(driver, {{"cmd", "call"}, {"op", "Gameplay.ResumeShipSpeed"}});
+    EXPECT_TRUE(Get(driver, "PlayUI.AutoParkingPanel")["object"]["visible"]);
+    Ok(driver, {{"cmd", "tap"}, {"handler", "PlayUI.OnParkWithCaptainButtonClick"}});  // dock it myself
     bool paid = false;
     for (int i = 0; i < 40 && !paid; ++i) {
         Step(driver, 2.0);

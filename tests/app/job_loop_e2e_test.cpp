@@ -74,10 +74,14 @@ TEST_P(JobLoopTest, FirstJobOfPortOneIsSailedDockedAndPaid) {
 
     // Dock by hand: into the berth, held there until it completes.
     Ok(driver, {{"cmd", "place"}, {"ref", "LevelData.Instance.JobEndPosition"}});
-    Ok(driver, {{"cmd", "step"}, {"physics_steps", 200}});
+    Ok(driver, {{"cmd", "step"}, {"physics_steps", 210}});
     EXPECT_FALSE(Get(driver, "PlayUI.JobCompletePanel")["object"]["active"]);
-    Ok(driver, {{"cmd", "step"}, {"physics_steps", 15}});
+    EXPECT_TRUE(Get(driver, "LevelManager.IsInJob")["value"]);
+    EXPECT_NEAR(Get(driver, "Gameplay.ParkingImage")["object"]["fill"].get<double>(), 0.9, 1e-5);
+    Ok(driver, {{"cmd", "step"}, {"physics_steps", 1}});  // the 211th step in the berth, the first counted
     EXPECT_FALSE(Get(driver, "LevelManager.IsInJob")["value"]) << "the docking sequence has begun";
+    EXPECT_EQ(Get(driver, "Gameplay.ParkingImage")["object"]["fill"], 1.0) << "the berth shows full";
+    EXPECT_TRUE(Get(driver, "Gameplay.ParkingImage")["object"]["visible"]);
     Step(driver, 4.0);
     EXPECT_TRUE(Get(driver, "PlayUI.JobCompletePanel")["object"]["active"]);
     EXPECT_EQ(Get(driver, "PlayUI.CoinsRewardTextOnJobComplete")["object"]["text"], "1000");

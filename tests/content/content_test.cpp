@@ -207,11 +207,10 @@ public:
                 if (byHand == nullptr) {
                     byHand = ButtonRunning(offer, "OnAutoParkCloseClick");
                 }
+                EXPECT_NE(byHand, nullptr) << job << ": the docking offer has no way to dock by hand";
+                std::string e;
                 if (byHand != nullptr) {
-                    std::string e;
                     EXPECT_TRUE(byHand->Click(&e)) << e;
-                } else {
-                    ship->ResumeShipSpeed();  // what docking by hand does, while the panel has no buttons
                 }
             }
             return false;
@@ -307,28 +306,33 @@ double HullClearance(const GameObject& ship, const BoxCollider& hull,
     return nearest;
 }
 
-TEST(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
+// Each ship of the catalogue, since any ship the player owns may be taken into the parking levels.
+class ContentParkingTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
+    const int shipIndex = GetParam();
     const auto levels = DataProvider::GetParkingLevelsDataList();
-    int withBerth = 0;
-    std::vector<int> without;
+    ASSERT_FALSE(levels.empty());
+    double slowest = 0.0;  // the longest time a level took to win, in game seconds
+    int slowestLevel = 0;
     for (int id = 1; id <= static_cast<int>(levels.size()); ++id) {
         SCOPED_TRACE("level " + std::to_string(id));
         auto engine = MakeEngine();
         ASSERT_TRUE(engine->LoadSceneNow("Loading"));
         engine->Frame(kFrame);
         GameManager* gm = GameManager::Instance();
-        gm->SelectedShip = gm->ShipsDataList[0];
+        gm->SelectedShip = gm->ShipsDataList[static_cast<std::size_t>(shipIndex)];
         gm->IsParkingMode = true;
         gm->SelectedLevel = gm->ParkingLevelsDataList[static_cast<std::size_t>(id - 1)];
         ASSERT_TRUE(engine->LoadSceneNow("GamePlay"));
         engine->Frame(kFrame);
         Autopilot* pilot = Autopilot::Instance();
-        ASSERT_NE(pilot, nullptr);
+        PlayUI* ui = PlayUI::Instance();
+        ASSERT_TRUE(pilot != nullptr && ui != nullptr);
         if (!pilot->TurnOn()) {
-            without.push_back(id);
+            ADD_FAILURE() << "level " << id << " has no guide path to its berth";
             continue;
         }
-        ++withBerth;
         Gameplay* ship = Gameplay::Instance();
         auto* contacts = ship->gameObject().AddComponent<ContactRecorder>();
         const BoxCollider* hull = ship->gameObject().GetComponent<BoxCollider>();
@@ -341,31 +345,44 @@ TEST(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
                 }
             }
         }
-        bool won = false;
-        for (double t = 0.0; t < 600.0 && !won; t += kFrame) {
+        ASSERT_FALSE(hurdles.empty()) << "level " << id << " has no hurdle";
+        const int coins = gm->Currency;
+        double t = 0.0;
+        for (; t < 600.0 && !gm->IsGameEnded; t += kFrame) {
             engine->Frame(kFrame);
-            won = ship->IsParked || gm->IsGameEnded;
             const double clearance = HullClearance(ship->gameObject(), *hull, hurdles);
             if (clearance < s_clearance) {
                 s_clearance = clearance;
-                s_clearanceWhere = "level " + std::to_string(id);
+                s_clearanceWhere = "level " + std::to_string(id) + " with " + gm->SelectedShip->Name;
             }
         }
-        EXPECT_TRUE(ship->IsParked) << "level " << id << ": the berth is not reached (" << pilot->State
-                                    << ", " << pilot->DistanceToBerth << " m to go)";
+        // Won as the player sees it: the result panel, the reward paid, no hurdle touched.
+        EXPECT_TRUE(ui->ParkingLevelCompletePanel && ui->ParkingLevelCompletePanel->activeInHierarchy())
+            << "level " << id << " is not won (" << pilot->State << ", " << pilot->DistanceToBerth
+            << " m to go)";
+        EXPECT_FALSE(ui->ParkingLevelFailPanel && ui->ParkingLevelFailPanel->activeInHierarchy())
+            << "level " << id << " is lost";
+        EXPECT_EQ(gm->Currency, coins + gm->SelectedLevel->Reward) << "level " << id;
         for (const std::string& other : contacts->touched) {
             GameObject* o = engine->world().FindByPath(other);
             EXPECT_FALSE(o != nullptr && o->tag == "Hurdle")
                 << "level " << id << " touched the hurdle " << other;
         }
+        if (t > slowest) {
+            slowest = t;
+            slowestLevel = id;
+        }
     }
-    if (withBerth == 0) {
-        GTEST_SKIP() << "no parking level has a berth to win in yet";
-    }
-    EXPECT_TRUE(without.empty()) << without.size() << " level(s) without a berth to guide to, the first "
-                                 << without.front();
-    std::printf("smallest clearance to a hurdle: %.2f m (%s)\n", s_clearance, s_clearanceWhere.c_str());
+    std::printf(
+        "smallest clearance to a hurdle so far: %.2f m (%s); Ship%d's slowest win: level %d in %.0f s\n",
+        s_clearance, s_clearanceWhere.c_str(), shipIndex + 1, slowestLevel, slowest);
 }
+
+INSTANTIATE_TEST_SUITE_P(AllShips, ContentParkingTest,
+                         ::testing::Range(0, static_cast<int>(DataProvider::GetVehiclesDataList().size())),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return "Ship" + std::to_string(p.param + 1);
+                         });
 
 }  // namespace
 }  // namespace qs::test

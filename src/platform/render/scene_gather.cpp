@@ -410,7 +410,7 @@ void SceneGather::RebuildDirty() {
 
 void SceneGather::UpdateHulls(Engine& engine) {
     m_hulls.clear();
-    const double now = engine.clock().realTime;
+    const double now = engine.clock().gameTime;  // a wake ages only while the game runs
     std::vector<std::unique_ptr<WakeTrack>> kept;
     for (auto& mp : m_members) {
         const Member& m = *mp;

@@ -624,7 +624,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     const float fov = glm::radians(std::clamp(camera->fieldOfView, 5.0f, 150.0f));
     const glm::mat4 viewProj = glm::perspective(fov, aspect, nearClip, farClip) * view;
     const Frustum frustum(viewProj);
-    const double time = engine.clock().realTime;
+    // The world's own motion (waves, clouds, beacons) runs on game time: a paused game stands still.
+    const double time = engine.clock().gameTime;
     const glm::vec3 forward = turn * glm::vec3(0.0f, 0.0f, 1.0f);
 
     // Upload what changed; let go of batches that have gone.

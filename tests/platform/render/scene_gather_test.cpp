@@ -194,6 +194,28 @@ TEST_F(SceneGatherTest, AShipUnderWayLaysAWakeThatAJumpLeavesBehind) {
     EXPECT_TRUE(gather.Wakes().empty());
 }
 
+TEST_F(SceneGatherTest, AWakeAgesOnlyWhileTheGameRuns) {
+    GameObject* ship = Object("Ship");
+    ship->AddComponent<Rigidbody>()->isKinematic = true;
+    Shape(ship, "hull", {8, 6, 40});
+    for (int i = 0; i < 120; ++i) {
+        ship->SetPosition({0, 0, static_cast<float>(i) * 0.1f});
+        Frame();
+    }
+    ASSERT_EQ(gather.Wakes().size(), 1u);
+    const std::vector<float> ages = gather.Wakes()[0].ages;
+    engine->clock().timeScale = 0.0;  // paused: a minute of frames with no game time
+    for (int i = 0; i < 3600; ++i) {
+        Frame();
+    }
+    ASSERT_EQ(gather.Wakes().size(), 1u) << "the wake is still there after the pause";
+    EXPECT_EQ(gather.Wakes()[0].ages, ages);
+    engine->clock().timeScale = 1.0;
+    Frame();
+    ASSERT_EQ(gather.Wakes().size(), 1u);
+    EXPECT_GT(gather.Wakes()[0].ages.back(), ages.back()) << "and it ages again once the game runs";
+}
+
 TEST_F(SceneGatherTest, GameplayVolumesAreMarkedOnTheWaterWhileTheyAreOn) {
     Shape(Object("Sea"), "water", {400, 1, 400});
     GameObject* jobs = Object("Jobs", nullptr, {0, 0, 50});

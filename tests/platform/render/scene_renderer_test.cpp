@@ -2,6 +2,7 @@
 // shape where it stands, and the graphics quality making a visible difference. Small pictures (the
 // smallest window the face opens): the software renderer draws them in a few milliseconds.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -41,8 +42,9 @@ protected:
         shape->color = {0.9f, 0.1f, 0.1f};
     }
 
-    // Draws a frame at `width` x `height` and quality `quality`, and reads it back.
-    Drawn Draw(int width, int height, int quality) {
+    // Draws a frame at `width` x `height` and quality `quality`, and reads it back; with `later`, a
+    // second frame `later` seconds of real time after the first, at the clock's time scale.
+    Drawn Draw(int width, int height, int quality, Drawn* later = nullptr, double laterSeconds = 0.0) {
         DesktopOptions options;
         options.offscreen = true;
         options.width = width;
@@ -65,6 +67,13 @@ protected:
         EXPECT_TRUE(desktop.SaveScreenshot(file, &w, &h, &error)) << error;
         EXPECT_TRUE(ReadPicture(file, &drawn.picture, &error)) << error;
         drawn.stats = desktop.SceneStats();
+        if (later != nullptr) {
+            for (double t = 0.0; t < laterSeconds; t += 0.25) {
+                engine->Frame(0.25);
+            }
+            EXPECT_TRUE(desktop.SaveScreenshot(file, &w, &h, &error)) << error;
+            EXPECT_TRUE(ReadPicture(file, &later->picture, &error)) << error;
+        }
         engine->SetFace(nullptr);
         return drawn;
     }
@@ -100,6 +109,28 @@ TEST_F(SceneRendererTest, SkyAboveSeaBelowAndTheShapeWhereItStandsAtEveryQuality
         differ += std::abs(int(pictures[0].picture.rgba[i]) - int(pictures[2].picture.rgba[i])) > 8 ? 1 : 0;
     }
     EXPECT_GT(differ, 200) << "quality 0 and 2 draw differently";
+}
+
+long PixelsThatDiffer(const Picture& a, const Picture& b) {
+    long differ = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
+        int most = 0;
+        for (int c = 0; c < 3; ++c) {
+            most = std::max(most, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+        }
+        differ += most > 8 ? 1 : 0;
+    }
+    return differ;
+}
+
+TEST_F(SceneRendererTest, TheSeaMovesWithGameTimeAndStandsStillWhileTheGameIsPaused) {
+    Drawn first;
+    Drawn later;
+    first = Draw(320, 180, 2, &later, 2.0);
+    EXPECT_GT(PixelsThatDiffer(first.picture, later.picture), 200) << "the waves roll while the game runs";
+    engine->clock().timeScale = 0.0;
+    first = Draw(320, 180, 2, &later, 2.0);
+    EXPECT_EQ(PixelsThatDiffer(first.picture, later.picture), 0) << "paused, the picture stands still";
 }
 
 }  // namespace
