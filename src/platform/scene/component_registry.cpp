@@ -11,6 +11,7 @@
 #include "platform/ship/ship_physics.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/minimap.h"
+#include "platform/ui/save_notice.h"
 #include "platform/ui/touch_controls.h"
 #include "platform/ui/widgets.h"
 
@@ -41,6 +42,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     registry.Register<AxisButton>();
     registry.Register<InputSlider>();
     registry.Register<MiniMap>();
+    registry.Register<SaveNotice>();
 }
 
 }  // namespace qs
