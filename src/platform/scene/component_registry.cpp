@@ -30,6 +30,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     registry.Register<CapsuleCollider>();
     registry.Register<RectTransform>();
     registry.Register<RowLayout>();
+    registry.Register<PointerPassThrough>();
     registry.Register<TweenRunner>();
     registry.Register<ShipPhysics>();
     registry.Register<EngineSound>();
