@@ -24,12 +24,14 @@ const std::vector<TourPicture> kPictures = {
     {"07-settings.png", "the settings panel"},
     {"08-quality-low.png", "the showroom at graphics quality 0"},
     {"09-quality-high.png", "the same view at graphics quality 2"},
-    {"10-harbour-jobs.png", "port 1 of the harbour with the cargo job list open"},
-    {"11-job-chase.png", "a running job from the chase camera, the route line ahead"},
-    {"12-cockpit.png", "the same job from the cockpit"},
-    {"13-orbit.png", "the same job from an orbit camera"},
-    {"14-pause.png", "the pause menu"},
-    {"15-ad.png", "the interstitial ad on the way home"},
+    {"10-tutorial.png", "the first harbour run's tutorial over the HUD"},
+    {"11-harbour-jobs.png", "port 1 of the harbour with the cargo job list open"},
+    {"12-job-chase.png", "a running job from the chase camera, the route line ahead"},
+    {"13-cockpit.png", "the same job from the cockpit"},
+    {"14-orbit.png", "the same job from an orbit camera"},
+    {"15-help.png", "the help overlay with the keyboard's and the gamepad's controls"},
+    {"16-pause.png", "the pause menu"},
+    {"17-ad.png", "the interstitial ad on the way home"},
 };
 
 class Walk {
@@ -92,6 +94,8 @@ public:
             m_out << file.string() << '\n' << std::flush;
         }
     }
+
+    void Help(bool shown) { m_face.ShowHelp(shown); }
 
     bool AllPicturesTaken() const { return m_next == kPictures.size(); }
 
@@ -167,8 +171,11 @@ void Script(Walk& w) {
     w.Tap("MainMenu.OnPortSelectionButtonClick", {0});
     w.UntilScene("GamePlay", 15.0);
     w.Step(0.5);
-    // The first harbour run explains the controls; this captain has read it.
+    // The first harbour run explains the controls (the minimap comes a second in); this captain has
+    // read it.
     w.UntilShown("PlayUI.TutorialPanel", 3.0);
+    w.UntilShown("PlayUI.MiniMapObject", 3.0);
+    w.Picture();
     w.Tap("PlayUI.OnSkipTutorialClick");
     w.Step(0.3);
 
@@ -193,6 +200,10 @@ void Script(Walk& w) {
     w.Tap("PlayUI.OnChangeCameraButtonClick");
     w.Step(0.5);
     w.Picture();
+    // The controls, as F1 shows them.
+    w.Help(true);
+    w.Picture();
+    w.Help(false);
 
     // The pause menu; home from it, with the interstitial on the way.
     w.Helm(0.0);

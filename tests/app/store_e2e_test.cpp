@@ -319,11 +319,23 @@ TEST_P(FailingSavesTest, KeepTheirChangesRetryAndAQuitThatCannotSaveSaysSo) {
         return Ok(driver, {{"cmd", "prefs"}});
     };
 
+    // The window's notice that the game is not being saved: shown while saves fail, with the store's
+    // reason, and gone once one gets through; the game runs on meanwhile.
+    const auto notice = [&] {
+        const Json view = Ok(driver, {{"cmd", "get"}, {"ref", "/SaveNotice/Notice"}});
+        return view["object"].value("visible", false);
+    };
+    EXPECT_FALSE(notice());
+
     fault.impose(game, data);
     const Json failing = coins(250);
     EXPECT_EQ(failing["saved"]["Curreny"], 1600);
     EXPECT_EQ(failing["pending"]["Curreny"], 1850);
     ASSERT_TRUE(failing.contains("save_error")) << failing.dump();
+    Step(driver, 0.1);
+    EXPECT_TRUE(notice());
+    EXPECT_EQ(Ok(driver, {{"cmd", "get"}, {"ref", "SaveNotice.detail.Text.text"}})["value"],
+              failing["save_error"]);
     const Json stillFailing = coins(1);
     EXPECT_EQ(stillFailing["pending"]["Curreny"], 1851);
     const Json log = Ok(driver, {{"cmd", "log"}});
@@ -337,6 +349,8 @@ TEST_P(FailingSavesTest, KeepTheirChangesRetryAndAQuitThatCannotSaveSaysSo) {
     EXPECT_EQ(mended["saved"]["Curreny"], 1852);
     EXPECT_EQ(mended["pending"], Json::object());
     EXPECT_FALSE(mended.contains("save_error")) << mended.dump();
+    Step(driver, 0.1);
+    EXPECT_FALSE(notice());
 
     fault.impose(game, data);
     coins(-2);

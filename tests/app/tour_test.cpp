@@ -2,7 +2,9 @@
 // tour/ beside the program, kept for people to look at), and its pictures checked for real content: none
 // is one colour; sky, sea and land where the harbour is in view; the job list's panel drawn over the
 // harbour; the camera rigs giving different pictures; the two graphics qualities drawing differently; the
-// menu's title written.
+// menu's title written. And for the layout faults a player would see: a control or a row running off the
+// window once its panel has slid in, labels against the window's edge, a panel drawn under what it should
+// cover or a notice drawn over its buttons, the help overlay without its gamepad column.
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +64,28 @@ bool PanelNavy(const Rgb& c) {
     return c.r < 60 && c.g < 80 && c.b < 120 && c.b >= c.r;
 }
 
+// The share of the pixels in the rectangle [x0, x1) x [y0, y1) that satisfy `is`.
+template <class F>
+double ShareIn(const Picture& p, int x0, int y0, int x1, int y1, F is) {
+    long hits = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            hits += is(At(p, x, y)) ? 1 : 0;
+        }
+    }
+    return static_cast<double>(hits) / static_cast<double>((y1 - y0) * (x1 - x0));
+}
+
+// Within `by` of `want` in every channel: a flat widget colour (these are the scenes' own).
+auto Near(Rgb want, int by) {
+    return [want, by](const Rgb& c) {
+        return std::abs(c.r - want.r) <= by && std::abs(c.g - want.g) <= by && std::abs(c.b - want.b) <= by;
+    };
+}
+const Rgb kMenuButton{13, 89, 153};  // MenuButton's plate
+const Rgb kCoinButton{153, 77, 13};  // the menu's "+500" button
+const Rgb kHudButton{26, 140, 217};  // HudButton's plate
+
 // The share of pixels that differ by more than `by` in some channel.
 double Difference(const Picture& a, const Picture& b, int by) {
     long differ = 0;
@@ -84,6 +108,18 @@ int Strokes(const Picture& p, int x0, int y0, int x1, int y1) {
             const int a = Luma(At(p, x, y));
             const int b = Luma(At(p, x - 1, y));
             steps += std::max(a, b) > 225 && std::abs(a - b) > 120 ? 1 : 0;
+        }
+    }
+    return steps;
+}
+
+// Steps from a dark background into the help overlay's gold lettering along the rows of a rectangle.
+int GoldStrokes(const Picture& p, int x0, int y0, int x1, int y1) {
+    const auto gold = [](const Rgb& c) { return c.r > 200 && c.g > 140 && c.g < 225 && c.b < 140; };
+    int steps = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0 + 1; x < x1; ++x) {
+            steps += gold(At(p, x, y)) && Luma(At(p, x - 1, y)) < 70 ? 1 : 0;
         }
     }
     return steps;
@@ -139,7 +175,7 @@ TEST(TourTest, WalksTheGameAndEveryPictureShowsWhatItShould) {
     }
 
     // Where the harbour is in view: sky at the top, sea at the bottom, land along the horizon.
-    for (const char* name : {"11-job-chase.png", "13-orbit.png"}) {
+    for (const char* name : {"12-job-chase.png", "14-orbit.png"}) {
         SCOPED_TRACE(name);
         const Picture& p = pic(name);
         EXPECT_GT(Share(p, 0, kHeight / 8, Sky), 0.5);
@@ -147,15 +183,39 @@ TEST(TourTest, WalksTheGameAndEveryPictureShowsWhatItShould) {
         EXPECT_GT(Share(p, 0, kHeight, Land), 0.001);
     }
     // The job list's panel is drawn over the harbour.
-    EXPECT_GT(Share(pic("10-harbour-jobs.png"), 0, kHeight, PanelNavy), 0.3);
+    EXPECT_GT(Share(pic("11-harbour-jobs.png"), 0, kHeight, PanelNavy), 0.3);
     // Each camera rig shows the job its own way.
-    EXPECT_GT(Difference(pic("11-job-chase.png"), pic("12-cockpit.png"), 24), 0.2);
-    EXPECT_GT(Difference(pic("12-cockpit.png"), pic("13-orbit.png"), 24), 0.2);
+    EXPECT_GT(Difference(pic("12-job-chase.png"), pic("13-cockpit.png"), 24), 0.2);
+    EXPECT_GT(Difference(pic("13-cockpit.png"), pic("14-orbit.png"), 24), 0.2);
     // The same view at graphics quality 0 and 2.
     EXPECT_GT(Difference(pic("08-quality-low.png"), pic("09-quality-high.png"), 8), 0.01);
     // The menu's title is written across the top of the menu (in 1280 x 720 reference pixels: 800 x 100
     // centred 220 above the middle; the picture is half that).
     EXPECT_GT(Strokes(pic("04-menu.png"), 120, 45, 520, 95), 60);
+
+    // Layout (rectangles in picture pixels, half the 1280 x 720 reference). The showroom has slid in
+    // within its second: the sail button whole where it rests (reference 950..1170 x 628..692), not off
+    // at the window's edge.
+    EXPECT_GT(ShareIn(pic("05-showroom-ship1.png"), 480, 318, 580, 342, Near(kMenuButton, 6)), 0.8);
+    // The back button (reference 20..180 x 30..90) is not covered by anything; the stat labels keep
+    // clear of the window's left edge.
+    EXPECT_GT(ShareIn(pic("06-showroom-ship2.png"), 12, 17, 88, 43, Near(kMenuButton, 6)), 0.75);
+    EXPECT_EQ(Strokes(pic("06-showroom-ship2.png"), 0, 230, 12, 335), 0);
+    // The settings panel covers the coin bar behind it.
+    EXPECT_LT(ShareIn(pic("07-settings.png"), 500, 0, 640, 60, Near(kCoinButton, 12)), 0.01);
+    // All seven job rows inside the window: none runs on past its right edge.
+    EXPECT_LT(ShareIn(pic("11-harbour-jobs.png"), 630, 100, 640, 260,
+                      [](const Rgb& c) {
+                          return c.r > 50 && c.g > 65 && c.b > 80 && c.b < 130 && std::abs(c.r - c.g) < 25;
+                      }),
+              0.05);
+    // The pause menu's buttons read clearly while the ad notice is up: nothing dims them.
+    EXPECT_GT(ShareIn(pic("16-pause.png"), 250, 145, 390, 175, Near(kHudButton, 8)), 0.7);
+    // The help overlay: the keyboard's and the gamepad's columns lettered, the actions beside them.
+    EXPECT_GT(GoldStrokes(pic("15-help.png"), 60, 105, 240, 290), 100);
+    EXPECT_GT(GoldStrokes(pic("15-help.png"), 250, 105, 350, 290), 60);
+    EXPECT_GT(Strokes(pic("15-help.png"), 380, 105, 560, 290), 60);
+    EXPECT_LT(GoldStrokes(pic("14-orbit.png"), 250, 105, 350, 290), 20);
 }
 
 }  // namespace

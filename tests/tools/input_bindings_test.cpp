@@ -4,6 +4,9 @@
 
 #include "platform/desktop/input_bindings.h"
 
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "support/test_engine.h"
@@ -35,6 +38,47 @@ TEST(GameInputBindings, ReadCleanlyAndPressOperationsThatExist) {
     EXPECT_TRUE(has(b.throttleDown, SDLK_s) && has(b.throttleDown, SDLK_DOWN));
     EXPECT_TRUE(has(b.help.inputs, SDLK_F1));
     EXPECT_TRUE(has(b.developer.inputs, SDLK_F3));
+}
+
+// The help overlay names the keyboard's and the gamepad's way of doing each thing, and the README's table
+// of controls has the same rows, so neither can drift from the bindings the game reads.
+TEST(GameInputBindings, TheHelpOverlayAndTheReadmeListKeysAndGamepadAlike) {
+    std::vector<std::string> problems;
+    const InputBindings b = LoadBindings(GameAssetsDir(), &problems);
+    const std::vector<HelpLine> lines = b.HelpLines();
+    ASSERT_FALSE(lines.empty());
+    std::ifstream in(GameAssetsDir().parent_path() / "README.md");
+    ASSERT_TRUE(in) << "no README beside the assets";
+    std::stringstream readme;
+    readme << in.rdbuf();
+    auto cell = [](std::string text) {
+        for (std::size_t at; (at = text.find(",  ")) != std::string::npos;) {
+            text.replace(at, 3, ", ");
+        }
+        return text.empty() ? std::string("-") : text;
+    };
+    int withPad = 0;
+    for (const HelpLine& line : lines) {
+        SCOPED_TRACE(line.action);
+        EXPECT_FALSE(line.keys.empty());
+        withPad += line.pad.empty() ? 0 : 1;
+        const std::string row = "| " + cell(line.keys) + " | " + cell(line.pad) + " | " + line.action + " |";
+        EXPECT_NE(readme.str().find(row), std::string::npos) << "the README has no row " << row;
+    }
+    // Steering, throttle, horn, lights, camera, pause and help all have a gamepad way; only the developer
+    // overlay and fullscreen are for the keyboard alone.
+    EXPECT_EQ(withPad, static_cast<int>(lines.size()) - 2);
+    auto padOf = [&](const std::string& action) {
+        for (const HelpLine& line : lines) {
+            if (line.action.rfind(action, 0) == 0) {
+                return line.pad;
+            }
+        }
+        return std::string("(no line)");
+    };
+    EXPECT_EQ(padOf("Steer"), "Left stick,  D-pad");
+    EXPECT_EQ(padOf("Throttle"), "RT / LT,  D-pad");
+    EXPECT_EQ(padOf("Horn"), "A");
 }
 
 }  // namespace

@@ -240,6 +240,10 @@ void DesktopFace::SetDrawing(bool drawing) {
     m_impl->drawing = drawing;
 }
 
+void DesktopFace::ShowHelp(bool shown) {
+    m_impl->input.SetHelpShown(shown);
+}
+
 const SceneRenderer::Stats& DesktopFace::SceneStats() const {
     return m_impl->scene.LastStats();
 }

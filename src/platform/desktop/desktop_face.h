@@ -63,6 +63,8 @@ public:
     // Whether the render phase draws (true unless told otherwise). Off, frames run without drawing (the
     // tour between its pictures) and the last frame drawn stays the one a screenshot saves.
     void SetDrawing(bool drawing);
+    // Shows or hides the help overlay, as its key does (the tour's picture of it).
+    void ShowHelp(bool shown);
     // The 3D view's counters for the last frame drawn (draw calls, triangles, batches).
     const SceneRenderer::Stats& SceneStats() const;
 

@@ -34,8 +34,8 @@ struct Reader {
         return true;
     }
 
-    std::vector<InputName> Inputs(const Json& list, const std::string& where,
-                                  std::vector<std::string>* shown) {
+    std::vector<InputName> Inputs(const Json& list, const std::string& where, std::vector<std::string>* shown,
+                                  std::vector<std::string>* padShown = nullptr) {
         std::vector<InputName> out;
         if (list.is_null()) {
             return out;
@@ -50,8 +50,15 @@ struct Reader {
                 Problem(where + ": an input is a name in quotes");
             } else if (Input(item.get<std::string>(), &n)) {
                 out.push_back(n);
-                if (shown != nullptr && item.get<std::string>().rfind("pad:", 0) != 0) {
-                    shown->push_back(item.get<std::string>());
+                if (n.pad == SDL_CONTROLLER_BUTTON_INVALID) {
+                    if (shown != nullptr) {
+                        shown->push_back(item.get<std::string>());
+                    }
+                } else if (padShown != nullptr) {
+                    const std::string label = PadLabel(n.pad);
+                    if (std::find(padShown->begin(), padShown->end(), label) == padShown->end()) {
+                        padShown->push_back(label);
+                    }
                 }
             }
         }
@@ -98,7 +105,7 @@ struct Reader {
         if (entry.contains("help") && entry["help"].is_string()) {
             p.help = entry["help"].get<std::string>();
         }
-        p.inputs = Inputs(entry.value("inputs", Json()), where + ".inputs", &p.keyNames);
+        p.inputs = Inputs(entry.value("inputs", Json()), where + ".inputs", &p.keyNames, &p.padNames);
         if (!withButtons) {
             return p;
         }
@@ -130,6 +137,59 @@ std::string Join(const std::vector<std::string>& names, const char* sep) {
 
 }  // namespace
 
+std::string PadLabel(SDL_GameControllerButton button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return "A";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "B";
+        case SDL_CONTROLLER_BUTTON_X:
+            return "X";
+        case SDL_CONTROLLER_BUTTON_Y:
+            return "Y";
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "Back";
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return "Guide";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "Start";
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return "L3";
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return "R3";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return "LB";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return "RB";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "D-pad";
+        default: {
+            const char* name = SDL_GameControllerGetStringForButton(button);
+            return name != nullptr ? name : "?";
+        }
+    }
+}
+
+std::string PadLabel(SDL_GameControllerAxis axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return "Left stick";
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return "Right stick";
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            return "LT";
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return "RT";
+        default:
+            return "?";
+    }
+}
+
 bool Bound(const std::vector<InputName>& list, const InputName& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -143,11 +203,12 @@ InputBindings ParseBindings(const std::string& text, std::vector<std::string>* p
         return b;
     }
     if (const Json helm = doc.value("helm", Json::object()); helm.is_object()) {
-        std::vector<std::string> left, right, up, down;
-        b.steerLeft = r.Inputs(helm.value("steer_left", Json()), "helm.steer_left", &left);
-        b.steerRight = r.Inputs(helm.value("steer_right", Json()), "helm.steer_right", &right);
-        b.throttleUp = r.Inputs(helm.value("throttle_up", Json()), "helm.throttle_up", &up);
-        b.throttleDown = r.Inputs(helm.value("throttle_down", Json()), "helm.throttle_down", &down);
+        std::vector<std::string> left, right, up, down, padSteer, padThrottle;
+        b.steerLeft = r.Inputs(helm.value("steer_left", Json()), "helm.steer_left", &left, &padSteer);
+        b.steerRight = r.Inputs(helm.value("steer_right", Json()), "helm.steer_right", &right, &padSteer);
+        b.throttleUp = r.Inputs(helm.value("throttle_up", Json()), "helm.throttle_up", &up, &padThrottle);
+        b.throttleDown =
+            r.Inputs(helm.value("throttle_down", Json()), "helm.throttle_down", &down, &padThrottle);
         for (std::size_t i = 0; i < std::min(left.size(), right.size()); ++i) {
             b.steerNames.push_back(left[i] + " / " + right[i]);
         }
@@ -161,6 +222,16 @@ InputBindings ParseBindings(const std::string& text, std::vector<std::string>* p
         r.Axis(helm, "pad_steer", &b.padSteer);
         r.Axis(helm, "pad_ahead", &b.padAhead);
         r.Axis(helm, "pad_astern", &b.padAstern);
+        b.steerPadNames.push_back(PadLabel(b.padSteer));
+        b.throttlePadNames.push_back(PadLabel(b.padAhead) + " / " + PadLabel(b.padAstern));
+        for (const auto& [names, from] :
+             {std::pair{&b.steerPadNames, &padSteer}, {&b.throttlePadNames, &padThrottle}}) {
+            for (const std::string& label : *from) {
+                if (std::find(names->begin(), names->end(), label) == names->end()) {
+                    names->push_back(label);
+                }
+            }
+        }
     } else {
         r.Problem("helm must be an object");
     }
@@ -190,10 +261,12 @@ InputBindings ParseBindings(const std::string& text, std::vector<std::string>* p
     const Json notes = doc.value("notes", Json::array());
     if (notes.is_array()) {
         for (const Json& n : notes) {
-            if (n.is_object() && n.value("help", Json()).is_string() && n.value("keys", Json()).is_string()) {
-                b.notes.push_back(HelpLine{n["keys"].get<std::string>(), n["help"].get<std::string>()});
+            if (n.is_object() && n.value("help", Json()).is_string() && n.value("keys", Json()).is_string() &&
+                n.value("pad", Json("")).is_string()) {
+                b.notes.push_back(HelpLine{n["keys"].get<std::string>(), n["help"].get<std::string>(),
+                                           n.value("pad", std::string())});
             } else {
-                r.Problem("a note is {\"help\": text, \"keys\": text}");
+                r.Problem("a note is {\"help\": text, \"keys\": text, \"pad\": text}");
             }
         }
     }
@@ -216,19 +289,20 @@ InputBindings LoadBindings(const std::filesystem::path& assetsDir, std::vector<s
 std::vector<HelpLine> InputBindings::HelpLines() const {
     std::vector<HelpLine> lines;
     if (!steerNames.empty()) {
-        lines.push_back(HelpLine{Join(steerNames, ",  "), "Steer"});
+        lines.push_back(HelpLine{Join(steerNames, ",  "), "Steer", Join(steerPadNames, ",  ")});
     }
     if (!throttleNames.empty()) {
-        lines.push_back(HelpLine{Join(throttleNames, ",  "), "Throttle (hold down at 0: astern)"});
+        lines.push_back(HelpLine{Join(throttleNames, ",  "), "Throttle (hold down at 0: astern)",
+                                 Join(throttlePadNames, ",  ")});
     }
     for (const PressBinding& p : presses) {
-        if (!p.keyNames.empty()) {
-            lines.push_back(HelpLine{Join(p.keyNames, ",  "), p.help});
+        if (!p.keyNames.empty() || !p.padNames.empty()) {
+            lines.push_back(HelpLine{Join(p.keyNames, ",  "), p.help, Join(p.padNames, ",  ")});
         }
     }
     for (const PressBinding* p : {&help, &developer}) {
-        if (!p->keyNames.empty()) {
-            lines.push_back(HelpLine{Join(p->keyNames, ",  "), p->help});
+        if (!p->keyNames.empty() || !p->padNames.empty()) {
+            lines.push_back(HelpLine{Join(p->keyNames, ",  "), p->help, Join(p->padNames, ",  ")});
         }
     }
     lines.insert(lines.end(), notes.begin(), notes.end());

@@ -15,7 +15,10 @@
 //   presses[]             {"help", "inputs", "buttons": ["Class.Operation", ...]}: the input presses the
 //                         topmost shown, interactable button whose click list runs one of these
 //   help, developer       {"help", "inputs"}: toggle the help overlay, the developer overlay
-//   notes[]               {"help", "keys"}: lines for the help overlay about inputs handled elsewhere
+//   notes[]               {"help", "keys", "pad"}: lines for the help overlay about inputs handled elsewhere
+//                         ("pad" optional: the gamepad's way of doing it)
+// The help overlay shows each line's keys and, beside them, the gamepad's: its buttons by their usual
+// labels ("A", "Start", "D-pad"), and for steering and throttle the stick and triggers named above.
 // A file that cannot be read or an entry that is wrong is reported (one line each) and left out; the
 // rest works.
 
@@ -40,12 +43,14 @@ struct PressBinding {
     std::string help;
     std::vector<InputName> inputs;
     std::vector<std::string> keyNames;                         // as written, for the help overlay
+    std::vector<std::string> padNames;                         // the gamepad buttons, as labelled
     std::vector<std::pair<std::string, std::string>> buttons;  // (class, operation)
 };
 
 struct InputBindings {
     std::vector<InputName> steerLeft, steerRight, throttleUp, throttleDown;
     std::vector<std::string> steerNames, throttleNames;  // for the help overlay
+    std::vector<std::string> steerPadNames, throttlePadNames;
     float steerRate = 3.0f;
     float throttleRate = 0.6f;
     float asternRate = 1.5f;
@@ -71,6 +76,10 @@ struct InputBindings {
 InputBindings ParseBindings(const std::string& text, std::vector<std::string>* problems);
 // Reads assetsDir/input/bindings.json; a missing or unreadable file is one problem.
 InputBindings LoadBindings(const std::filesystem::path& assetsDir, std::vector<std::string>* problems);
+
+// A gamepad button or axis as the help overlay names it ("A", "Start", "D-pad", "Left stick", "RT").
+std::string PadLabel(SDL_GameControllerButton button);
+std::string PadLabel(SDL_GameControllerAxis axis);
 
 // Whether `name` is one of `list`.
 bool Bound(const std::vector<InputName>& list, const InputName& name);

@@ -189,6 +189,10 @@ bool InputRouter::HelpShown() const {
     return m_impl->helpShown;
 }
 
+void InputRouter::SetHelpShown(bool shown) {
+    m_impl->helpShown = shown;
+}
+
 bool InputRouter::DeveloperShown() const {
     return m_impl->developerShown;
 }

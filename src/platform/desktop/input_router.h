@@ -49,6 +49,7 @@ public:
     void ReleaseAll(Engine& engine);
 
     bool HelpShown() const;
+    void SetHelpShown(bool shown);
     bool DeveloperShown() const;
     std::vector<HelpLine> HelpLines() const;
 

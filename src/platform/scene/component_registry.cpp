@@ -11,6 +11,7 @@
 #include "platform/ship/ship_physics.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/minimap.h"
+#include "platform/ui/save_notice.h"
 #include "platform/ui/touch_controls.h"
 #include "platform/ui/widgets.h"
 
@@ -29,6 +30,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     registry.Register<CapsuleCollider>();
     registry.Register<RectTransform>();
     registry.Register<RowLayout>();
+    registry.Register<PointerPassThrough>();
     registry.Register<TweenRunner>();
     registry.Register<ShipPhysics>();
     registry.Register<EngineSound>();
@@ -41,6 +43,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     registry.Register<AxisButton>();
     registry.Register<InputSlider>();
     registry.Register<MiniMap>();
+    registry.Register<SaveNotice>();
 }
 
 }  // namespace qs

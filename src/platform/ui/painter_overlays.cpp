@@ -15,21 +15,30 @@
 namespace qs {
 
 void DrawHelpOverlay(WidgetDrawer& drawer, const ScreenLayout& layout, const std::vector<HelpLine>& lines) {
+    // Three columns in reference pixels from the centre: the keys, the gamepad, what they do.
     const float s = layout.scale();
     const float rowHeight = 36.0f;
-    const float width = 720.0f;
-    const float height = 120.0f + rowHeight * static_cast<float>(lines.size());
+    const float width = 1080.0f;
+    const float keysX = -350.0f;
+    const float padX = -40.0f;
+    const float actionX = 300.0f;
+    const float height = 156.0f + rowHeight * static_cast<float>(lines.size());
     const glm::vec2 centre(static_cast<float>(layout.width()) * 0.5f,
                            static_cast<float>(layout.height()) * 0.5f);
     const glm::vec2 half = glm::vec2(width, height) * 0.5f * s;
     drawer.Panel(centre - half, centre + half, {0.05f, 0.09f, 0.19f, 0.94f}, 16.0f * s, true);
     float y = centre.y - half.y + 44.0f * s;
-    drawer.TextAt({centre.x, y}, 36.0f * s, true, {1.0f, 1.0f, 1.0f, 1.0f}, "Keys", true);
-    y += 56.0f * s;
+    drawer.TextAt({centre.x, y}, 36.0f * s, true, {1.0f, 1.0f, 1.0f, 1.0f}, "Controls", true);
+    y += 50.0f * s;
+    const glm::vec4 heading{0.62f, 0.72f, 0.85f, 1.0f};
+    drawer.TextAt({centre.x + keysX * s, y}, 20.0f * s, true, heading, "Keyboard", true);
+    drawer.TextAt({centre.x + padX * s, y}, 20.0f * s, true, heading, "Gamepad", true);
+    y += rowHeight * s;
+    const glm::vec4 gold{1.0f, 0.78f, 0.35f, 1.0f};
     for (const HelpLine& line : lines) {
-        drawer.TextAt({centre.x - 150.0f * s, y}, 22.0f * s, true, {1.0f, 0.78f, 0.35f, 1.0f},
-                      line.keys.c_str(), true);
-        drawer.TextAt({centre.x + 170.0f * s, y}, 22.0f * s, false, {1.0f, 1.0f, 1.0f, 1.0f},
+        drawer.TextAt({centre.x + keysX * s, y}, 22.0f * s, true, gold, line.keys.c_str(), true);
+        drawer.TextAt({centre.x + padX * s, y}, 22.0f * s, true, gold, line.pad.c_str(), true);
+        drawer.TextAt({centre.x + actionX * s, y}, 22.0f * s, false, {1.0f, 1.0f, 1.0f, 1.0f},
                       line.action.c_str(), true);
         y += rowHeight * s;
     }

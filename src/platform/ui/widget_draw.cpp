@@ -85,11 +85,13 @@ struct Line {
     float width;
 };
 
-// Splits text into lines no wider than wrapWidth at `pixels` (explicit newlines kept).
+// Splits text into lines no wider than wrapWidth at `pixels` (explicit newlines kept). *brokeWord tells
+// whether a word too wide for a line of its own had to be cut.
 std::vector<Line> LayOut(const ImFont& font, float pixels, const std::string& text, float wrapWidth,
-                         float* widest) {
+                         float* widest, bool* brokeWord) {
     std::vector<Line> lines;
     *widest = 0.0f;
+    *brokeWord = false;
     const float fontScale = pixels / font.FontSize;
     const char* s = text.data();
     const char* const end = s + text.size();
@@ -106,6 +108,9 @@ std::vector<Line> LayOut(const ImFont& font, float pixels, const std::string& te
                         ++wrap;  // a whole UTF-8 character
                     }
                 }
+            }
+            if (wrap < paragraphEnd && wrap > p && wrap[-1] != ' ' && *wrap != ' ') {
+                *brokeWord = true;
             }
             const char* lineEnd = wrap;
             while (lineEnd > p && lineEnd[-1] == ' ') {
@@ -277,12 +282,14 @@ void WidgetDrawer::DrawText(const WidgetBox& box, const Text& text, bool bold) {
     const float wrapWidth = boxWidth * 0.96f;
     const float smallest = pixels * m_style.minTextShrink;
     float widest = 0.0f;
-    std::vector<Line> lines = LayOut(*measure, pixels, text.text, wrapWidth, &widest);
-    // Too big for its rectangle: a little smaller at a time, down to the least size allowed.
-    while (pixels * 0.92f >= smallest &&
-           (widest > wrapWidth + 0.5f || static_cast<float>(lines.size()) * pixels > boxHeight + 0.5f)) {
+    bool brokeWord = false;
+    std::vector<Line> lines = LayOut(*measure, pixels, text.text, wrapWidth, &widest, &brokeWord);
+    // Too big for its rectangle, or a word cut in two: a little smaller at a time, down to the least size
+    // allowed.
+    while (pixels * 0.92f >= smallest && (brokeWord || widest > wrapWidth + 0.5f ||
+                                          static_cast<float>(lines.size()) * pixels > boxHeight + 0.5f)) {
         pixels *= 0.92f;
-        lines = LayOut(*measure, pixels, text.text, wrapWidth, &widest);
+        lines = LayOut(*measure, pixels, text.text, wrapWidth, &widest, &brokeWord);
     }
     ImFont* font = m_fonts.Get(bold, pixels, m_frame);
     const float luminance = 0.3f * text.color.r + 0.59f * text.color.g + 0.11f * text.color.b;

@@ -34,8 +34,9 @@ struct DeveloperStats {
 
 // One line of the help overlay: the keys, and what they do.
 struct HelpLine {
-    std::string keys;
-    std::string action;
+    std::string keys;    // on the keyboard (and mouse)
+    std::string action;  // what they do
+    std::string pad;     // on a gamepad; empty when it has none
 };
 
 class WidgetPainter {

@@ -54,6 +54,12 @@ bool IsPointerTarget(const GameObject& object) {
     if (!IsVisible(object)) {
         return false;
     }
+    for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
+        if (const auto* through = o->GetComponent<PointerPassThrough>();
+            through != nullptr && through->enabled()) {
+            return false;
+        }
+    }
     if (const auto* image = object.GetComponent<Image>(); image != nullptr && image->IsActiveAndEnabled()) {
         return true;
     }

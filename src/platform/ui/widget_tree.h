@@ -16,7 +16,7 @@ std::vector<GameObject*> RootsInDrawOrder(const World& world);
 
 // Whether an object draws something of its own and so takes (and blocks) pointer presses: a shown
 // image or a shown text that is not empty. A Button, Slider or pointer control with nothing to draw
-// still takes presses.
+// still takes presses. Nothing under a PointerPassThrough takes any.
 bool IsPointerTarget(const GameObject& object);
 
 // The component of an object that answers a pointer: a Button, a Slider or a PointerReceiver.

@@ -47,6 +47,8 @@ void RectTransform::Describe(ClassBuilder<RectTransform>& c) {
     c.Field("size", &RectTransform::size);
 }
 
+void PointerPassThrough::Describe(ClassBuilder<PointerPassThrough>& /*c*/) {}
+
 void RowLayout::Describe(ClassBuilder<RowLayout>& c) {
     c.Field("spacing", &RowLayout::spacing);
 }

@@ -96,6 +96,14 @@ public:
     float spacing = 0.0f;
 };
 
+// Marks a widget and everything below it as taking no pointer presses: a press there goes to whatever is
+// drawn under it (a notice over the game that must not stand in the player's way).
+class PointerPassThrough : public ComponentOf<PointerPassThrough> {
+public:
+    static constexpr const char* kClassName = "PointerPassThrough";
+    static void Describe(ClassBuilder<PointerPassThrough>& c);
+};
+
 // Whether a widget object is on screen: active in the hierarchy and not faded out (its own alpha and
 // every ancestor's image alpha above zero are not tracked; alpha 0 on its own text or image hides it, and
 // so does its image switched off).

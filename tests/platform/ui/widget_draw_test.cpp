@@ -112,6 +112,11 @@ TEST(WidgetDrawing, FillImagesShowTheirFillAndSlidersTheirValue) {
     auto* text = label->AddComponent<Text>();
     text->text = "HARBOUR";
     text->fontSize = 40;
+    // A word too wide for its rectangle (a port's name in a job row): made smaller, not cut in two.
+    GameObject* narrow = MakeWidget(*engine, canvas, "Narrow", {0.5f, 0.5f}, {156, 50}, {-400, 250});
+    auto* word = narrow->AddComponent<Text>();  // x 81..159, y 42..68
+    word->text = "PROVINCETOWN";
+    word->fontSize = 26;
 
     auto shoot = [&](const char* name) {
         engine->Frame(1.0 / 60.0);
@@ -149,6 +154,10 @@ TEST(WidgetDrawing, FillImagesShowTheirFillAndSlidersTheirValue) {
     EXPECT_TRUE(Near(first.At(420, 290), black));
     // The text puts bright pixels in its rectangle.
     EXPECT_GT(first.Bright(245, 40, 395, 70, 200), 100);
+    // The long word: one line across the middle of its rectangle, nothing above or below it.
+    EXPECT_GT(first.Bright(81, 49, 159, 62, 200), 60);
+    EXPECT_EQ(first.Bright(81, 42, 159, 48, 200), 0);
+    EXPECT_EQ(first.Bright(81, 63, 159, 68, 200), 0);
 
     slider->value = 0.75f;
     canvas->FindChild("Wide")->GetComponent<Image>()->fillAmount = 0.9f;

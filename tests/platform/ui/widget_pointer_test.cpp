@@ -97,6 +97,20 @@ TEST_F(WidgetPointerTest, OnlyAReleaseOverTheButtonClicksAndTheTopmostWidgetGets
     cover->SetActive(false);
     EXPECT_TRUE(Click(640, 360));
     EXPECT_EQ(counter->count, 3);
+
+    // A notice that lets presses through (text and all) leaves the button working under it; switched
+    // off, the pass-through no longer holds.
+    GameObject* notice = MakeWidget(*engine, canvas, "Notice", {0.5f, 0.5f}, {300, 300});
+    AddPanel(notice);
+    GameObject* words = MakeWidget(*engine, notice, "Words", {0.5f, 0.5f}, {300, 100});
+    words->AddComponent<Text>()->text = "Progress not saved";
+    auto* through = notice->AddComponent<PointerPassThrough>();
+    EXPECT_TRUE(Click(640, 360));
+    EXPECT_EQ(counter->count, 4);
+    EXPECT_FALSE(Click(640, 200));  // beside the button: nothing but the 3D view there
+    through->SetEnabled(false);
+    EXPECT_TRUE(Click(640, 360));
+    EXPECT_EQ(counter->count, 4);
 }
 
 TEST_F(WidgetPointerTest, TheSameTapLandsAtAnyWindowSize) {
