@@ -5,7 +5,8 @@
 // Sections: 1. Poses and conversions   2. Records   3. Shapes   4. PhysicsWorld::Impl
 //
 // How our components map onto Bullet:
-//   Rigidbody                 one btRigidBody whose shape is a compound of its solid colliders
+//   Rigidbody                 one btRigidBody whose shape is a compound of its solid colliders (an
+//                             ambient one is kinematic to Bullet: the sync carries it by its velocity)
 //   solid collider, on a body a child of that compound (its pose in the body's frame)
 //   trigger collider, on body its own collision object that follows the body (no contact response)
 //   static collider           its own static collision object that follows its object
@@ -94,7 +95,7 @@ enum Group : int {
     kGroupKinematic = 4,     // kinematic bodies
     kGroupTrigger = 8,       // static triggers
     kGroupBodyTrigger = 16,  // triggers that belong to a body
-    kGroupAmbient = 32,      // dynamic bodies that no trigger notices and that never touch each other
+    kGroupAmbient = 32,      // ambient bodies: they meet dynamic bodies only
 };
 int MaskOf(int group);
 
@@ -147,8 +148,9 @@ struct BodyRecord {
     Rigidbody* owner = nullptr;  // null once it has left the simulation
     uint64_t id = 0;
     bool dead = false;
-    bool inWorld = false;  // added to Bullet's world
-    bool rebuild = true;   // its compound or mass changed: rebuilt at the next sync
+    bool inWorld = false;     // added to Bullet's world
+    bool rebuild = true;      // its compound or mass changed: rebuilt at the next sync
+    bool byVelocity = false;  // built as an ambient body: each step carries it along its owner's velocity
 
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
@@ -167,6 +169,7 @@ struct BodyRecord {
     glm::vec3 freezeRotation{-1.0f};
 
     Pose written;               // dynamic: its object's pose as last written back or followed
+    Pose carried;               // by velocity: where this step takes it, written back after the step
     uint64_t writtenStamp = 0;  // its object's transform stamp right after the last write-back
     int depth = 0;              // parents above its object, for the order of write-back
 };
@@ -292,6 +295,7 @@ struct PhysicsWorld::Impl {
     void Detach(detail::ColliderRecord& record);
     void RebuildBody(detail::BodyRecord& record);
     void SyncBodyPose(detail::BodyRecord& record);
+    void CarryByVelocity(detail::BodyRecord& record);
     void WriteBack();
 
     // Pairs and callbacks (physics_events.cpp)
