@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+
+#include <glm/geometric.hpp>
 
 #include "platform/render/particle_system.h"
 #include "platform/scene/world.h"
@@ -68,14 +71,22 @@ TEST_F(ParticleSystemTest, NeverMoreAliveThanTheBudgetAndNoBurstWhenRoomComes) {
     StepSeconds(*engine, 1.0);
     EXPECT_LE(Emitter().BornCount() - born, 11);
 
-    // A budget lowered below what is alive stops births until enough have gone.
+    // A budget lowered below what is alive stops births until enough have gone: a frame with a birth ends
+    // within the new budget, and the count never grows above it.
     Emitter().SetMaxParticles(3);
     const int64_t before = Emitter().BornCount();
-    StepSeconds(*engine, 0.5);
-    EXPECT_EQ(Emitter().BornCount(), before) << Emitter().ParticleCount() << " still alive";
-    StepSeconds(*engine, 1.5);
+    ASSERT_GT(Emitter().ParticleCount(), 3);
+    for (int frame = 0; frame < 120; ++frame) {
+        const int64_t bornBefore = Emitter().BornCount();
+        const int aliveBefore = Emitter().ParticleCount();
+        engine->Frame(kFrame);
+        if (Emitter().BornCount() > bornBefore) {
+            ASSERT_LE(Emitter().ParticleCount(), 3) << "frame " << frame;
+        }
+        ASSERT_LE(Emitter().ParticleCount(), std::max(aliveBefore, 3)) << "frame " << frame;
+    }
     EXPECT_LE(Emitter().ParticleCount(), 3);
-    EXPECT_GT(Emitter().BornCount(), before);
+    EXPECT_GT(Emitter().BornCount(), before) << "births go on once there is room";
 
     Emitter().SetMaxParticles(0);
     StepSeconds(*engine, 1.5);
@@ -110,7 +121,8 @@ TEST_F(ParticleSystemTest, AParticleMovesInClosedFormFromWhereAndWhenItWasBornAn
           {"direction", {1, 0, 0}},
           {"acceleration", {0, 2, 0}},
           {"startSize", 1},
-          {"endSize", 3}});
+          {"endSize", 3},
+          {"maxParticles", 1000}});  // room for every birth of the 2 s
     engine->Frame(kFrame);
     ASSERT_EQ(Emitter().ParticleCount(), 1);
     engine->world().FindByPath("/E0")->SetPosition({100, 0, 0});  // later births come from here
@@ -135,7 +147,10 @@ TEST_F(ParticleSystemTest, TheSameSeedGivesTheSamePlumeAndAnotherSeedAnother) {
     const auto b = Emitter(1).Particles();
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
-        EXPECT_EQ(a[i].position - glm::vec3(0, 5, 0), b[i].position - glm::vec3(10, 5, 0)) << i;
+        // The same offsets from each emitter (to the rounding of positions 10 m apart).
+        EXPECT_LT(glm::distance(a[i].position - glm::vec3(0, 5, 0), b[i].position - glm::vec3(10, 5, 0)),
+                  1e-5f)
+            << i;
     }
 
     Load({{"emissionRate", 40}, {"lifetime", 3}, {"spread", 40}}, 2);
