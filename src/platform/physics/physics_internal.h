@@ -136,6 +136,18 @@ struct ColliderRecord {
     uint64_t bodyVersion = 0;        // the world's body version then
     BodyRecord* wantBody = nullptr;  // the body it belongs to, as looked up
     bool wantParked = false;         // it belongs to a body that is not simulated
+    // The collider's own fields as the shape was last checked against them (their bits): while they, its
+    // centre, its trigger flag and its chain stay the same, so do its shape and place.
+    struct Inputs {
+        glm::vec3 size{0.0f};  // Box
+        float radius = 0.0f;   // Sphere, Capsule
+        float height = 0.0f;   // Capsule
+        int axis = 0;          // Capsule
+        glm::vec3 centre{0.0f};
+        int trigger = 0;
+    };
+    Inputs checked;
+    bool checkedValid = false;
 
     bool IsTrigger() const { return place == Place::StaticTrigger || place == Place::BodyTrigger; }
     bool Live() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -42,6 +43,33 @@ Rigidbody* FindRigidbody(const GameObject& object) {
     return nullptr;
 }
 
+// A collider's own shape fields, centre and trigger flag, read for its shape's type (which a collider keeps).
+ColliderRecord::Inputs InputsOf(const Collider& collider, ColliderShape::Type type) {
+    ColliderRecord::Inputs in;
+    switch (type) {
+        case ColliderShape::Type::Box:
+            in.size = static_cast<const BoxCollider&>(collider).size;
+            break;
+        case ColliderShape::Type::Sphere:
+            in.radius = static_cast<const SphereCollider&>(collider).radius;
+            break;
+        case ColliderShape::Type::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+            in.radius = capsule.radius;
+            in.height = capsule.height;
+            in.axis = capsule.axis;
+            break;
+        }
+    }
+    in.centre = collider.center;
+    in.trigger = collider.isTrigger ? 1 : 0;
+    return in;
+}
+
+bool SameInputs(const ColliderRecord::Inputs& a, const ColliderRecord::Inputs& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 int Depth(const GameObject& object) {
     int depth = 0;
     for (const GameObject* o = object.parent(); o != nullptr; o = o->parent()) {
@@ -80,8 +108,10 @@ void PhysicsWorld::Impl::Sync() {
     for (auto& b : bodies) {
         SyncBodySettings(*b);
     }
+    int placed = 0;
     for (auto& c : colliders) {
         SyncCollider(*c);
+        placed += c->place != Place::None ? 1 : 0;
     }
     simulatedBodies = 0;
     for (auto& b : bodies) {
@@ -91,8 +121,7 @@ void PhysicsWorld::Impl::Sync() {
         SyncBodyPose(*b);
         ++simulatedBodies;
     }
-    simulatedColliders = static_cast<int>(std::count_if(
-        colliders.begin(), colliders.end(), [](const auto& c) { return c->place != Place::None; }));
+    simulatedColliders = placed;
     retiredShapes.clear();
 }
 
@@ -165,6 +194,14 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     // body, scale and (for a static collider) world pose are as they were.
     const uint64_t stamp = object.TransformStamp();
     const bool chainSame = stamp == c.stamp && c.bodyVersion == bodyVersion;
+    // The common case, cheaply: nothing about it changed since the last sync found it as it was built.
+    if (chainSame && c.checkedValid && c.hasShape &&
+        ((c.wantBody == nullptr && c.body == nullptr) ||
+         (c.wantBody != nullptr && c.wantBody == c.body && !c.body->rebuild)) &&
+        SameInputs(InputsOf(collider, c.builtShape.type), c.checked)) {
+        return;
+    }
+    c.checkedValid = false;
     if (!chainSame) {
         // Which body it belongs to: looked up again when its parents or the set of bodies changed.
         const uint64_t key = ChainKey(object);
@@ -197,10 +234,14 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     const glm::vec3 centre = detail::IsFinite(collider.center) ? collider.center : glm::vec3(0.0f);
     if (chainSame && c.wantBody == nullptr && c.body == nullptr && want == c.place && c.hasShape &&
         shape == c.builtShape && detail::SameBits(centre, c.builtCentre)) {
+        c.checked = InputsOf(collider, c.builtShape.type);
+        c.checkedValid = true;
         return;  // a static collider as it was built, where it was: nothing to tell Bullet
     }
     if (chainSame && c.wantBody != nullptr && c.wantBody == c.body && !c.body->rebuild && want == c.place &&
         c.hasShape && shape == c.builtShape && detail::SameBits(centre, c.builtCentre)) {
+        c.checked = InputsOf(collider, c.builtShape.type);
+        c.checkedValid = true;
         return;  // a part of a body, unchanged within it: the body carries it
     }
     c.builtCentre = centre;
