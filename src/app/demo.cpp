@@ -77,8 +77,9 @@ public:
         if (stage.ready && !stage.ready()) {
             Progress();
             if (m_waited > stage.limit) {
-                std::fprintf(stderr, "demo: gave up after %.0f s waiting for: %s\n", m_waited,
-                             stage.say.c_str());
+                const std::string what =
+                    stage.say.empty() ? "stage " + std::to_string(m_next + 1) : stage.say;
+                std::fprintf(stderr, "demo: gave up after %.0f s waiting for: %s\n", m_waited, what.c_str());
                 m_failed = true;
             }
             return;

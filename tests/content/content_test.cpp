@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 
 #include "ambience/traffic_vehicle.h"
 #include "game-state/data_provider.h"
@@ -103,23 +104,34 @@ Button* ButtonRunning(GameObject* panel, const char* op) {
 }
 
 // The nearest the hull (its outline, sampled) comes to any of the boxes (hurdles, traffic boats), on the
-// water's plane.
+// water's plane; boxes that cannot come nearer than `below` (their centres too far apart for their sizes)
+// are passed over, and with none nearer the answer is infinity.
 double HullClearance(const GameObject& ship, const BoxCollider& hull,
-                     const std::vector<const BoxCollider*>& boxes) {
+                     const std::vector<const BoxCollider*>& boxes,
+                     double below = std::numeric_limits<double>::infinity()) {
     double nearest = std::numeric_limits<double>::infinity();
     const glm::vec3 half = hull.size * 0.5f;
+    const glm::vec3 at = ship.Position();
+    const glm::quat turn = ship.Rotation();
+    const float reach = std::hypot(half.x, half.z) + glm::length(glm::vec2(hull.center.x, hull.center.z));
     const glm::vec3 corners[] = {
         {-half.x, 0, half.z}, {half.x, 0, half.z}, {half.x, 0, -half.z}, {-half.x, 0, -half.z}};
-    for (int i = 0; i < 24; ++i) {
-        // Round the rectangle of the hull's outline, six points a side.
-        const int side = i / 6;
-        const float f = static_cast<float>(i % 6) / 6.0f;
-        const glm::vec3 local = corners[side] + (corners[(side + 1) % 4] - corners[side]) * f;
-        const glm::vec3 p = ship.Position() + ship.Rotation() * (hull.center + local);
-        for (const BoxCollider* h : boxes) {
-            const GameObject& o = h->gameObject();
-            const glm::vec3 q = glm::inverse(o.Rotation()) * (p - o.Position()) - h->center;
-            const glm::vec3 e = h->size * 0.5f;
+    for (const BoxCollider* h : boxes) {
+        const GameObject& o = h->gameObject();
+        const glm::vec3 e = h->size * 0.5f;
+        const glm::vec3 c = o.Position() + o.Rotation() * h->center;
+        const float apart = glm::length(glm::vec2(c.x - at.x, c.z - at.z)) - reach - std::hypot(e.x, e.z);
+        if (apart >= below) {
+            continue;
+        }
+        const glm::quat back = glm::inverse(o.Rotation());
+        for (int i = 0; i < 24; ++i) {
+            // Round the rectangle of the hull's outline, six points a side.
+            const int side = i / 6;
+            const float f = static_cast<float>(i % 6) / 6.0f;
+            const glm::vec3 local = corners[side] + (corners[(side + 1) % 4] - corners[side]) * f;
+            const glm::vec3 p = at + turn * (hull.center + local);
+            const glm::vec3 q = back * (p - o.Position()) - h->center;
             const float dx = std::max(std::fabs(q.x) - e.x, 0.0f);
             const float dz = std::max(std::fabs(q.z) - e.z, 0.0f);
             nearest = std::min(nearest, static_cast<double>(std::hypot(dx, dz)));
@@ -189,7 +201,7 @@ void TrackTrafficClearance(const GameObject& ship, const BoxCollider& hull,
     if (near.empty()) {
         return;
     }
-    const double clearance = HullClearance(ship, hull, near);
+    const double clearance = HullClearance(ship, hull, near, s_trafficClearance);
     if (clearance < s_trafficClearance) {
         s_trafficClearance = clearance;
         s_trafficClearanceWhere = where;
@@ -416,7 +428,7 @@ TEST_P(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
         double t = 0.0;
         for (; t < 600.0 && !gm->IsGameEnded; t += kFrame) {
             engine->Frame(kFrame);
-            const double clearance = HullClearance(ship->gameObject(), *hull, hurdles);
+            const double clearance = HullClearance(ship->gameObject(), *hull, hurdles, s_clearance);
             if (clearance < s_clearance) {
                 s_clearance = clearance;
                 s_clearanceWhere = where;
