@@ -110,7 +110,7 @@ void BM_HarbourSimulationSpeed(benchmark::State& state) {
     RunHarbour(state, true);
 }
 // Without traffic first, so that the run with it can give each boat's share.
-BENCHMARK(BM_HarbourSimulationSpeedWithoutTraffic)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_HarbourSimulationSpeed)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HarbourSimulationSpeedWithoutTraffic)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_HarbourSimulationSpeed)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -15,6 +15,10 @@ std::string UsageText() {
            "  --render             with --driver: draw every frame offscreen (for the screenshot command)\n"
            "  --size WxH           the window's size, or the offscreen picture's (default: 1280x720)\n"
            "  --tour DIR           draw a fixed walk through the game offscreen into DIR as PNG pictures\n"
+           "  --demo               watch the game play itself: a harbour job and a parking level sailed by\n"
+           "                       the autopilot, in the window (offscreen when there is none); it ends by "
+           "itself\n"
+           "  --pictures DIR       with --demo: draw a picture of each of a few stages into DIR\n"
            "  --headless           run the game in real time without a window\n"
            "  --data-dir DIR       keep the saved game in DIR (default: $XDG_DATA_HOME/quayside)\n"
            "  --assets DIR         read scenes and content from DIR\n"
@@ -77,6 +81,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
                 return false;
             }
             cl.size = std::make_pair(w, h);
+        } else if (a == "--demo") {
+            cl.demo = true;
+        } else if (flag == "--pictures") {
+            if (!needValue(i, flag, &value)) {
+                return false;
+            }
+            if (value.empty()) {
+                *error = "option '--pictures' needs a directory";
+                return false;
+            }
+            cl.picturesDir = std::filesystem::path(value);
         } else if (flag == "--tour") {
             if (!needValue(i, flag, &value)) {
                 return false;
@@ -132,6 +147,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     }
     if (cl.render && !cl.driver) {
         *error = "option '--render' goes with '--driver'";
+        return false;
+    }
+    if (cl.picturesDir && !cl.demo) {
+        *error = "option '--pictures' goes with '--demo'";
+        return false;
+    }
+    if (cl.demo && (cl.driver || cl.tourDir || cl.headless)) {
+        *error = "option '--demo' goes with none of '--driver', '--tour' and '--headless'";
         return false;
     }
     *out = std::move(cl);

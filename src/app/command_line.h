@@ -19,10 +19,12 @@ struct CommandLine {
     std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE, in order
     bool quiet = false;                                         // --quiet: no debug lines on stderr
     bool adsFill = true;                                        // --ads fill|nofill: whether test ads load
-    bool headless = false;                         // --headless: run the game in real time with no window
-    bool render = false;                           // --render (with --driver): draw every frame offscreen
-    std::optional<std::pair<int, int>> size;       // --size WxH: the window or offscreen picture, pixels
-    std::optional<std::filesystem::path> tourDir;  // --tour DIR: render the fixed tour into DIR and exit
+    bool headless = false;                             // --headless: run the game in real time with no window
+    bool render = false;                               // --render (with --driver): draw every frame offscreen
+    std::optional<std::pair<int, int>> size;           // --size WxH: the window or offscreen picture, pixels
+    std::optional<std::filesystem::path> tourDir;      // --tour DIR: render the fixed tour into DIR and exit
+    bool demo = false;                                 // --demo: the game plays itself, then exits
+    std::optional<std::filesystem::path> picturesDir;  // --pictures DIR (with --demo): its pictures
 };
 
 // Parses argv (without the program name). A flag's value follows it ("--data-dir DIR") or is joined to

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "app/driver.h"
@@ -37,18 +38,28 @@ void InstallDesktopSound(Engine& engine) {
     engine.audio().SetBackend(std::move(mixer));
 }
 
-int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop) {
-    std::string error;
-    auto face = DesktopFace::Create(OptionsFor(app, cl, false), &error);
+bool AttachWindowFace(GameApp& app, const CommandLine& cl, std::string* error, bool withSound) {
+    auto face = DesktopFace::Create(OptionsFor(app, cl, false), error);
     if (!face) {
-        std::fprintf(stderr, "quayside: %s\n", error.c_str());
+        return false;
+    }
+    app.engine().SetFace(std::move(face));
+    if (withSound) {
+        InstallDesktopSound(app.engine());
+    }
+    return true;
+}
+
+int RunWindow(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop,
+              const std::function<bool(double)>& afterFrame) {
+    auto* face = dynamic_cast<DesktopFace*>(app.engine().face());
+    if (face == nullptr) {
+        std::fprintf(stderr, "quayside: no window to run in\n");
         app.Shutdown();
         return kNoWindowExitCode;
     }
     DesktopFace& desktop = *face;
     Engine& engine = app.engine();
-    engine.SetFace(std::move(face));
-    InstallDesktopSound(engine);
     DesktopLinkOpener links;
     engine.app().SetLinkOpener(&links);
     using WallClock = std::chrono::steady_clock;
@@ -66,6 +77,9 @@ int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& sto
         last = now;
         const bool away = engine.app().InBackground();
         engine.Frame(away ? 0.0 : seconds);
+        if (afterFrame && !afterFrame(away ? 0.0 : seconds)) {
+            break;
+        }
         if (desktop.Minimised() || away) {
             desktop.WaitForEvents(0.1);
         } else if (!desktop.PacedByDisplay()) {
@@ -81,6 +95,16 @@ int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& sto
         return 1;
     }
     return 0;
+}
+
+int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop) {
+    std::string error;
+    if (!AttachWindowFace(app, cl, &error)) {
+        std::fprintf(stderr, "quayside: %s\n", error.c_str());
+        app.Shutdown();
+        return kNoWindowExitCode;
+    }
+    return RunWindow(app, cl, stop, {});
 }
 
 bool AttachOffscreenFace(GameApp& app, const CommandLine& cl, std::string* error, bool withSound) {

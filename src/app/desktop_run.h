@@ -3,6 +3,7 @@
 // its screenshot command.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,9 +18,18 @@ class Driver;
 // the desktop's sound and link opener. While the app is in the background (the window minimised or
 // without the focus) the frames pass no time and come at a resting pace. Returns the exit code; a window
 // the system refuses (no display, no OpenGL 3.3) is a message on stderr and kNoWindowExitCode, which
-// tools/play.sh takes as the sign to draw the tour instead.
+// tools/play.sh takes as the sign to play the demo offscreen instead.
 inline constexpr int kNoWindowExitCode = 3;
 int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop);
+
+// The two halves of RunDesktop. AttachWindowFace opens the window as the engine's face, with the desktop's
+// sound unless `withSound` is false; false with *error when the system refuses it (the app is left as it
+// was). RunWindow runs the
+// real-time frames on it as RunDesktop does, calling `afterFrame` (when given) after each frame with the
+// seconds that frame passed; its false ends the run. It shuts the app down and returns the exit code.
+bool AttachWindowFace(GameApp& app, const CommandLine& cl, std::string* error, bool withSound = true);
+int RunWindow(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop,
+              const std::function<bool(double)>& afterFrame);
 
 // For `--driver --render`: an offscreen face for the engine, with the desktop's sound unless `withSound`
 // is false (links stay unopened). False with *error.

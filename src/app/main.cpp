@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/command_line.h"
+#include "app/demo.h"
 #include "app/desktop_run.h"
 #include "app/driver.h"
 #include "app/game_app.h"
@@ -85,9 +86,9 @@ int main(int argc, char** argv) {
     // A write beyond a file size limit (ulimit -f) fails like a full disk, instead of ending the game
     // before it can say that it could not save.
     std::signal(SIGXFSZ, SIG_IGN);
-    // The tour plays a first launch: on a saved game of its own, unless it is given one.
+    // The tour and the demo play a first launch: on a saved game of their own, unless given one.
     std::filesystem::path tourData;
-    if (cl.tourDir && !cl.dataDir) {
+    if ((cl.tourDir || cl.demo) && !cl.dataDir) {
         std::string pattern = (std::filesystem::temp_directory_path() / "quayside-tour-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             std::fprintf(stderr, "quayside: cannot make a folder for the tour's saved game in %s\n",
@@ -105,6 +106,17 @@ int main(int argc, char** argv) {
     if (cl.tourDir) {
         const int code = qs::RunTour(app, cl, std::cout);
         app.Shutdown();
+        if (!tourData.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(tourData, ec);
+        }
+        return code;
+    }
+    if (cl.demo) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            std::signal(signal, OnSignal);
+        }
+        const int code = qs::RunDemo(app, cl, g_stop, std::cout);
         if (!tourData.empty()) {
             std::error_code ec;
             std::filesystem::remove_all(tourData, ec);

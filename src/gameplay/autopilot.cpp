@@ -34,12 +34,17 @@ constexpr float kBrakingShare = 0.3f;
 // Speeds through the berth's approach, m/s: the last stretch is sailed at a crawl.
 constexpr float kCrawl = 1.2f;
 constexpr float kHoldDistance = 4.0f;  // metres from the berth's centre: from here on it holds
-// Traffic: how far ahead it looks (s), how often (s), and the room kept beyond both hulls (m).
-constexpr float kTrafficHorizon = 30.0f;
+// Traffic: how far ahead it looks (s), in steps of (s), how often it looks again (s of game time), and
+// the room kept between the hulls (m, beyond circles round each hull's corners).
+constexpr float kTrafficHorizon = 40.0f;
 constexpr float kTrafficSample = 0.5f;
-constexpr float kTrafficRoom = 25.0f;
-constexpr float kTrafficRange = 600.0f;  // boats farther than this are not considered
+constexpr double kTrafficEvery = 0.25;
+constexpr float kTrafficRoom = 20.0f;
+constexpr float kTrafficRange = 700.0f;  // boats farther than this are not considered
 constexpr double kGiveWayHold = 2.0;     // seconds a slow-down is kept before speeding up again
+// The speeds it weighs against the traffic, as shares of the planned speed (fastest first); full ahead is
+// weighed too when none of them keeps clear.
+constexpr float kTrafficShares[] = {1.0f, 0.75f, 0.5f, 0.25f, 0.0f};
 
 glm::vec2 Xz(const glm::vec3& v) {
     return {v.x, v.z};
@@ -64,16 +69,38 @@ float Wrap(float angle) {
     return angle;
 }
 
-// A ship's distance covered in t seconds going from speed v0 toward `wanted` with the given rates.
-float Covered(float v0, float wanted, float accel, float brake, float t) {
-    const float rate = wanted >= v0 ? accel : brake;
-    const float change = std::fabs(wanted - v0);
-    const float tChange = rate > 0.0f ? change / rate : 0.0f;
-    if (t <= tChange) {
-        const float a = wanted >= v0 ? rate : -rate;
-        return v0 * t + 0.5f * a * t * t;
+// The throttle that keeps `wanted` m/s against the drag at a top speed of `maxSpeed`, plus the correction
+// for the difference, as the helm gives it.
+float ThrottleFor(float wanted, float speed, float maxSpeed) {
+    const float share = wanted / maxSpeed;
+    const float keep = 0.95f * share * std::fabs(share) + 0.05f * share;
+    return keep + kSpeedGain * (wanted - speed);
+}
+
+// The ship's way along its bow over the traffic horizon when the helm holds `wanted`: its thrust (less
+// astern) against the drag along the keel, as the ship model has them, in steps of kTrafficSample.
+// distance[i] is how far it has gone after i steps.
+template <std::size_t N>
+void SpeedProfile(const ShipPhysics& ship, float speed, float wanted, std::array<float, N>& distance) {
+    const float maxSpeed = std::max(ship.maxSpeed, 1.0f);
+    const float accel = std::max(ship.acceleration, 0.01f);
+    const float astern = std::clamp(ship.asternShare, 0.0f, 1.0f);
+    float v = speed;
+    float gone = 0.0f;
+    distance[0] = 0.0f;
+    constexpr int kSub = 5;
+    constexpr float dt = kTrafficSample / kSub;
+    for (std::size_t i = 1; i < N; ++i) {
+        for (int k = 0; k < kSub; ++k) {
+            const float t = std::clamp(ThrottleFor(wanted, v, maxSpeed), -1.0f, 1.0f);
+            const float thrust = t >= 0.0f ? t * accel : t * accel * astern;
+            const float s = v / maxSpeed;
+            const float drag = accel * (0.95f * s * std::fabs(s) + 0.05f * s);
+            v += (thrust - drag) * dt;
+            gone += v * dt;
+        }
+        distance[i] = gone;
     }
-    return 0.5f * (v0 + wanted) * tChange + wanted * (t - tChange);
 }
 
 }  // namespace
@@ -153,7 +180,7 @@ bool Autopilot::TurnOn() {
         Boat b;
         b.driver = o.GetComponent<TrafficVehicle>();
         if (auto* box = o.GetComponent<BoxCollider>()) {
-            b.radius = 0.5f * std::max(box->size.x, box->size.z);
+            b.radius = 0.5f * std::hypot(box->size.x, box->size.z);  // round its corners
         }
         m_boats.push_back(b);
     });
@@ -162,6 +189,7 @@ bool Autopilot::TurnOn() {
     State = "sailing";
     m_givingWaySince = -1.0;
     m_trafficLimit = -1.0f;
+    m_trafficCheckedAt = -1.0;
     return true;
 }
 
@@ -208,11 +236,12 @@ glm::vec2 Autopilot::PathPoint(float along) const {
     return Xz(pts.back());
 }
 
-float Autopilot::TrafficSpeed(float along, float speed, float planned, float shipRadius) {
+float Autopilot::TrafficSpeed(float along, glm::vec2 offset, float speed, float planned, float shipRadius) {
     const ShipPhysics* ship = Gameplay::Instance()->gameObject().GetComponent<ShipPhysics>();
-    const float accel = ship != nullptr ? std::max(ship->acceleration, 0.05f) : 0.5f;
-    const float brake = accel * kBrakingShare;
-    const glm::vec2 here = PathPoint(along);
+    if (ship == nullptr) {
+        return planned;
+    }
+    const glm::vec2 here = PathPoint(along) + offset;
     constexpr int kSamples = static_cast<int>(kTrafficHorizon / kTrafficSample) + 1;
     // Each boat's course ahead, as its driver will sail it: straight at its speed to each waypoint in turn.
     std::vector<std::pair<float, std::array<glm::vec2, kSamples>>> courses;
@@ -252,11 +281,16 @@ float Autopilot::TrafficSpeed(float along, float speed, float planned, float shi
     if (courses.empty()) {
         return planned;
     }
+    // The nearest the hulls come over the horizon with the helm holding `wanted`: the ship along its path
+    // (its present offset from the path fading out over the first ten seconds), each boat along its course.
+    std::array<float, kSamples> gone{};
     const auto clearance = [&](float wanted) {
+        SpeedProfile(*ship, speed, wanted, gone);
         float nearest = 1e9f;
         for (int i = 0; i < kSamples; ++i) {
             const float t = static_cast<float>(i) * kTrafficSample;
-            const glm::vec2 p = PathPoint(along + Covered(speed, wanted, accel, brake, t));
+            const glm::vec2 p = PathPoint(along + gone[static_cast<std::size_t>(i)]) +
+                                offset * std::max(0.0f, 1.0f - t / 10.0f);
             for (const auto& [radius, at] : courses) {
                 nearest = std::min(nearest,
                                    glm::distance(p, at[static_cast<std::size_t>(i)]) - radius - shipRadius);
@@ -264,17 +298,26 @@ float Autopilot::TrafficSpeed(float along, float speed, float planned, float shi
         }
         return nearest;
     };
-    const float candidates[] = {planned, planned * 0.5f, 0.0f};
+    // The fastest speed up to the planned one that keeps clear; failing that, full ahead when it keeps
+    // clear (out of a boat's way rather than stopped in it); failing that, whichever keeps the most room.
     float best = planned;
     float bestRoom = -1e9f;
-    for (float c : candidates) {
-        const float room = clearance(c);
+    for (float share : kTrafficShares) {
+        const float candidate = planned * share;
+        const float room = clearance(candidate);
         if (room >= kTrafficRoom) {
-            return c;
+            return candidate;
         }
         if (room > bestRoom) {
             bestRoom = room;
-            best = c;
+            best = candidate;
+        }
+    }
+    const float full = std::max(ship->maxSpeed, planned);
+    if (full > planned) {
+        const float room = clearance(full);
+        if (room >= kTrafficRoom || room > bestRoom) {
+            return full;
         }
     }
     return best;
@@ -389,26 +432,30 @@ void Autopilot::Update() {
 
     const char* state = remaining < 3.0f * length ? "approaching" : "sailing";
     // Traffic: a slower speed that keeps clear is kept a little while before speeding up again.
-    if (!m_boats.empty()) {
-        const float shipRadius = 0.5f * length;
+    const double now = engine().clock().gameTime;
+    if (!m_boats.empty() && (m_trafficCheckedAt < 0.0 || now - m_trafficCheckedAt >= kTrafficEvery - 1e-9 ||
+                             now < m_trafficCheckedAt)) {
+        // A few times a second: the hull's reach round its corners, and where it is on the path.
+        m_trafficCheckedAt = now;
+        const float shipRadius = 0.5f * std::hypot(length, std::max(ship->beam, 1.0f));
         float travelled = std::max(done, 0.0f);
         for (int i = 0; i < Leg; ++i) {
             travelled +=
                 glm::distance(Xz(pts[static_cast<std::size_t>(i)]), Xz(pts[static_cast<std::size_t>(i + 1)]));
         }
-        const float limit = TrafficSpeed(travelled, std::max(speed, 0.0f), wanted, shipRadius);
-        const double now = engine().clock().gameTime;
-        if (limit < wanted - 0.01f) {
+        const glm::vec2 offset = pos - PathPoint(travelled);
+        const float limit = TrafficSpeed(travelled, offset, speed, wanted, shipRadius);
+        if (std::fabs(limit - wanted) > 0.01f) {
             m_trafficLimit = limit;
             m_givingWaySince = now;
         } else if (m_givingWaySince >= 0.0 && now - m_givingWaySince > kGiveWayHold) {
             m_trafficLimit = -1.0f;
             m_givingWaySince = -1.0;
         }
-        if (m_trafficLimit >= 0.0f && m_trafficLimit < wanted) {
-            wanted = m_trafficLimit;
-            state = "giving way";
-        }
+    }
+    if (m_trafficLimit >= 0.0f && std::fabs(m_trafficLimit - wanted) > 0.01f) {
+        state = m_trafficLimit < wanted ? "giving way" : "clearing a boat's way";
+        wanted = m_trafficLimit;
     }
 
     float throttle;
@@ -421,9 +468,7 @@ void Autopilot::Update() {
         steer = kSteerGain * Wrap(HeadingOf(legDir) - heading) - kSteerDamping * yawRate;
     } else {
         // What it takes to keep `wanted` against the drag, and a correction for the difference.
-        const float share = wanted / maxSpeed;
-        const float keep = 0.95f * share * std::fabs(share) + 0.05f * share;
-        throttle = keep + kSpeedGain * (wanted - speed);
+        throttle = ThrottleFor(wanted, speed, maxSpeed);
     }
     TargetSpeed = wanted;
     State = state;

@@ -36,8 +36,9 @@ public:
 
     // What the overlay shows.
     bool IsOn = false;
-    std::string State = "off";     // off, sailing, approaching, giving way, holding, arrived
-    int Leg = 0;                   // the leg of the path being sailed (from point Leg to Leg + 1)
+    std::string State =
+        "off";    // off, sailing, approaching, giving way, clearing a boat's way, holding, arrived
+    int Leg = 0;  // the leg of the path being sailed (from point Leg to Leg + 1)
     float DistanceToBerth = 0.0f;  // metres along the path
     float TargetSpeed = 0.0f;      // m/s
     float Throttle = 0.0f;         // as given, -1 to 1
@@ -61,15 +62,17 @@ private:
     };
     void Release(const char* state);
     void Drive(float throttle, float steer);
-    // The fastest of the planned speed, half of it and a stop that keeps clear of every boat over the
-    // next seconds (the ship along its path from `along` metres, each boat along its course).
-    float TrafficSpeed(float along, float speed, float planned, float shipRadius);
+    // The speed to hold for the traffic: the fastest share of the planned speed that keeps clear of every
+    // boat over the next seconds (the ship along its path from `along` metres, `offset` off it, each boat
+    // along its course), else full ahead when that keeps clear, else whichever keeps the most room.
+    float TrafficSpeed(float along, glm::vec2 offset, float speed, float planned, float shipRadius);
     glm::vec2 PathPoint(float along) const;
 
     Handle<GuidePath> m_path;
     std::vector<Boat> m_boats;
     double m_givingWaySince = -1.0;
-    float m_trafficLimit = -1.0f;
+    float m_trafficLimit = -1.0f;      // the speed held for the traffic, or -1
+    double m_trafficCheckedAt = -1.0;  // game time of the last look at the traffic
 };
 
 }  // namespace qs

@@ -24,6 +24,8 @@ std::string Describe(const CommandLine& cl) {
     text += " dataDir=" + (cl.dataDir ? cl.dataDir->string() : "-");
     text += " assetsDir=" + (cl.assetsDir ? cl.assetsDir->string() : "-");
     text += " runSeconds=" + (cl.runSeconds ? std::to_string(*cl.runSeconds) : "-");
+    text +=
+        " demo=" + std::to_string(cl.demo) + " pictures=" + (cl.picturesDir ? cl.picturesDir->string() : "-");
     for (const auto& [key, value] : cl.settings) {
         text += " set " + key + "=" + value;
     }
@@ -60,6 +62,15 @@ TEST(ParseCommandLineTest, AcceptsEveryOptionInBothSpellings) {
         {{"--assets=/game/assets"}, with([](CommandLine& c) { c.assetsDir = "/game/assets"; })},
         {{"--run-seconds", "2.5"}, with([](CommandLine& c) { c.runSeconds = 2.5; })},
         {{"--run-seconds=0"}, with([](CommandLine& c) { c.runSeconds = 0.0; })},
+        {{"--demo"}, with([](CommandLine& c) { c.demo = true; })},
+        {{"--pictures", "/tmp/demo", "--demo"}, with([](CommandLine& c) {
+             c.demo = true;
+             c.picturesDir = "/tmp/demo";
+         })},
+        {{"--demo", "--pictures=shots"}, with([](CommandLine& c) {
+             c.demo = true;
+             c.picturesDir = "shots";
+         })},
         {{"--set", "store_id=com.example.game", "--set=a=b=c", "--set", "empty="}, with([](CommandLine& c) {
              c.settings = {{"store_id", "com.example.game"}, {"a", "b=c"}, {"empty", ""}};
          })},
@@ -112,6 +123,12 @@ TEST(ParseCommandLineTest, RefusesBadArgumentsWithAClearMessage) {
         {{"--set", "=value"}, "option '--set' needs KEY=VALUE, got '=value'"},
         {{"--set", "--quiet"}, "option '--set' needs a value, got the option '--quiet'"},
         {{"--driver", "--data-dir", "/d", "--nope"}, "unknown option '--nope'"},
+        {{"--pictures", "/tmp/demo"}, "option '--pictures' goes with '--demo'"},
+        {{"--demo", "--pictures"}, "option '--pictures' needs a value"},
+        {{"--demo", "--pictures="}, "option '--pictures' needs a directory"},
+        {{"--demo", "--driver"}, "option '--demo' goes with none of '--driver', '--tour' and '--headless'"},
+        {{"--headless", "--demo"}, "option '--demo' goes with none of '--driver', '--tour' and '--headless'"},
+        {{"--demo=yes"}, "unknown option '--demo=yes'"},
     };
     for (const Case& c : cases) {
         CommandLine parsed;
@@ -123,8 +140,9 @@ TEST(ParseCommandLineTest, RefusesBadArgumentsWithAClearMessage) {
 
 TEST(ParseCommandLineTest, TheUsageNamesEveryOption) {
     const std::string usage = UsageText();
-    for (const char* option : {"--driver", "--data-dir DIR", "--assets DIR", "--set KEY=VALUE",
-                               "--run-seconds S", "--quiet", "--help", "--version"}) {
+    for (const char* option :
+         {"--driver", "--data-dir DIR", "--assets DIR", "--set KEY=VALUE", "--run-seconds S", "--quiet",
+          "--help", "--version", "--demo", "--pictures DIR"}) {
         EXPECT_THAT(usage, HasSubstr(option));
     }
     EXPECT_EQ(usage.rfind("Usage: quayside [OPTIONS]\n", 0), 0u);

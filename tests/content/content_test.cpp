@@ -1,8 +1,10 @@
 // Every job of every port and every parking level of the game's own scene, sailed by the autopilot with
 // the traffic running: each job from its start pose to a completed berth before its timer runs out (the
 // cargo jobs with the slowest cargo ship, the passenger jobs with the slowest passenger ship), each level
-// from its start pose to a win without touching a hurdle. A job or level that cannot be done is a fault of
-// the map. Prints the tightest job's margin (time left) and the smallest clearance to a hurdle.
+// from its start pose to a win without touching a hurdle, and nowhere a touch of a traffic boat (the
+// autopilot gives way to them). A job or level that cannot be done is a fault of the map. Prints the
+// tightest job's margin (time left), the smallest clearance to a hurdle and the nearest the hull came to a
+// traffic boat's.
 //
 // One engine sails all seven jobs of a port in turn, as a player would: into the port's job point, the
 // row chosen on the list, the set-up, the voyage (its tank filled for coins when it runs dry), the docking
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 
 #include "ambience/traffic_vehicle.h"
 #include "game-state/data_provider.h"
@@ -62,6 +66,9 @@ double s_clearance = std::numeric_limits<double>::infinity();
 int s_trafficContacts = 0;
 int s_refills = 0;  // tanks filled on the way
 std::string s_clearanceWhere;
+// The nearest the player ship's hull came to a traffic boat's while the autopilot sailed it.
+double s_trafficClearance = std::numeric_limits<double>::infinity();
+std::string s_trafficClearanceWhere;
 
 // "05:49" on the timer, in seconds.
 int TimerSeconds(const PlayUI& ui) {
@@ -96,7 +103,44 @@ Button* ButtonRunning(GameObject* panel, const char* op) {
     return found;
 }
 
-// Records what the ship it is put on touches.
+// The nearest the hull (its outline, sampled) comes to any of the boxes (hurdles, traffic boats), on the
+// water's plane; boxes that cannot come nearer than `below` (their centres too far apart for their sizes)
+// are passed over, and with none nearer the answer is infinity.
+double HullClearance(const GameObject& ship, const BoxCollider& hull,
+                     const std::vector<const BoxCollider*>& boxes,
+                     double below = std::numeric_limits<double>::infinity()) {
+    double nearest = std::numeric_limits<double>::infinity();
+    const glm::vec3 half = hull.size * 0.5f;
+    const glm::vec3 at = ship.Position();
+    const glm::quat turn = ship.Rotation();
+    const float reach = std::hypot(half.x, half.z) + glm::length(glm::vec2(hull.center.x, hull.center.z));
+    const glm::vec3 corners[] = {
+        {-half.x, 0, half.z}, {half.x, 0, half.z}, {half.x, 0, -half.z}, {-half.x, 0, -half.z}};
+    for (const BoxCollider* h : boxes) {
+        const GameObject& o = h->gameObject();
+        const glm::vec3 e = h->size * 0.5f;
+        const glm::vec3 c = o.Position() + o.Rotation() * h->center;
+        const float apart = glm::length(glm::vec2(c.x - at.x, c.z - at.z)) - reach - std::hypot(e.x, e.z);
+        if (apart >= below) {
+            continue;
+        }
+        const glm::quat back = glm::inverse(o.Rotation());
+        for (int i = 0; i < 24; ++i) {
+            // Round the rectangle of the hull's outline, six points a side.
+            const int side = i / 6;
+            const float f = static_cast<float>(i % 6) / 6.0f;
+            const glm::vec3 local = corners[side] + (corners[(side + 1) % 4] - corners[side]) * f;
+            const glm::vec3 p = at + turn * (hull.center + local);
+            const glm::vec3 q = back * (p - o.Position()) - h->center;
+            const float dx = std::max(std::fabs(q.x) - e.x, 0.0f);
+            const float dz = std::max(std::fabs(q.z) - e.z, 0.0f);
+            nearest = std::min(nearest, static_cast<double>(std::hypot(dx, dz)));
+        }
+    }
+    return nearest;
+}
+
+// Records what the ship it is put on touches, and when.
 class ContactRecorder : public ComponentOf<ContactRecorder> {
 public:
     static constexpr const char* kClassName = "ContactRecorder";
@@ -104,14 +148,64 @@ public:
     std::vector<std::string> touched;
     void OnCollisionEnter(const Contact& contact) override {
         if (contact.other != nullptr) {
-            touched.push_back(contact.other->Path());
+            char when[64];
+            std::snprintf(when, sizeof when, " at %.1f s of game time", engine().clock().gameTime);
+            touched.push_back(contact.other->Path() + when);
         }
     }
 };
 
-bool IsTrafficBoat(Engine& engine, const std::string& path) {
-    GameObject* o = engine.world().FindByPath(path);
+// The path of a touched object, without the time.
+std::string TouchedPath(const std::string& touch) {
+    return touch.substr(0, touch.find(' '));
+}
+
+bool IsTrafficBoat(Engine& engine, const std::string& touch) {
+    GameObject* o = engine.world().FindByPath(TouchedPath(touch));
     return o != nullptr && o->GetComponent<TrafficVehicle>() != nullptr;
+}
+
+// The hull boxes of the scene's traffic boats.
+std::vector<const BoxCollider*> TrafficHulls(Engine& engine) {
+    std::vector<const BoxCollider*> hulls;
+    engine.world().ForEachObject([&](GameObject& o) {
+        if (o.GetComponent<TrafficVehicle>() != nullptr) {
+            if (const auto* box = o.GetComponent<BoxCollider>()) {
+                hulls.push_back(box);
+            }
+        }
+    });
+    return hulls;
+}
+
+// Every touch of a traffic boat is a failure: the autopilot gives way to them.
+void ExpectNoTrafficTouched(Engine& engine, std::vector<std::string>& touched, const std::string& where) {
+    for (const std::string& other : touched) {
+        if (IsTrafficBoat(engine, other)) {
+            ++s_trafficContacts;
+            ADD_FAILURE() << where << ": the player ship touched the traffic boat " << other;
+        }
+    }
+    touched.clear();
+}
+
+// Keeps the smallest hull-to-hull distance to traffic while the autopilot sails.
+void TrackTrafficClearance(const GameObject& ship, const BoxCollider& hull,
+                           const std::vector<const BoxCollider*>& boats, const std::string& where) {
+    std::vector<const BoxCollider*> near;
+    for (const BoxCollider* b : boats) {
+        if (glm::distance(b->gameObject().Position(), ship.Position()) < 150.0f) {
+            near.push_back(b);
+        }
+    }
+    if (near.empty()) {
+        return;
+    }
+    const double clearance = HullClearance(ship, hull, near, s_trafficClearance);
+    if (clearance < s_trafficClearance) {
+        s_trafficClearance = clearance;
+        s_trafficClearanceWhere = where;
+    }
 }
 
 class Harbour {
@@ -131,6 +225,8 @@ public:
         EXPECT_TRUE(m_engine->LoadSceneNow("GamePlay"));
         m_engine->Frame(kFrame);
         m_contacts = Gameplay::Instance()->gameObject().AddComponent<ContactRecorder>();
+        m_hull = Gameplay::Instance()->gameObject().GetComponent<BoxCollider>();
+        m_boats = TrafficHulls(*m_engine);
     }
 
     Engine& engine() { return *m_engine; }
@@ -147,6 +243,10 @@ public:
                 return true;
             }
             m_engine->Frame(kFrame);
+            const Autopilot* pilot = Autopilot::Instance();
+            if (m_hull != nullptr && pilot != nullptr && pilot->IsOn) {
+                TrackTrafficClearance(Gameplay::Instance()->gameObject(), *m_hull, m_boats, m_where);
+            }
         }
         return done();
     }
@@ -174,6 +274,7 @@ public:
         ASSERT_TRUE(row->Click(&error)) << error;
         ASSERT_TRUE(RunUntil(kSetUpLimit, [&] { return levels->IsInJob; })) << "the job starts";
         const std::string job = LevelData::Instance()->gameObject().Path();
+        m_where = job + " with " + GameManager::Instance()->SelectedShip->Name;
         ASSERT_TRUE(RunUntil(2.5, [&] { return TimerSeconds(*ui) > 0; })) << "the timer runs";
         Autopilot* pilot = Autopilot::Instance();
         ASSERT_NE(pilot, nullptr);
@@ -219,11 +320,7 @@ public:
                             << pilot->DistanceToBerth << " m to go";
         ASSERT_TRUE(ship->IsParked) << job << ": the time ran out " << pilot->DistanceToBerth
                                     << " m from the berth (" << pilot->State << ")";
-        // Brushing a traffic boat costs hull, not the job: counted and reported.
-        for (const std::string& other : m_contacts->touched) {
-            s_trafficContacts += IsTrafficBoat(*m_engine, other) ? 1 : 0;
-        }
-        m_contacts->touched.clear();
+        ExpectNoTrafficTouched(*m_engine, m_contacts->touched, m_where);
         const double margin = lastTime;
         if (margin < s_tightest.margin) {
             s_tightest = {margin, job + " with " + GameManager::Instance()->SelectedShip->Name};
@@ -242,6 +339,9 @@ private:
     int m_port;
     std::unique_ptr<Engine> m_engine;
     ContactRecorder* m_contacts = nullptr;
+    const BoxCollider* m_hull = nullptr;
+    std::vector<const BoxCollider*> m_boats;
+    std::string m_where;  // the job being sailed
 };
 
 struct PortCase {
@@ -263,9 +363,10 @@ TEST_P(ContentJobsTest, EveryJobOfThePortIsDockedInTime) {
         }
     }
     std::printf(
-        "tightest job so far: %s, %.0f s left; contacts with traffic boats so far: %d; tanks filled on "
-        "the way so far: %d\n",
-        s_tightest.where.c_str(), s_tightest.margin, s_trafficContacts, s_refills);
+        "tightest job so far: %s, %.0f s left; contacts with traffic boats so far: %d; nearest to a traffic "
+        "boat so far: %.1f m (%s); tanks filled on the way so far: %d\n",
+        s_tightest.where.c_str(), s_tightest.margin, s_trafficContacts, s_trafficClearance,
+        s_trafficClearanceWhere.c_str(), s_refills);
 }
 
 std::string PortCaseName(const ::testing::TestParamInfo<PortCase>& p) {
@@ -280,31 +381,6 @@ INSTANTIATE_TEST_SUITE_P(AllPorts, ContentJobsTest,
                                            PortCase{5, true}, PortCase{6, true}, PortCase{7, true},
                                            PortCase{8, true}),
                          PortCaseName);
-
-// The nearest the hull (its outline, sampled) comes to a hurdle's box, on the water's plane.
-double HullClearance(const GameObject& ship, const BoxCollider& hull,
-                     const std::vector<const BoxCollider*>& hurdles) {
-    double nearest = std::numeric_limits<double>::infinity();
-    const glm::vec3 half = hull.size * 0.5f;
-    const glm::vec3 corners[] = {
-        {-half.x, 0, half.z}, {half.x, 0, half.z}, {half.x, 0, -half.z}, {-half.x, 0, -half.z}};
-    for (int i = 0; i < 24; ++i) {
-        // Round the rectangle of the hull's outline, six points a side.
-        const int side = i / 6;
-        const float f = static_cast<float>(i % 6) / 6.0f;
-        const glm::vec3 local = corners[side] + (corners[(side + 1) % 4] - corners[side]) * f;
-        const glm::vec3 p = ship.Position() + ship.Rotation() * (hull.center + local);
-        for (const BoxCollider* h : hurdles) {
-            const GameObject& o = h->gameObject();
-            const glm::vec3 q = glm::inverse(o.Rotation()) * (p - o.Position()) - h->center;
-            const glm::vec3 e = h->size * 0.5f;
-            const float dx = std::max(std::fabs(q.x) - e.x, 0.0f);
-            const float dz = std::max(std::fabs(q.z) - e.z, 0.0f);
-            nearest = std::min(nearest, static_cast<double>(std::hypot(dx, dz)));
-        }
-    }
-    return nearest;
-}
 
 // Each ship of the catalogue, since any ship the player owns may be taken into the parking levels.
 class ContentParkingTest : public ::testing::TestWithParam<int> {};
@@ -346,14 +422,19 @@ TEST_P(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
             }
         }
         ASSERT_FALSE(hurdles.empty()) << "level " << id << " has no hurdle";
+        const std::vector<const BoxCollider*> boats = TrafficHulls(*engine);
+        const std::string where = "level " + std::to_string(id) + " with " + gm->SelectedShip->Name;
         const int coins = gm->Currency;
         double t = 0.0;
         for (; t < 600.0 && !gm->IsGameEnded; t += kFrame) {
             engine->Frame(kFrame);
-            const double clearance = HullClearance(ship->gameObject(), *hull, hurdles);
+            const double clearance = HullClearance(ship->gameObject(), *hull, hurdles, s_clearance);
             if (clearance < s_clearance) {
                 s_clearance = clearance;
-                s_clearanceWhere = "level " + std::to_string(id) + " with " + gm->SelectedShip->Name;
+                s_clearanceWhere = where;
+            }
+            if (pilot->IsOn) {
+                TrackTrafficClearance(ship->gameObject(), *hull, boats, where);
             }
         }
         // Won as the player sees it: the result panel, the reward paid, no hurdle touched.
@@ -364,18 +445,21 @@ TEST_P(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
             << "level " << id << " is lost";
         EXPECT_EQ(gm->Currency, coins + gm->SelectedLevel->Reward) << "level " << id;
         for (const std::string& other : contacts->touched) {
-            GameObject* o = engine->world().FindByPath(other);
+            GameObject* o = engine->world().FindByPath(TouchedPath(other));
             EXPECT_FALSE(o != nullptr && o->tag == "Hurdle")
                 << "level " << id << " touched the hurdle " << other;
         }
+        ExpectNoTrafficTouched(*engine, contacts->touched, where);
         if (t > slowest) {
             slowest = t;
             slowestLevel = id;
         }
     }
     std::printf(
-        "smallest clearance to a hurdle so far: %.2f m (%s); Ship%d's slowest win: level %d in %.0f s\n",
-        s_clearance, s_clearanceWhere.c_str(), shipIndex + 1, slowestLevel, slowest);
+        "smallest clearance to a hurdle so far: %.2f m (%s); nearest to a traffic boat so far: %.1f m (%s); "
+        "Ship%d's slowest win: level %d in %.0f s\n",
+        s_clearance, s_clearanceWhere.c_str(), s_trafficClearance, s_trafficClearanceWhere.c_str(),
+        shipIndex + 1, slowestLevel, slowest);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllShips, ContentParkingTest,

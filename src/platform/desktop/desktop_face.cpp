@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "platform/desktop/gl.h"
@@ -166,6 +167,15 @@ void DesktopFace::WaitForEvents(double seconds) {
 
 bool DesktopFace::PacedByDisplay() const {
     return !m_impl->options.offscreen && SDL_GL_GetSwapInterval() != 0;
+}
+
+bool DesktopFace::OnScreen() const {
+    if (m_impl->options.offscreen) {
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr ||
+           (std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy");
 }
 
 void DesktopFace::Input(Engine& engine) {

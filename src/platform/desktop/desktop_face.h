@@ -60,6 +60,9 @@ public:
     void WaitForEvents(double seconds);
     // Whether presenting waits for the display (vsync), so the main loop need not pace itself.
     bool PacedByDisplay() const;
+    // Whether its pictures reach a screen: false offscreen, and for a window on SDL's offscreen or dummy
+    // video driver (where SDL falls back to when it finds no display).
+    bool OnScreen() const;
     // Whether the render phase draws (true unless told otherwise). Off, frames run without drawing (the
     // tour between its pictures) and the last frame drawn stays the one a screenshot saves.
     void SetDrawing(bool drawing);

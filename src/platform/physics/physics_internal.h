@@ -5,7 +5,8 @@
 // Sections: 1. Poses and conversions   2. Records   3. Shapes   4. PhysicsWorld::Impl
 //
 // How our components map onto Bullet:
-//   Rigidbody                 one btRigidBody whose shape is a compound of its solid colliders
+//   Rigidbody                 one btRigidBody whose shape is a compound of its solid colliders (an
+//                             ambient one is kinematic to Bullet: the sync carries it by its velocity)
 //   solid collider, on a body a child of that compound (its pose in the body's frame)
 //   trigger collider, on body its own collision object that follows the body (no contact response)
 //   static collider           its own static collision object that follows its object
@@ -94,7 +95,7 @@ enum Group : int {
     kGroupKinematic = 4,     // kinematic bodies
     kGroupTrigger = 8,       // static triggers
     kGroupBodyTrigger = 16,  // triggers that belong to a body
-    kGroupAmbient = 32,      // dynamic bodies that no trigger notices and that never touch each other
+    kGroupAmbient = 32,      // ambient bodies: they meet dynamic bodies only
 };
 int MaskOf(int group);
 
@@ -135,6 +136,18 @@ struct ColliderRecord {
     uint64_t bodyVersion = 0;        // the world's body version then
     BodyRecord* wantBody = nullptr;  // the body it belongs to, as looked up
     bool wantParked = false;         // it belongs to a body that is not simulated
+    // The collider's own fields as the shape was last checked against them (their bits): while they, its
+    // centre, its trigger flag and its chain stay the same, so do its shape and place.
+    struct Inputs {
+        glm::vec3 size{0.0f};  // Box
+        float radius = 0.0f;   // Sphere, Capsule
+        float height = 0.0f;   // Capsule
+        int axis = 0;          // Capsule
+        glm::vec3 centre{0.0f};
+        int trigger = 0;
+    };
+    Inputs checked;
+    bool checkedValid = false;
 
     bool IsTrigger() const { return place == Place::StaticTrigger || place == Place::BodyTrigger; }
     bool Live() const;
@@ -147,8 +160,9 @@ struct BodyRecord {
     Rigidbody* owner = nullptr;  // null once it has left the simulation
     uint64_t id = 0;
     bool dead = false;
-    bool inWorld = false;  // added to Bullet's world
-    bool rebuild = true;   // its compound or mass changed: rebuilt at the next sync
+    bool inWorld = false;     // added to Bullet's world
+    bool rebuild = true;      // its compound or mass changed: rebuilt at the next sync
+    bool byVelocity = false;  // built as an ambient body: each step carries it along its owner's velocity
 
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
@@ -167,6 +181,7 @@ struct BodyRecord {
     glm::vec3 freezeRotation{-1.0f};
 
     Pose written;               // dynamic: its object's pose as last written back or followed
+    Pose carried;               // by velocity: where this step takes it, written back after the step
     uint64_t writtenStamp = 0;  // its object's transform stamp right after the last write-back
     int depth = 0;              // parents above its object, for the order of write-back
 };
@@ -292,6 +307,7 @@ struct PhysicsWorld::Impl {
     void Detach(detail::ColliderRecord& record);
     void RebuildBody(detail::BodyRecord& record);
     void SyncBodyPose(detail::BodyRecord& record);
+    void CarryByVelocity(detail::BodyRecord& record);
     void WriteBack();
 
     // Pairs and callbacks (physics_events.cpp)

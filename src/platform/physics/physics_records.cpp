@@ -86,7 +86,7 @@ int MaskOf(int group) {
         case kGroupKinematic:
             return kGroupDynamic | kGroupTrigger | kGroupBodyTrigger | kGroupAmbient;
         case kGroupAmbient:
-            return kGroupStatic | kGroupDynamic | kGroupKinematic;
+            return kGroupDynamic;
         case kGroupTrigger:
             return kGroupDynamic | kGroupKinematic | kGroupBodyTrigger;
         case kGroupBodyTrigger:

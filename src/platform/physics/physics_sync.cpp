@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -42,6 +43,33 @@ Rigidbody* FindRigidbody(const GameObject& object) {
     return nullptr;
 }
 
+// A collider's own shape fields, centre and trigger flag, read for its shape's type (which a collider keeps).
+ColliderRecord::Inputs InputsOf(const Collider& collider, ColliderShape::Type type) {
+    ColliderRecord::Inputs in;
+    switch (type) {
+        case ColliderShape::Type::Box:
+            in.size = static_cast<const BoxCollider&>(collider).size;
+            break;
+        case ColliderShape::Type::Sphere:
+            in.radius = static_cast<const SphereCollider&>(collider).radius;
+            break;
+        case ColliderShape::Type::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+            in.radius = capsule.radius;
+            in.height = capsule.height;
+            in.axis = capsule.axis;
+            break;
+        }
+    }
+    in.centre = collider.center;
+    in.trigger = collider.isTrigger ? 1 : 0;
+    return in;
+}
+
+bool SameInputs(const ColliderRecord::Inputs& a, const ColliderRecord::Inputs& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 int Depth(const GameObject& object) {
     int depth = 0;
     for (const GameObject* o = object.parent(); o != nullptr; o = o->parent()) {
@@ -80,8 +108,10 @@ void PhysicsWorld::Impl::Sync() {
     for (auto& b : bodies) {
         SyncBodySettings(*b);
     }
+    int placed = 0;
     for (auto& c : colliders) {
         SyncCollider(*c);
+        placed += c->place != Place::None ? 1 : 0;
     }
     simulatedBodies = 0;
     for (auto& b : bodies) {
@@ -91,8 +121,7 @@ void PhysicsWorld::Impl::Sync() {
         SyncBodyPose(*b);
         ++simulatedBodies;
     }
-    simulatedColliders = static_cast<int>(std::count_if(
-        colliders.begin(), colliders.end(), [](const auto& c) { return c->place != Place::None; }));
+    simulatedColliders = placed;
     retiredShapes.clear();
 }
 
@@ -165,6 +194,14 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     // body, scale and (for a static collider) world pose are as they were.
     const uint64_t stamp = object.TransformStamp();
     const bool chainSame = stamp == c.stamp && c.bodyVersion == bodyVersion;
+    // The common case, cheaply: nothing about it changed since the last sync found it as it was built.
+    if (chainSame && c.checkedValid && c.hasShape &&
+        ((c.wantBody == nullptr && c.body == nullptr) ||
+         (c.wantBody != nullptr && c.wantBody == c.body && !c.body->rebuild)) &&
+        SameInputs(InputsOf(collider, c.builtShape.type), c.checked)) {
+        return;
+    }
+    c.checkedValid = false;
     if (!chainSame) {
         // Which body it belongs to: looked up again when its parents or the set of bodies changed.
         const uint64_t key = ChainKey(object);
@@ -197,10 +234,14 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     const glm::vec3 centre = detail::IsFinite(collider.center) ? collider.center : glm::vec3(0.0f);
     if (chainSame && c.wantBody == nullptr && c.body == nullptr && want == c.place && c.hasShape &&
         shape == c.builtShape && detail::SameBits(centre, c.builtCentre)) {
+        c.checked = InputsOf(collider, c.builtShape.type);
+        c.checkedValid = true;
         return;  // a static collider as it was built, where it was: nothing to tell Bullet
     }
     if (chainSame && c.wantBody != nullptr && c.wantBody == c.body && !c.body->rebuild && want == c.place &&
         c.hasShape && shape == c.builtShape && detail::SameBits(centre, c.builtCentre)) {
+        c.checked = InputsOf(collider, c.builtShape.type);
+        c.checkedValid = true;
         return;  // a part of a body, unchanged within it: the body carries it
     }
     c.builtCentre = centre;
@@ -340,14 +381,27 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     const btTransform start = detail::ToBt(b.written * Pose{b.centerOfMass, glm::quat(1, 0, 0, 0)});
     body.setWorldTransform(start);
     body.setInterpolationWorldTransform(start);
-    if (b.kinematic) {
+    // An ambient body keeps its velocity itself; the other kinds keep theirs in Bullet.
+    const bool byVelocity = b.ambient && !b.kinematic;
+    Rigidbody& owner = *b.owner;
+    if (byVelocity && !b.byVelocity) {
+        owner.m_velocity = detail::ToGlm(body.getLinearVelocity()) *
+                           (glm::vec3(1.0f) - detail::LockedAxes(owner.freezePosition));
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    } else if (!byVelocity && b.byVelocity) {
+        body.setLinearVelocity(detail::ToBt(owner.m_velocity));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    b.byVelocity = byVelocity;
+    if (b.kinematic || byVelocity) {
         body.setMassProps(0.0f, btVector3(0, 0, 0));
     } else {
         body.setMassProps(b.mass, detail::ToBt(detail::BodyInertia(b, b.mass)));
     }
     // Set after the mass, which marks a massless body static: a kinematic body is not static to Bullet
     // (it must be stepped so that it gets the velocity of its moves).
-    const int moving = b.kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : 0;
+    const int moving = b.kinematic || byVelocity ? btCollisionObject::CF_KINEMATIC_OBJECT : 0;
     body.setCollisionFlags((body.getCollisionFlags() &
                             ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT)) |
                            moving);
@@ -365,6 +419,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
 void PhysicsWorld::Impl::SyncBodyPose(BodyRecord& b) {
     const GameObject& object = b.owner->gameObject();
     btRigidBody& body = *b.body;
+    if (b.byVelocity) {
+        CarryByVelocity(b);
+        return;
+    }
     if (!b.kinematic && b.writtenStamp != 0 && object.TransformStamp() == b.writtenStamp &&
         b.triggers.empty()) {
         return;  // nothing has moved it since the physics wrote it back
@@ -391,6 +449,29 @@ void PhysicsWorld::Impl::SyncBodyPose(BodyRecord& b) {
     }
 }
 
+void PhysicsWorld::Impl::CarryByVelocity(BodyRecord& b) {
+    const GameObject& object = b.owner->gameObject();
+    btRigidBody& body = *b.body;
+    if (b.writtenStamp == 0 || object.TransformStamp() != b.writtenStamp) {
+        // Game code moved or turned it (or it is new): it goes on from there.
+        b.depth = Depth(object);
+        const Pose objectPose = detail::WorldPose(object);
+        if (detail::IsFinite(objectPose.position)) {
+            b.written = objectPose;
+        }
+    }
+    // Bullet takes the step's move as the velocity with which it pushes what it meets; the turn, made by
+    // game code at once, is no motion of the body.
+    const Pose com{b.centerOfMass, glm::quat(1, 0, 0, 0)};
+    const glm::vec3 moved = b.written.position + b.owner->m_velocity * static_cast<float>(Clock::kFixedStep);
+    b.carried = Pose{detail::IsFinite(moved) ? moved : b.written.position, b.written.rotation};
+    body.setInterpolationWorldTransform(detail::ToBt(b.written * com));
+    body.setWorldTransform(detail::ToBt(b.carried * com));
+    for (ColliderRecord* t : b.triggers) {
+        t->object->setWorldTransform(detail::ToBt(b.carried * com * t->local));
+    }
+}
+
 void PhysicsWorld::Impl::WriteBack() {
     std::vector<BodyRecord*>& moving = writeBackOrder;  // kept between steps: no allocation per step
     moving.clear();
@@ -408,8 +489,22 @@ void PhysicsWorld::Impl::WriteBack() {
     }
     for (BodyRecord* b : moving) {
         btRigidBody& body = *b->body;
-        const Pose bodyPose = detail::ToPose(body.getWorldTransform());
         const Pose com{b->centerOfMass, glm::quat(1, 0, 0, 0)};
+        if (b->byVelocity) {
+            // Exactly where its velocity took it, in the object's own rotation.
+            GameObject& object = b->owner->gameObject();
+            const uint64_t before = object.TransformStamp();
+            object.SetPosition(b->carried.position);
+            b->written = b->carried;
+            b->writtenStamp = object.TransformStamp();
+            for (ColliderRecord* c : b->solids) {
+                if (c->stamp == before && c->owner != nullptr && &c->owner->gameObject() == &object) {
+                    c->stamp = b->writtenStamp;
+                }
+            }
+            continue;
+        }
+        const Pose bodyPose = detail::ToPose(body.getWorldTransform());
         if (!detail::IsFinite(bodyPose.position) ||
             !detail::IsFinite(detail::ToGlm(body.getLinearVelocity())) ||
             !detail::IsFinite(detail::ToGlm(body.getAngularVelocity()))) {

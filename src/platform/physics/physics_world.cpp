@@ -99,6 +99,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& selfWorld, Engine& ownerEngine)
       world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       configuration.get())) {
     world->setGravity(detail::ToBt(gravity));
+    // A moving body's box in the broadphase reaches half its size ahead of it, so that a ship or a boat
+    // under way is filed again every few dozen steps rather than in every step.
+    static_cast<btDbvtBroadphase*>(broadphase.get())->setVelocityPrediction(0.5f);
     // Static objects sleep and are moved only by the sync, which updates their bounds itself.
     world->setForceUpdateAllAabbs(false);
     world->setInternalTickCallback(&PreTick, this, true);
@@ -218,6 +221,7 @@ void PhysicsWorld::Impl::ApplyFreeze(detail::BodyRecord& record) {
     body.setAngularFactor(detail::ToBt(angularFree));
     body.setLinearVelocity(body.getLinearVelocity() * detail::ToBt(linearFree));
     body.setAngularVelocity(body.getAngularVelocity() * detail::ToBt(angularFree));
+    rb.m_velocity *= linearFree;  // an ambient body's own (and one kept while switched off)
     // A body held on every turning axis gets no gyroscopic turning either.
     const bool anyRotationLocked = record.freezeRotation != glm::vec3(0.0f);
     body.setFlags(anyRotationLocked ? (body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
@@ -261,7 +265,7 @@ void PhysicsWorld::Impl::ApplyForces() {
             continue;
         }
         Rigidbody& rb = *b->owner;
-        if (b->inWorld && !b->kinematic) {
+        if (b->inWorld && !b->kinematic && !b->byVelocity) {
             if (rb.m_force != glm::vec3(0.0f)) {
                 b->body->applyCentralForce(detail::ToBt(rb.m_force));
             }

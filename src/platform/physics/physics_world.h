@@ -7,10 +7,11 @@
 // One fixed step of the engine (after every FixedUpdate of that step) runs, in order:
 //   1. sync in: bodies and colliders switched on, changed or moved by game code since the last step join
 //      the simulation as they now are. Static colliders and kinematic bodies follow their objects; a
-//      dynamic body follows its object only when game code moved the object (its velocity is kept).
+//      dynamic body follows its object only when game code moved the object (its velocity is kept); an
+//      ambient body goes on from its object's pose along its velocity.
 //   2. one simulation step of 0.02 s (never substeps). Inside it, before the bodies move: the step
 //      listeners run, then every force added since the last step applies to this step only.
-//   3. dynamic bodies write their position and rotation back to their objects.
+//   3. dynamic bodies write their position and rotation back to their objects, ambient ones their position.
 //   4. trigger callbacks (exits, then enters, then stays), then OnCollisionEnter for pairs that started
 //      touching, then OnCollisionStay for every pair touching; each list in the creation order of the
 //      colliders involved.

@@ -54,8 +54,13 @@ void Rigidbody::OnDestroy() {
     }
 }
 
+bool Rigidbody::MovedByVelocity() const {
+    return m_record != nullptr && m_record->byVelocity;
+}
+
 glm::vec3 Rigidbody::Velocity() const {
-    return m_record != nullptr ? detail::ToGlm(m_record->body->getLinearVelocity()) : m_velocity;
+    return m_record != nullptr && !m_record->byVelocity ? detail::ToGlm(m_record->body->getLinearVelocity())
+                                                        : m_velocity;
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& velocity) {
@@ -63,7 +68,7 @@ void Rigidbody::SetVelocity(const glm::vec3& velocity) {
         return;
     }
     const glm::vec3 free = glm::vec3(1.0f) - detail::LockedAxes(freezePosition);
-    if (m_record != nullptr) {
+    if (m_record != nullptr && !m_record->byVelocity) {
         m_record->body->setLinearVelocity(detail::ToBt(velocity * free));
     } else {
         m_velocity = velocity * free;
@@ -71,11 +76,14 @@ void Rigidbody::SetVelocity(const glm::vec3& velocity) {
 }
 
 glm::vec3 Rigidbody::AngularVelocity() const {
+    if (MovedByVelocity()) {
+        return glm::vec3(0.0f);
+    }
     return m_record != nullptr ? detail::ToGlm(m_record->body->getAngularVelocity()) : m_angularVelocity;
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& angularVelocity) {
-    if (!detail::IsFinite(angularVelocity)) {
+    if (!detail::IsFinite(angularVelocity) || MovedByVelocity()) {
         return;
     }
     const glm::vec3 free = glm::vec3(1.0f) - detail::LockedAxes(freezeRotation);
@@ -94,7 +102,7 @@ glm::vec3 Rigidbody::PointVelocity(const glm::vec3& worldPoint) const {
 }
 
 glm::vec3 Rigidbody::Position() const {
-    if (m_record == nullptr) {
+    if (m_record == nullptr || m_record->byVelocity) {
         return gameObject().Position();
     }
     const detail::Pose pose = detail::ToPose(m_record->body->getWorldTransform());
@@ -102,14 +110,14 @@ glm::vec3 Rigidbody::Position() const {
 }
 
 glm::quat Rigidbody::Rotation() const {
-    if (m_record == nullptr) {
+    if (m_record == nullptr || m_record->byVelocity) {
         return gameObject().Rotation();
     }
     return detail::ToPose(m_record->body->getWorldTransform()).rotation;
 }
 
 glm::vec3 Rigidbody::WorldCenterOfMass() const {
-    if (m_record == nullptr) {
+    if (m_record == nullptr || m_record->byVelocity) {
         const glm::vec3 com = detail::IsFinite(centerOfMass) ? centerOfMass : glm::vec3(0.0f);
         return gameObject().Position() + gameObject().Rotation() * com;
     }

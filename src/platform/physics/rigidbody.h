@@ -8,6 +8,12 @@
 // "freezeRotation" [[0,0,0]], "centerOfMass" [[0,0,0]]. Fields written at run time (by game code or the
 // driver) take effect at the next step; the setters below take effect at once.
 //
+// An ambient body (not kinematic, "ambient" set) is background traffic, light to simulate: each step
+// carries it along its velocity (as set, exactly) and nothing else moves it: no gravity, forces, damping
+// or pushes; it turns only when game code turns its object. It pushes the dynamic bodies it meets as a
+// kinematic body does; it never touches static colliders, kinematic or other ambient bodies, and no
+// trigger notices it. Its mass matters to nothing.
+//
 // Velocities, forces and positions are in the world frame. Forces add up until the next simulation step
 // and apply to that step only; a step listener (PhysicsWorld::AddStepListener) adds them inside the step.
 // Non-finite arguments are ignored.
@@ -32,8 +38,7 @@ public:
 
     float mass = 1.0f;             // kg, for a dynamic body
     bool isKinematic = false;      // moved only by game code through its object; pushes, is never pushed
-    bool ambient = false;          // dynamic and ambient (traffic): no trigger volume notices it and it
-                                   // never touches another ambient body; it still meets everything else
+    bool ambient = false;          // ambient traffic, moved by its velocity alone (see below)
     bool useGravity = true;        // the world's gravity pulls it
     float linearDamping = 0.0f;    // per second, 0 or more: each step speed is divided by (1 + d * 0.02)
     float angularDamping = 0.05f;  // per second, 0 or more, likewise for the turning rate
@@ -47,7 +52,7 @@ public:
     // Velocity of the centre of mass, m/s.
     glm::vec3 Velocity() const;
     void SetVelocity(const glm::vec3& velocity);  // locked axes stay at 0
-    // Turning rate, radians per second about each world axis.
+    // Turning rate, radians per second about each world axis (0 for an ambient body, which ignores it).
     glm::vec3 AngularVelocity() const;
     void SetAngularVelocity(const glm::vec3& angularVelocity);  // locked axes stay at 0
     // Velocity of the body's material at a world point, m/s.
@@ -84,7 +89,9 @@ private:
     friend struct PhysicsWorld::Impl;
     PhysicsWorld* m_world = nullptr;         // set while simulated
     detail::BodyRecord* m_record = nullptr;  // set while simulated
-    glm::vec3 m_velocity{0.0f};              // m/s, kept while not simulated
+    // Whether the simulation carries it as an ambient body now.
+    bool MovedByVelocity() const;
+    glm::vec3 m_velocity{0.0f};              // m/s, kept while not simulated, and an ambient body's own
     glm::vec3 m_angularVelocity{0.0f};       // rad/s, kept while not simulated
     glm::vec3 m_force{0.0f};                 // N, added since the last step
     glm::vec3 m_torque{0.0f};                // N*m, added since the last step

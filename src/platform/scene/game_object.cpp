@@ -70,18 +70,30 @@ void GameObject::TransformChanged() {
     }
 }
 
-glm::vec3 GameObject::Position() const {
-    if (m_parent == nullptr) {
-        return m_localPosition;
+void GameObject::RefreshWorldPose() const {
+    if (m_poseStamp == m_transformStamp) {
+        return;
     }
-    return m_parent->Position() + m_parent->Rotation() * (m_parent->m_localScale * m_localPosition);
+    if (m_parent == nullptr) {
+        m_worldPosition = m_localPosition;
+        m_worldRotation = m_localRotation;
+    } else {
+        m_parent->RefreshWorldPose();
+        m_worldPosition =
+            m_parent->m_worldPosition + m_parent->m_worldRotation * (m_parent->m_localScale * m_localPosition);
+        m_worldRotation = m_parent->m_worldRotation * m_localRotation;
+    }
+    m_poseStamp = m_transformStamp;
+}
+
+glm::vec3 GameObject::Position() const {
+    RefreshWorldPose();
+    return m_worldPosition;
 }
 
 glm::quat GameObject::Rotation() const {
-    if (m_parent == nullptr) {
-        return m_localRotation;
-    }
-    return m_parent->Rotation() * m_localRotation;
+    RefreshWorldPose();
+    return m_worldRotation;
 }
 
 void GameObject::SetPosition(const glm::vec3& worldPosition) {

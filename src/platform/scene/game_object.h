@@ -103,12 +103,19 @@ private:
     friend class Component;
     // Gives this object and everything below it a new transform stamp.
     void TransformChanged();
+    // Brings the cached world pose up to its transform stamp.
+    void RefreshWorldPose() const;
 
     World& m_world;
     glm::vec3 m_localPosition{0.0f};
     glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_localScale{1.0f};
     uint64_t m_transformStamp = 0;
+    // The world pose as of m_poseStamp (0: never worked out): read far more often than the transform
+    // changes, and a chain of parents costs its length only once per change.
+    mutable glm::vec3 m_worldPosition{0.0f};
+    mutable glm::quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable uint64_t m_poseStamp = 0;
     GameObject* m_parent = nullptr;
     std::vector<GameObject*> m_children;
     std::vector<std::unique_ptr<Component>> m_components;

@@ -330,6 +330,7 @@ void World::DestroyNow(GameObject* object) {
     if (object->m_parent != nullptr) {
         std::erase(object->m_parent->m_children, object);
         object->m_parent = nullptr;
+        object->TransformChanged();  // a root now: its world pose is its local one
     }
     for (GameObject* o : subtree) {
         for (const auto& c : o->m_components) {

@@ -179,5 +179,59 @@ TEST_F(ColliderTest, AColliderReparentedUnderABodyBecomesPartOfIt) {
     EXPECT_EQ(cargo->AttachedRigidbody(), nullptr) << "static again once put down";
 }
 
+TEST_F(ColliderTest, FieldsWrittenAtRunTimeTakeEffectAtTheNextStepOnALongSettledCollider) {
+    // Each change to a static collider (and to a part of a resting body) left alone for many steps shows
+    // in the next step's raycasts: a ray down from 10 m above the object's origin, and one 3 m to its side.
+    struct Case {
+        const char* what;
+        Json collider;
+        std::function<void(Collider&)> change;
+        float downBefore, downAfter;  // hit distance of the ray from above (-1: none)
+        float sideBefore, sideAfter;  // of the ray 3 m to the side
+    };
+    const std::vector<Case> cases = {
+        {"a box grows", Box({1, 2, 1}),
+         [](Collider& c) {
+             static_cast<BoxCollider&>(c).size = {8, 4, 8};
+         },
+         9.0f, 8.0f, -1.0f, 8.0f},
+        {"a sphere shrinks", Sphere(2), [](Collider& c) { static_cast<SphereCollider&>(c).radius = 0.5f; },
+         8.0f, 9.5f, -1.0f, -1.0f},
+        {"a capsule lies down along x",
+         {{"type", "CapsuleCollider"}, {"radius", 0.5f}, {"height", 8}, {"axis", 1}},
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).axis = 0; },
+         6.0f,
+         9.5f,
+         -1.0f,
+         9.5f + 0.0f},
+        {"a centre moves aside", Box({1, 2, 1}),
+         [](Collider& c) {
+             c.center = {3, 0, 0};
+         },
+         9.0f, -1.0f, -1.0f, 9.0f},
+        {"a solid becomes a trigger", Box({1, 2, 1}), [](Collider& c) { c.isTrigger = true; }, 9.0f, -1.0f,
+         -1.0f, -1.0f},
+    };
+    for (const Case& c : cases) {
+        for (const bool onBody : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (onBody ? " on a resting body" : " on a static object"));
+            Json components = Json::array({c.collider});
+            if (onBody) {
+                components.push_back(Body({{"isKinematic", true}}));
+            }
+            Load(Json::array({Object("Thing", {0, 0, 0}, components)}));
+            Steps(30);
+            auto down = [&] { return HitDistance(physics(), {0, 10, 0}, {0, -10, 0}); };
+            auto side = [&] { return HitDistance(physics(), {3, 10, 0}, {3, -10, 0}); };
+            EXPECT_NEAR(down(), c.downBefore, 0.01f);
+            EXPECT_NEAR(side(), c.sideBefore, 0.01f);
+            c.change(*Find("/Thing").GetComponent<Collider>());
+            Steps(1);
+            EXPECT_NEAR(down(), c.downAfter, 0.01f);
+            EXPECT_NEAR(side(), c.sideAfter, 0.01f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qs::test::physics
