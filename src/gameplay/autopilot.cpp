@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include <glm/geometric.hpp>
@@ -15,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/ship/ship_physics.h"
+#include "platform/ui/developer_readouts.h"
 
 namespace qs {
 
@@ -130,6 +132,20 @@ Autopilot* Autopilot::Instance() {
 
 void Autopilot::Awake() {
     s_instance = this;
+    engine().Shared<DeveloperReadouts>().Collect.Connect(
+        *this, [this](std::vector<std::string>& lines) { AddReadout(lines); });
+}
+
+void Autopilot::AddReadout(std::vector<std::string>& lines) const {
+    if (!IsOn) {
+        lines.push_back("Autopilot: off");
+        return;
+    }
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "Autopilot: %s on %s, leg %d, %.0f m to the berth, %.1f m/s, helm %.2f / %.2f",
+                  State.c_str(), Following.c_str(), Leg, DistanceToBerth, TargetSpeed, Throttle, Steer);
+    lines.push_back(text);
 }
 
 void Autopilot::OnDisable() {

@@ -54,6 +54,8 @@ public:
     void Awake() override;
     void Update() override;
     void OnDisable() override;
+    // Its line in the developer overlay: state, path, leg, distance to the berth, speed and helm.
+    void AddReadout(std::vector<std::string>& lines) const;
 
 private:
     struct Boat {

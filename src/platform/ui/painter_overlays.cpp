@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/reflect/type_info.h"
+#include "platform/ui/developer_readouts.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/widget_draw.h"
 
@@ -137,6 +138,9 @@ void DrawDeveloperOverlay(Engine& engine, const DeveloperOverlayInputs& inputs, 
         ImGui::Text("time scale %.2f, game time %.2f s", engine.clock().timeScale, engine.clock().gameTime);
         ImGui::Text("widgets x%.3f, %zu sprites, fonts %zu + %zu sizes", inputs.scale, inputs.texturesLoaded,
                     inputs.bakedBody.size(), inputs.bakedBold.size());
+        for (const std::string& line : engine.Shared<DeveloperReadouts>().Lines()) {
+            ImGui::TextUnformatted(line.c_str());
+        }
         ImGui::Separator();
         if (ImGui::CollapsingHeader("Scene tree", ImGuiTreeNodeFlags_DefaultOpen)) {
             for (const auto& roots : {world.SceneRoots(), world.PersistentRoots()}) {
