@@ -95,6 +95,8 @@ void TimeFrames(benchmark::State& state, Game& game, int frames, const char* pic
     }
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(frames));
+    auto* face = dynamic_cast<qs::DesktopFace*>(game.app.engine().face());
+    double sceneMs = 0.0;  // the 3D view's own work on the main thread: gathering, GL calls
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     for (auto _ : state) {
@@ -102,6 +104,9 @@ void TimeFrames(benchmark::State& state, Game& game, int frames, const char* pic
             const auto t0 = WallClock::now();
             game.app.engine().Frame(kFrame);
             ms.push_back(std::chrono::duration<double, std::milli>(WallClock::now() - t0).count());
+            if (face != nullptr) {
+                sceneMs += face->SceneStats().cpuMs;
+            }
         }
     }
     rusage after{};
@@ -116,7 +121,8 @@ void TimeFrames(benchmark::State& state, Game& game, int frames, const char* pic
     state.counters["cpu_ms_per_frame"] = (cpuMs(after) - cpuMs(before)) / static_cast<double>(ms.size());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    if (auto* face = dynamic_cast<qs::DesktopFace*>(game.app.engine().face())) {
+    state.counters["scene_main_ms"] = sceneMs / static_cast<double>(ms.size());
+    if (face != nullptr) {
         state.counters["draw_calls"] = face->SceneStats().drawCalls;
         state.counters["triangles"] = face->SceneStats().triangles;
         if (const char* dir = std::getenv("QS_BENCH_PICTURES"); dir != nullptr && *dir != '\0') {

@@ -566,7 +566,7 @@ bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string
     if (!Link(&s.lit, shaders::kLitVertex, shaders::kLitFragment, "lit", error) ||
         !Link(&s.blend, shaders::kBlendVertex, shaders::kBlendFragment, "blend", error) ||
         !Link(&s.water, shaders::kWaterVertex, shaders::kWaterFragment, "water", error) ||
-        !Link(&s.sky, shaders::kSkyVertex, shaders::kSkyFragment, "sky", error) ||
+        !Link(&s.sky, shaders::kSkyRayVertex, shaders::kSkyFragment, "sky", error) ||
         !Link(&s.depth, shaders::kDepthVertex, shaders::kDepthFragment, "depth", error) ||
         !Link(&s.smooth, shaders::kSkyVertex, shaders::kSmoothFragment, "smoothing", error)) {
         return false;
