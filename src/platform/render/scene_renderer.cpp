@@ -728,6 +728,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
             ++stats.uploads;
         }
     }
+    s.gather.LetGoOfMeshes();  // the GPU copies are the ones drawn from
     for (auto it = s.batches.begin(); it != s.batches.end();) {
         if (present.count(it->first) == 0) {
             it->second.opaque.Release();
