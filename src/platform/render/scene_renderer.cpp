@@ -562,7 +562,6 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string* error) {
     Impl& s = *m_impl;
-    const DriverAllocationsIgnored driverWork;  // GL objects made, shaders compiled; nothing else kept
     if (!Link(&s.lit, shaders::kLitVertex, shaders::kLitFragment, "lit", error) ||
         !Link(&s.blend, shaders::kBlendVertex, shaders::kBlendFragment, "blend", error) ||
         !Link(&s.water, shaders::kWaterVertex, shaders::kWaterFragment, "water", error) ||
@@ -571,10 +570,12 @@ bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string
         !Link(&s.smooth, shaders::kSkyVertex, shaders::kSmoothFragment, "smoothing", error)) {
         return false;
     }
-    glGenVertexArrays(1, &s.emptyVao);
-    s.sun.Upload(SunDisc(), GL_STATIC_DRAW);
+    const MeshData sun = SunDisc();
     const MeshData clouds = Clouds();
     s.cloudBounds = BoundsOf(clouds);
+    const DriverAllocationsIgnored driverWork;  // the driver's first buffers and textures
+    glGenVertexArrays(1, &s.emptyVao);
+    s.sun.Upload(sun, GL_STATIC_DRAW);
     s.clouds.Upload(clouds, GL_STATIC_DRAW);
     s.waterGrid.Make(16, 1.0f);
     const uint8_t open[4] = {0, 0, 0, 255};
