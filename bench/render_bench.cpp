@@ -5,7 +5,8 @@
 //   - the time from starting the program to its first frame presented (`quayside --driver --render`
 //     answering its first step);
 //   - the peak resident memory of the program while it draws the tour, and the program file's size.
-// Set up through the driver's requests, as the tour is.
+// Set up through the driver's requests, as the tour is. With QS_BENCH_PICTURES=DIR, the last frame of each
+// timed view is written there as a PNG, to compare what a change to the renderer does to the picture.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -46,6 +47,7 @@ struct Game {
     qs::GameApp app;
     std::unique_ptr<qs::Driver> driver;
     bool ok = false;
+    std::string refused;  // the first request the driver refused while setting up the view
 
     Game() {
         qs::CommandLine cl;
@@ -66,7 +68,14 @@ struct Game {
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
     }
-    qs::Json Send(const qs::Json& request) { return driver->HandleLine(request.dump()); }
+    // One request as the driver takes it; a refused one is kept to tell why the view was not set up.
+    qs::Json Send(const qs::Json& request) {
+        qs::Json answer = driver->HandleLine(request.dump());
+        if (!answer.value("ok", false) && refused.empty()) {
+            refused = request.dump() + " -> " + answer.dump();
+        }
+        return answer;
+    }
     void Step(double seconds) { Send({{"cmd", "step"}, {"seconds", seconds}}); }
     void Tap(const std::string& handler, const qs::Json& args = qs::Json::array()) {
         Send({{"cmd", "tap"}, {"handler", handler}, {"args", args}});
@@ -79,22 +88,53 @@ struct Game {
 };
 
 // Times `frames` whole frames and reports their median and 99th percentile, with what the 3D view drew.
-void TimeFrames(benchmark::State& state, Game& game, int frames) {
+void TimeFrames(benchmark::State& state, Game& game, int frames, const char* picture) {
+    if (!game.refused.empty()) {
+        state.SkipWithError(("the view was not set up: " + game.refused).c_str());
+        return;
+    }
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(frames));
+    auto* face = dynamic_cast<qs::DesktopFace*>(game.app.engine().face());
+    double sceneMs = 0.0;  // the 3D view's own work on the main thread: gathering, GL calls
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     for (auto _ : state) {
         for (int i = 0; i < frames; ++i) {
             const auto t0 = WallClock::now();
             game.app.engine().Frame(kFrame);
             ms.push_back(std::chrono::duration<double, std::milli>(WallClock::now() - t0).count());
+            if (face != nullptr) {
+                sceneMs += face->SceneStats().cpuMs;
+            }
         }
     }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
     std::sort(ms.begin(), ms.end());
+    // What a frame costs all the program's threads (the software renderer shades on many): less
+    // swayed than the wall clock by what else the machine is doing.
+    const auto cpuMs = [](const rusage& u) {
+        return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
+                static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0);
+    };
+    state.counters["cpu_ms_per_frame"] = (cpuMs(after) - cpuMs(before)) / static_cast<double>(ms.size());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    if (auto* face = dynamic_cast<qs::DesktopFace*>(game.app.engine().face())) {
+    state.counters["scene_main_ms"] = sceneMs / static_cast<double>(ms.size());
+    if (face != nullptr) {
         state.counters["draw_calls"] = face->SceneStats().drawCalls;
         state.counters["triangles"] = face->SceneStats().triangles;
+        if (const char* dir = std::getenv("QS_BENCH_PICTURES"); dir != nullptr && *dir != '\0') {
+            const std::filesystem::path file = std::filesystem::path(dir) / picture;
+            std::filesystem::create_directories(file.parent_path());
+            int w = 0;
+            int h = 0;
+            std::string error;
+            if (!face->SaveScreenshot(file, &w, &h, &error)) {
+                std::fprintf(stderr, "render bench: %s\n", error.c_str());
+            }
+        }
     }
 }
 
@@ -112,7 +152,7 @@ void BM_RenderMenuShowroom(benchmark::State& state) {
     game.Tap("DailyRewardsInterface.OnCloseRewardClick");
     game.Tap("MainMenu.OnPlayClick");
     game.Step(1.0);
-    TimeFrames(state, game, 300);
+    TimeFrames(state, game, 300, "showroom.png");
 }
 
 void BM_RenderBusiestHarbour(benchmark::State& state) {
@@ -124,13 +164,15 @@ void BM_RenderBusiestHarbour(benchmark::State& state) {
     game.Step(0.1);
     game.Send({{"cmd", "play"}, {"mode", "harbour"}, {"ship", 0}, {"port", 0}});
     game.Step(0.5);
+    game.Tap("PlayUI.OnSkipTutorialClick");  // the first run's controls explained, read
+    game.Step(0.3);
     game.Send({{"cmd", "place"}, {"ref", "/Port1/Jobs"}});
     game.Step(1.0);
     game.Tap("PlayUI.SelectCargoJob", {0});
     game.Step(4.0);
-    game.Send({{"cmd", "input"}, {"throttle", 1.0}, {"steer", 0.0}});
-    game.Step(2.0);
-    TimeFrames(state, game, 600);
+    game.Send({{"cmd", "input"}, {"throttle", 1.0}, {"steer", 0.04}});
+    game.Step(6.0);
+    TimeFrames(state, game, 600, "harbour.png");
 }
 
 // Runs the program with `args`; the seconds until its first line of output, and its peak memory (KiB).

@@ -49,8 +49,7 @@ struct DesktopFace::Impl {
     SceneRenderer scene;
     WidgetPainter widgets;
     InputRouter input;
-    std::vector<unsigned char> lastFrame;  // RGBA, bottom row first, as GL reads it
-    int lastWidth = 0;
+    int lastWidth = 0;  // of the last frame drawn; 0 before the first
     int lastHeight = 0;
     long frames = 0;
     bool minimised = false;
@@ -73,20 +72,18 @@ struct DesktopFace::Impl {
     }
 };
 
-std::unique_ptr<DesktopFace> DesktopFace::Create(const DesktopOptions& options, std::string* error) {
-    if (options.offscreen) {
-        // A real GL context through EGL with nothing on screen; set before SDL starts its video.
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
+namespace {
+
+// SDL's video, the window (or the offscreen surface) and its GL context: the driver's start-up, kept from
+// the leak checker.
+bool StartGl(DesktopFace::Impl& impl, const DesktopOptions& options, std::string* error) {
     const DriverStartUp quietLeakChecker;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = std::string("no display to open a window on (") + SDL_GetError() +
                  "); run with --tour DIR or --driver --render to draw offscreen";
-        return nullptr;
+        return false;
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controller support is not fatal
-    auto impl = std::make_unique<Impl>();
-    impl->options = options;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -102,27 +99,43 @@ std::unique_ptr<DesktopFace> DesktopFace::Create(const DesktopOptions& options, 
     }
     const int width = std::clamp(options.width, 1, 7680);
     const int height = std::clamp(options.height, 1, 4320);
-    impl->window =
+    impl.window =
         SDL_CreateWindow("Quayside", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (impl->window == nullptr) {
+    if (impl.window == nullptr) {
         *error = std::string("the window could not be opened: ") + SDL_GetError();
-        return nullptr;
+        return false;
     }
-    SDL_SetWindowMinimumSize(impl->window, 320, 180);
-    impl->context = SDL_GL_CreateContext(impl->window);
-    if (impl->context == nullptr) {
+    SDL_SetWindowMinimumSize(impl.window, 320, 180);
+    impl.context = SDL_GL_CreateContext(impl.window);
+    if (impl.context == nullptr) {
         *error = std::string("OpenGL 3.3 core is needed and the system refused it: ") + SDL_GetError();
-        return nullptr;
+        return false;
     }
-    SDL_GL_MakeCurrent(impl->window, impl->context);
+    SDL_GL_MakeCurrent(impl.window, impl.context);
     std::string why;
     if (!LoadGl(&why)) {
         *error = "OpenGL 3.3 core is needed: " + why;
-        return nullptr;
+        return false;
     }
     if (!options.offscreen) {
         SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<DesktopFace> DesktopFace::Create(const DesktopOptions& options, std::string* error) {
+    if (options.offscreen) {
+        // A real GL context through EGL with nothing on screen; set before SDL starts its video.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    if (!StartGl(*impl, options, error)) {
+        return nullptr;
+    }
+    std::string why;
     if (!impl->scene.Init(options.assetsDir, &why)) {
         *error = "the 3D view could not start: " + why;
         return nullptr;
@@ -271,6 +284,8 @@ void DesktopFace::Render(Engine& engine) {
     SDL_GL_MakeCurrent(m_impl->window, m_impl->context);
     glViewport(0, 0, width, height);
     m_impl->scene.Draw(engine, width, height);
+    // The software renderers shade the 3D view on their own threads while the widgets are laid out.
+    glFlush();
     DeveloperStats stats;
     stats.frameMs = m_impl->lastFrameMs;
     stats.physicsMs = engine.PhysicsSeconds() * 1000.0;
@@ -279,13 +294,14 @@ void DesktopFace::Render(Engine& engine) {
     m_impl->widgets.SetHelp(m_impl->input.HelpShown(), m_impl->input.HelpLines());
     m_impl->widgets.SetDeveloperOverlay(m_impl->input.DeveloperShown(), stats);
     m_impl->widgets.Draw(engine, width, height);
-    // Kept before the swap: the back buffer is undefined after it.
-    m_impl->lastFrame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, m_impl->lastFrame.data());
     m_impl->lastWidth = width;
     m_impl->lastHeight = height;
     SDL_GL_SwapWindow(m_impl->window);
+    if (m_impl->options.offscreen) {
+        // Nothing shows an offscreen surface, so its swap waits for nothing: the frame is finished here,
+        // as a window's is when it is shown. The picture stays in the surface for a screenshot.
+        glFinish();
+    }
     ++m_impl->frames;
     m_impl->lastFrameMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_impl->frameStart)
@@ -294,16 +310,27 @@ void DesktopFace::Render(Engine& engine) {
 
 bool DesktopFace::SaveScreenshot(const std::filesystem::path& file, int* width, int* height,
                                  std::string* error) {
-    if (m_impl->lastFrame.empty()) {
+    if (m_impl->lastWidth <= 0 || m_impl->lastHeight <= 0) {
         *error = "no frame has been drawn yet";
         return false;
     }
+    if (!m_impl->options.offscreen) {
+        // A window's picture is gone once shown; keeping a copy of every frame would cost each one.
+        *error = "screenshots are taken offscreen (--driver --render, --tour)";
+        return false;
+    }
+    // The offscreen surface still holds the last frame drawn: nothing draws between frames.
     const int w = m_impl->lastWidth;
     const int h = m_impl->lastHeight;
-    std::vector<unsigned char> rows(m_impl->lastFrame.size());
     const std::size_t stride = static_cast<std::size_t>(w) * 4;
+    std::vector<unsigned char> pixels(stride * static_cast<std::size_t>(h));
+    SDL_GL_MakeCurrent(m_impl->window, m_impl->context);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<unsigned char> rows(pixels.size());  // top row first, as a PNG has it
     for (int y = 0; y < h; ++y) {
-        std::copy_n(m_impl->lastFrame.data() + static_cast<std::size_t>(h - 1 - y) * stride, stride,
+        std::copy_n(pixels.data() + static_cast<std::size_t>(h - 1 - y) * stride, stride,
                     rows.data() + static_cast<std::size_t>(y) * stride);
     }
     for (std::size_t i = 3; i < rows.size(); i += 4) {

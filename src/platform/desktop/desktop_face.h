@@ -45,8 +45,9 @@ public:
     void Input(Engine& engine) override;
     void Render(Engine& engine) override;
 
-    // The last frame drawn, as a PNG file. False with *error when nothing has been drawn yet or the file
-    // cannot be written.
+    // The last frame drawn, as a PNG file, read back from the offscreen surface when asked (a window keeps
+    // no copy of its frames). False with *error on a window, when nothing has been drawn yet or when the
+    // file cannot be written.
     bool SaveScreenshot(const std::filesystem::path& file, int* width, int* height, std::string* error);
 
     // The drawable size in pixels now.

@@ -305,13 +305,25 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(
-in vec2 vNdc;
+// The sky's triangle carries the view ray from the eye to the far plane: a perspective's inverse maps the
+// far plane with the same w everywhere, so the ray is linear across the screen and is interpolated exactly,
+// leaving the pixel stage one normalisation.
+const char* const kSkyRayVertex = R"(
 uniform mat4 uInvViewProj;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = w.xyz / w.w - uEye;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 vRay;
 out vec4 fragColor;
 void main() {
-    vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(w.xyz / w.w - uEye);
+    vec3 d = normalize(vRay);
     vec3 c = SkyColor(d);
     c += uSunColor * smoothstep(0.9990, 0.9996, dot(d, uSunDir)) * 1.2;
     if (d.y < 0.0) {

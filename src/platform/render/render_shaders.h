@@ -21,6 +21,7 @@ extern const char* const kBlendFragment;
 extern const char* const kWaterVertex;
 extern const char* const kWaterFragment;
 extern const char* const kSkyVertex;
+extern const char* const kSkyRayVertex;
 extern const char* const kSkyFragment;
 extern const char* const kSmoothFragment;
 extern const char* const kDepthVertex;

@@ -408,6 +408,13 @@ void SceneGather::RebuildDirty() {
     m_counters.renderers = renderers;
 }
 
+void SceneGather::LetGoOfMeshes() {
+    for (auto& [key, bp] : m_batches) {
+        MeshData().vertices.swap(bp->data.opaque.vertices);
+        MeshData().vertices.swap(bp->data.translucent.vertices);
+    }
+}
+
 void SceneGather::UpdateHulls(Engine& engine) {
     m_hulls.clear();
     const double now = engine.clock().gameTime;  // a wake ages only while the game runs

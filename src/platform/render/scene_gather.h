@@ -103,6 +103,9 @@ public:
     void Update(Engine& engine, int mapSize);
 
     const std::vector<const RenderBatch*>& Batches() const { return m_batchView; }
+    // Empties every batch's meshes, keeping its bounds and version, once the renderer holds its own copy
+    // of them: a batch is made again whole whenever one of its renderers changes.
+    void LetGoOfMeshes();
     const std::vector<WaterSurface>& Water() const { return m_water; }
     const std::vector<HullOnWater>& Hulls() const { return m_hulls; }
     const std::vector<LightSource>& Lights() const { return m_lights; }

@@ -137,16 +137,32 @@ MeshData Clouds() {
 
 struct Program {
     GLuint id = 0;
-    std::unordered_map<std::string, GLint> locations;
+    std::unordered_map<std::string, GLint> locations;  // every active uniform, arrays element by element
 
-    GLint U(const char* name) {
+    // Where the uniform `name` is; -1 (which GL ignores) for one the program does not use.
+    GLint U(const char* name) const {
         auto it = locations.find(name);
-        if (it != locations.end()) {
-            return it->second;
+        return it != locations.end() ? it->second : -1;
+    }
+    void FindUniforms() {
+        GLint count = 0;
+        glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+        for (GLint i = 0; i < count; ++i) {
+            char name[256] = {0};
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveUniform(id, static_cast<GLuint>(i), sizeof(name) - 1, nullptr, &size, &type, name);
+            std::string base(name);
+            if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) {
+                base.resize(base.size() - 3);
+                for (GLint k = 0; k < size; ++k) {
+                    const std::string element = base + "[" + std::to_string(k) + "]";
+                    locations[element] = glGetUniformLocation(id, element.c_str());
+                }
+            } else {
+                locations[base] = glGetUniformLocation(id, name);
+            }
         }
-        const GLint at = glGetUniformLocation(id, name);
-        locations.emplace(name, at);
-        return at;
     }
     void Mat4(const char* name, const glm::mat4& m) {
         glUniformMatrix4fv(U(name), 1, GL_FALSE, glm::value_ptr(m));
@@ -177,31 +193,40 @@ bool CompileStage(GLenum stage, const std::string& text, GLuint* out, std::strin
 
 bool Link(Program* p, const char* vertex, const char* fragment, const char* name, std::string* error,
           const std::string& features = "") {
+    const std::string vertexText = shaders::Compose(vertex, false, features);
+    const std::string fragmentText = shaders::Compose(fragment, true, features);
     GLuint vs = 0;
     GLuint fs = 0;
     std::string why;
-    if (!CompileStage(GL_VERTEX_SHADER, shaders::Compose(vertex, false, features), &vs, &why) ||
-        !CompileStage(GL_FRAGMENT_SHADER, shaders::Compose(fragment, true, features), &fs, &why)) {
-        if (vs != 0) {
+    GLint ok = 0;
+    {
+        const DriverAllocationsIgnored driverWork;  // the driver compiles
+        if (!CompileStage(GL_VERTEX_SHADER, vertexText, &vs, &why) ||
+            !CompileStage(GL_FRAGMENT_SHADER, fragmentText, &fs, &why)) {
+            if (vs != 0) {
+                glDeleteShader(vs);
+            }
+        } else {
+            p->id = glCreateProgram();
+            glAttachShader(p->id, vs);
+            glAttachShader(p->id, fs);
+            glLinkProgram(p->id);
             glDeleteShader(vs);
+            glDeleteShader(fs);
+            glGetProgramiv(p->id, GL_LINK_STATUS, &ok);
         }
+    }
+    if (p->id == 0) {
         *error = std::string(name) + " " + why;
         return false;
     }
-    p->id = glCreateProgram();
-    glAttachShader(p->id, vs);
-    glAttachShader(p->id, fs);
-    glLinkProgram(p->id);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p->id, GL_LINK_STATUS, &ok);
     if (ok == 0) {
         char log[2048] = {0};
         glGetProgramInfoLog(p->id, sizeof(log) - 1, nullptr, log);
         *error = std::string(name) + " program: " + log;
         return false;
     }
+    p->FindUniforms();
     return true;
 }
 
@@ -540,15 +565,17 @@ bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string
     if (!Link(&s.lit, shaders::kLitVertex, shaders::kLitFragment, "lit", error) ||
         !Link(&s.blend, shaders::kBlendVertex, shaders::kBlendFragment, "blend", error) ||
         !Link(&s.water, shaders::kWaterVertex, shaders::kWaterFragment, "water", error) ||
-        !Link(&s.sky, shaders::kSkyVertex, shaders::kSkyFragment, "sky", error) ||
+        !Link(&s.sky, shaders::kSkyRayVertex, shaders::kSkyFragment, "sky", error) ||
         !Link(&s.depth, shaders::kDepthVertex, shaders::kDepthFragment, "depth", error) ||
         !Link(&s.smooth, shaders::kSkyVertex, shaders::kSmoothFragment, "smoothing", error)) {
         return false;
     }
-    glGenVertexArrays(1, &s.emptyVao);
-    s.sun.Upload(SunDisc(), GL_STATIC_DRAW);
+    const MeshData sun = SunDisc();
     const MeshData clouds = Clouds();
     s.cloudBounds = BoundsOf(clouds);
+    const DriverAllocationsIgnored driverWork;  // the driver's first buffers and textures
+    glGenVertexArrays(1, &s.emptyVao);
+    s.sun.Upload(sun, GL_STATIC_DRAW);
     s.clouds.Upload(clouds, GL_STATIC_DRAW);
     s.waterGrid.Make(16, 1.0f);
     const uint8_t open[4] = {0, 0, 0, 255};
@@ -580,11 +607,9 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     stats.quality = quality;
     // The system's OpenGL driver compiles its own programs lazily at the first frames and at the first
     // frame of each quality's passes, and keeps a few allocations of them for the life of the process; the
-    // test build's leak checker ignores what is allocated then.
-    std::optional<DriverAllocationsIgnored> driverWork;
-    if (s.framesDrawn < 3 || quality != s.lastQuality) {
-        driverWork.emplace();
-    }
+    // test build's leak checker ignores what the driver allocates then. So the frame is in two parts: what
+    // to draw, worked out by the game's own code with the leak checker watching, then the GL calls.
+    const bool driverStartUp = s.framesDrawn < 3 || quality != s.lastQuality;
     s.lastQuality = quality;
     ++s.framesDrawn;
     width = std::max(width, 1);
@@ -604,6 +629,10 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
 
     Camera* camera = Camera::Main();
     if (camera == nullptr) {
+        std::optional<DriverAllocationsIgnored> driverWork;
+        if (driverStartUp) {
+            driverWork.emplace();
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outputFbo));
         glViewport(0, 0, width, height);
         glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1.0f);
@@ -628,26 +657,11 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     const double time = engine.clock().gameTime;
     const glm::vec3 forward = turn * glm::vec3(0.0f, 0.0f, 1.0f);
 
-    // Upload what changed; let go of batches that have gone.
+    // Every batch's GPU copy, made on first sight.
     std::unordered_map<uint64_t, bool> present;
     for (const RenderBatch* b : s.gather.Batches()) {
         present[b->id] = true;
-        GpuBatch& g = s.batches[b->id];
-        if (g.version != b->version) {
-            g.opaque.Upload(b->opaque, GL_STATIC_DRAW);
-            g.translucent.Upload(b->translucent, GL_STATIC_DRAW);
-            g.version = b->version;
-            ++stats.uploads;
-        }
-    }
-    for (auto it = s.batches.begin(); it != s.batches.end();) {
-        if (present.count(it->first) == 0) {
-            it->second.opaque.Release();
-            it->second.translucent.Release();
-            it = s.batches.erase(it);
-        } else {
-            ++it;
-        }
+        s.batches[b->id];
     }
 
     // The batches in view: inside the frustum, and small parts only near the camera.
@@ -669,7 +683,64 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         stats.objects += b->renderers;
     }
 
-    // Where the frame is drawn: straight into the output, or offscreen (smaller, or multisampled).
+    // The lights nearest the camera, and the hulls nearest it.
+    std::vector<LightSource> lights = s.gather.Lights();
+    std::sort(lights.begin(), lights.end(), [&](const LightSource& a, const LightSource& b) {
+        return glm::length(a.position - eye) < glm::length(b.position - eye);
+    });
+    lights.resize(std::min<std::size_t>(lights.size(), 2));
+    std::vector<HullOnWater> hulls = s.gather.Hulls();
+    std::sort(hulls.begin(), hulls.end(), [&](const HullOnWater& a, const HullOnWater& b) {
+        return glm::length(a.position - eye) < glm::length(b.position - eye);
+    });
+    hulls.resize(std::min<std::size_t>(hulls.size(), 2));
+
+    // The programs for them: one per mix of features, named by them (the counts are 0 to 2).
+    const bool shadows = q.shadowSize > 0;
+    const std::string shadowFeature = shadows ? "#define SHADOWS\n" : "";
+    Program& lit = s.Variant(false, shadowFeature, engine);
+    const auto& surfaces = s.gather.Water();
+    if (s.shoreTextures.size() < surfaces.size()) {
+        s.shoreTextures.resize(surfaces.size());
+    }
+    static const char* const kCounts[] = {"0\n", "1\n", "2\n"};
+    std::string waterFeatures = shadowFeature;
+    waterFeatures.append("#define LIGHTS ").append(kCounts[lights.size()]);
+    waterFeatures.append("#define HULLS ").append(kCounts[hulls.size()]);
+    Program& water = surfaces.empty() ? s.water : s.Variant(true, waterFeatures, engine);
+
+    // The overlay: markers, route lines, wakes, halos.
+    s.overlayData.vertices.clear();
+    s.gather.BuildOverlay(engine, eye, time, &s.overlayData);
+
+    // From here on, GL calls.
+    std::optional<DriverAllocationsIgnored> driverWork;
+    if (driverStartUp) {
+        driverWork.emplace();
+    }
+
+    // Upload what changed; let go of batches that have gone.
+    for (const RenderBatch* b : s.gather.Batches()) {
+        GpuBatch& g = s.batches[b->id];
+        if (g.version != b->version) {
+            g.opaque.Upload(b->opaque, GL_STATIC_DRAW);
+            g.translucent.Upload(b->translucent, GL_STATIC_DRAW);
+            g.version = b->version;
+            ++stats.uploads;
+        }
+    }
+    s.gather.LetGoOfMeshes();  // the GPU copies are the ones drawn from
+    for (auto it = s.batches.begin(); it != s.batches.end();) {
+        if (present.count(it->first) == 0) {
+            it->second.opaque.Release();
+            it->second.translucent.Release();
+            it = s.batches.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    // Where the frame is drawn: straight into the output, or offscreen (smaller, or smoothed).
     const bool offscreen = q.renderScale < 1.0f || q.smoothing > 0;
     int drawW = width;
     int drawH = height;
@@ -683,7 +754,6 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
 
     // Quality 2: the sun's shadow map over what the camera looks at.
     glm::mat4 shadowMatrix(1.0f);
-    const bool shadows = q.shadowSize > 0;
     if (!shadows && s.shadow.size > 1) {
         s.shadow.Ensure(1);
     }
@@ -742,20 +812,6 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
 
-    // The lights nearest the camera, and the hulls nearest it.
-    std::vector<LightSource> lights = s.gather.Lights();
-    std::sort(lights.begin(), lights.end(), [&](const LightSource& a, const LightSource& b) {
-        return glm::length(a.position - eye) < glm::length(b.position - eye);
-    });
-    lights.resize(std::min<std::size_t>(lights.size(), 2));
-    std::vector<HullOnWater> hulls = s.gather.Hulls();
-    std::sort(hulls.begin(), hulls.end(), [&](const HullOnWater& a, const HullOnWater& b) {
-        return glm::length(a.position - eye) < glm::length(b.position - eye);
-    });
-    hulls.resize(std::min<std::size_t>(hulls.size(), 2));
-    const std::string shadowFeature = shadows ? "#define SHADOWS\n" : "";
-    Program& lit = s.Variant(false, shadowFeature, engine);
-
     auto bindLighting = [&](Program& p) {
         s.SetScene(p, viewProj, eye, time, quality);
         p.Mat4("uShadowMatrix", shadowMatrix);
@@ -792,13 +848,6 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
             continue;
         }
         lit.Mat4("uModel", v.batch->model);
-        if (getenv("QS_BATCHES") && engine.clock().frameCount % 300 == 0) {
-            const glm::vec3 c(v.batch->model * glm::vec4(v.batch->bounds.Center(), 1.0f));
-            fprintf(
-                stderr, "batch %llu tris %d renderers %d detail %d moving %d at %.0f %.0f dist %.0f r %.0f\n",
-                (unsigned long long)v.batch->id, v.gpu->opaque.count / 3, v.batch->renderers, v.batch->detail,
-                v.batch->moving, c.x, c.z, glm::length(c - eye), v.batch->bounds.Radius());
-        }
         glBindVertexArray(v.gpu->opaque.vao);
         glDrawArrays(GL_TRIANGLES, 0, v.gpu->opaque.count);
         ++stats.drawCalls;
@@ -808,17 +857,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
 
     // The sea.
     glDisable(GL_CULL_FACE);
-    const auto& surfaces = s.gather.Water();
-    if (s.shoreTextures.size() < surfaces.size()) {
-        s.shoreTextures.resize(surfaces.size());
-    }
     if (!surfaces.empty()) {
-        // One program per mix of features, named by them: the counts are 0 to 2.
-        static const char* const kCounts[] = {"0\n", "1\n", "2\n"};
-        std::string features = shadowFeature;
-        features.append("#define LIGHTS ").append(kCounts[lights.size()]);
-        features.append("#define HULLS ").append(kCounts[hulls.size()]);
-        Program& water = s.Variant(true, features, engine);
         bindLighting(water);
         water.Int("uShoreMap", 0);
         water.Float("uFacet", q.facet);
@@ -904,7 +943,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glDrawArrays(GL_TRIANGLES, 0, s.sun.count);
     ++stats.drawCalls;
 
-    // See-through shapes, then the overlay: markers, route lines, wakes, halos.
+    // See-through shapes, then the overlay.
     glDepthFunc(GL_LESS);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     bindLighting(lit);
@@ -917,8 +956,6 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         glDrawArrays(GL_TRIANGLES, 0, v.gpu->translucent.count);
         ++stats.drawCalls;
     }
-    s.overlayData.vertices.clear();
-    s.gather.BuildOverlay(engine, eye, time, &s.overlayData);
     if (!s.overlayData.empty()) {
         s.overlay.Upload(s.overlayData, GL_STREAM_DRAW);
         s.SetScene(s.blend, viewProj, eye, time, quality);

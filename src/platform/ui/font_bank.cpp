@@ -119,14 +119,23 @@ bool FontBank::Bake(ImFontAtlas& atlas, long frame) {
         m_baked[face].clear();
     }
     atlas.Clear();
+    // Every size reads the bank's own copy of its face: told that it owns the data, the atlas takes no
+    // copy of the file for each size (about 0.7 MB each); told right after that it does not, it never
+    // frees the bank's copy.
+    const auto addFace = [&atlas](std::vector<unsigned char>& bytes, float pixels, const ImFontConfig& cfg) {
+        ImFontConfig shared = cfg;
+        shared.FontDataOwnedByAtlas = true;
+        ImFont* font =
+            atlas.AddFontFromMemoryTTF(bytes.data(), static_cast<int>(bytes.size()), pixels, &shared);
+        atlas.ConfigData.back().FontDataOwnedByAtlas = false;
+        return font;
+    };
     ImFontConfig config;
-    config.FontDataOwnedByAtlas = false;
     config.OversampleH = 1;
     config.OversampleV = 1;
     config.PixelSnapH = true;
     if (!m_faces[0].empty()) {
-        m_overlay = atlas.AddFontFromMemoryTTF(m_faces[0].data(), static_cast<int>(m_faces[0].size()),
-                                               kOverlayPixels, &config);
+        m_overlay = addFace(m_faces[0], kOverlayPixels, config);
     } else {
         m_overlay = atlas.AddFontDefault();
     }
@@ -134,9 +143,7 @@ bool FontBank::Bake(ImFontAtlas& atlas, long frame) {
         for (int size : sizes[face]) {
             ImFont* font = nullptr;
             if (!m_faces[face].empty()) {
-                font =
-                    atlas.AddFontFromMemoryTTF(m_faces[face].data(), static_cast<int>(m_faces[face].size()),
-                                               static_cast<float>(size), &config);
+                font = addFace(m_faces[face], static_cast<float>(size), config);
             } else {
                 ImFontConfig fallback;
                 fallback.SizePixels = static_cast<float>(size);

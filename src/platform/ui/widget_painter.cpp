@@ -99,7 +99,10 @@ struct WidgetPainter::Impl {
         const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
         io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture)));
+        // The atlas keeps a copy of the font file for every size it baked (about 0.7 MB each); the glyphs
+        // are in the texture now, and the next bake starts again from the bank's own copy.
         io.Fonts->ClearTexData();
+        io.Fonts->ClearInputData();
     }
 
     WidgetState StateOf(const GameObject& object, bool interactable) const {
@@ -180,13 +183,17 @@ bool WidgetPainter::Init(const std::filesystem::path& assetsDir, std::string* er
     ImGui::SetCurrentContext(m_impl->context);
     m_impl->textures.SetAssetsDir(assetsDir);
     m_impl->fonts.Load(assetsDir);
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
-        *error = "the widget renderer could not start on this OpenGL";
-        return false;
+    {
+        const DriverAllocationsIgnored driverWork;  // the driver compiles the backend's shaders
+        if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+            *error = "the widget renderer could not start on this OpenGL";
+            return false;
+        }
+        // The backend makes its shaders now; the font atlas is ours (one channel, baked as the sizes
+        // change).
+        ImGui_ImplOpenGL3_CreateDeviceObjects();
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
     }
-    // The backend makes its shaders now; the font atlas is ours (one channel, baked as the sizes change).
-    ImGui_ImplOpenGL3_CreateDeviceObjects();
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
     m_impl->glReady = true;
     m_impl->BakeFonts();
     return true;

@@ -94,6 +94,39 @@ TEST_F(SceneGatherTest, StaticShapesAreMergedPerRootAndMadeAgainOnlyWhenOneChang
     })) << "the lamp is a small part, drawn only near the camera";
 }
 
+TEST_F(SceneGatherTest, ABatchWhoseMeshesWereLetGoIsMadeAgainWholeWhenOneOfItsShapesChanges) {
+    GameObject* port = Object("Port", nullptr, {0, 0, 0});
+    MeshRenderer* sheds[3];
+    for (int i = 0; i < 3; ++i) {
+        sheds[i] = Shape(Object("Shed" + std::to_string(i), port, {static_cast<float>(i) * 20.0f, 0, 0}),
+                         "shed", glm::vec3(10.0f));
+    }
+    Frame();
+    const RenderBatch* batch = BatchNear({20, 0, 0});
+    ASSERT_NE(batch, nullptr);
+    const std::size_t whole = batch->opaque.vertices.size();
+    const Bounds bounds = batch->bounds;
+    const uint64_t version = batch->version;
+    ASSERT_GT(whole, 0u);
+
+    // Once the renderer has its copy the triangles go; what culls and uploads the batch stays.
+    gather.LetGoOfMeshes();
+    Frame();
+    batch = BatchNear({20, 0, 0});
+    ASSERT_NE(batch, nullptr);
+    EXPECT_TRUE(batch->opaque.vertices.empty());
+    EXPECT_EQ(batch->version, version) << "nothing changed: nothing to upload again";
+    EXPECT_EQ(batch->bounds.Center(), bounds.Center());
+
+    // One shed repainted: the batch is made again with all three sheds, not only the one that changed.
+    sheds[1]->color = glm::vec3(1, 0, 0);
+    Frame();
+    batch = BatchNear({20, 0, 0});
+    ASSERT_NE(batch, nullptr);
+    EXPECT_NE(batch->version, version);
+    EXPECT_EQ(batch->opaque.vertices.size(), whole);
+}
+
 TEST_F(SceneGatherTest, ShapesOnABodyAreDrawnAtItsPoseWithoutBeingMadeAgain) {
     GameObject* ship = Object("Ship", nullptr, {0, 0, 0});
     ship->AddComponent<Rigidbody>()->isKinematic = true;
