@@ -127,7 +127,7 @@ bool ResolveRef(World& world, const std::string& ref, ResolvedRef* out, std::str
         }
         cur.object = live;
     }
-    const std::string where = "'" + Quoted(ref) + "'";
+    const std::string where = std::string("'").append(Quoted(ref)).append("'");
     for (std::size_t i = next; i < steps.size(); ++i) {
         const Step& s = steps[i];
         if (cur.empty) {

@@ -508,7 +508,8 @@ fs::path CorruptFileName(const fs::path& file, const std::tm& when) {
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &when);
     const fs::path base = WithSuffix(file, std::string(".corrupt-") + stamp);
     for (int n = 1;; ++n) {
-        const fs::path candidate = n == 1 ? base : WithSuffix(base, "-" + std::to_string(n));
+        const fs::path candidate =
+            n == 1 ? base : WithSuffix(base, std::string("-").append(std::to_string(n)));
         bool taken = PathExists(candidate);
         for (const char* suffix : kCompanionSuffixes) {
             taken = taken || PathExists(WithSuffix(candidate, suffix));

@@ -206,7 +206,9 @@ private:
         return text.substr(0, kMaxPathShown / 3) + "..." + text.substr(text.size() - kMaxPathShown * 2 / 3);
     }
 
-    std::string ChildLabel(std::string_view name) const { return "/" + std::string(name.substr(0, 80)); }
+    std::string ChildLabel(std::string_view name) const {
+        return std::string("/").append(name.substr(0, 80));
+    }
 
     // ---------------------------------------------------------------- objects
 
