@@ -2,9 +2,10 @@
 // requests in "events", the icon and the pop-up reached as objects and by their buttons, the countdown,
 // the store links opened, and a failing feed reported with a null status and its error.
 
-#include <gtest/gtest.h>
-
+#include <set>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "support/cp_server.h"
 #include "support/driver_steps.h"
@@ -35,8 +36,11 @@ TEST(CrossPromotionDriverTest, BothViewsWorkThroughTheDriver) {
     Step(driver, 0.1);  // the feeds in one frame, the picture chosen from the pop-up feed in the next
     const Json requests = Ok(driver, {{"cmd", "events"}})["requests"];
     ASSERT_EQ(requests.size(), 3u) << requests.dump();
-    EXPECT_EQ(requests[0]["url"], server.Url("/cp/xmls/googleiconadcp.xml"));
-    EXPECT_EQ(requests[1]["url"], server.Url("/cp/xmls/googlepopupadcp.xml"));
+    // The two feeds are fetched side by side and end in either order; the picture comes after them.
+    const std::set<std::string> feeds = {requests[0]["url"].get<std::string>(),
+                                         requests[1]["url"].get<std::string>()};
+    EXPECT_EQ(feeds, std::set<std::string>({server.Url("/cp/xmls/googleiconadcp.xml"),
+                                            server.Url("/cp/xmls/googlepopupadcp.xml")}));
     for (const auto& r : requests) {
         EXPECT_EQ(r["status"], 200) << r.dump();
         EXPECT_EQ(r["error"], nullptr);
