@@ -44,8 +44,7 @@ Json BoatObject(glm::vec3 position, int curWaypoint, float speed = 8.0f) {
 
 Json Course() {
     Json course = At("Course", {0, 0, 0});
-    course["children"] =
-        Json::array({At("W0", {0, 0, 100}), At("W1", {100, 0, 100}), At("W2", {100, 0, 0})});
+    course["children"] = Json::array({At("W0", {0, 0, 100}), At("W1", {100, 0, 100}), At("W2", {100, 0, 0})});
     return course;
 }
 
@@ -72,16 +71,17 @@ TEST_F(TrafficTest, AWaypointCountsAsReachedOnlyNearerThanOneMetreInThreeDimensi
         glm::vec3 offset;  // of the boat from waypoint W0
         bool reached;
     };
-    for (const Case c : {Case{{0.9f, 0, 0}, true}, Case{{0, 0, -0.999f}, true}, Case{{1.0f, 0, 0}, false},
-                         Case{{0, 0, -1.0f}, false}, Case{{0.5f, -0.7f, 0.4f}, true},
-                         Case{{0.6f, -0.6f, 0.6f}, false}}) {
+    for (const Case c :
+         {Case{{0.9f, 0, 0}, true}, Case{{0, 0, -0.999f}, true}, Case{{1.0f, 0, 0}, false},
+          Case{{0, 0, -1.0f}, false}, Case{{0.5f, -0.7f, 0.4f}, true}, Case{{0.6f, -0.6f, 0.6f}, false}}) {
         SCOPED_TRACE(std::to_string(c.offset.x) + " " + std::to_string(c.offset.y) + " " +
                      std::to_string(c.offset.z));
         Load(Json::array({Course(), BoatObject(glm::vec3(0, 0, 100) + c.offset, 0)}));
         engine->Frame(kFrame);
         EXPECT_EQ(Driver().curWaypoint, c.reached ? 1 : 0);
         if (c.reached) {
-            EXPECT_EQ(Body().Velocity(), glm::vec3(0.0f)) << "on the frame it is reached, the boat keeps its velocity";
+            EXPECT_EQ(Body().Velocity(), glm::vec3(0.0f))
+                << "on the frame it is reached, the boat keeps its velocity";
             const auto lines = engine->log().Take();
             EXPECT_NE(std::find(lines.begin(), lines.end(), "Boat waypoint 1"), lines.end())
                 << "the new index goes to the log";
@@ -156,10 +156,8 @@ TEST_F(TrafficTest, AWaypointThatNamesNothingIsPassedOver) {
 
 Json Emitter(const std::string& name, int budget) {
     Json e = At(name, {0, 2, 0});
-    e["components"] = Json::array({{{"type", "ParticleSystem"},
-                                    {"maxParticles", budget},
-                                    {"emissionRate", 50},
-                                    {"lifetime", 3}}});
+    e["components"] = Json::array(
+        {{{"type", "ParticleSystem"}, {"maxParticles", budget}, {"emissionRate", 50}, {"lifetime", 3}}});
     return e;
 }
 
@@ -169,7 +167,9 @@ Json EffectShip(bool engineOn) {
     ship["components"] = Json::array({
         {{"type", "Rigidbody"}, {"ambient", true}},
         {{"type", "ShipPhysics"}, {"simulate", false}, {"autoInput", false}, {"engineOnAtStart", engineOn}},
-        {{"type", "VehicleExhaust"}, {"SmokeParticle", {"./Smoke"}}, {"MinimumParticles", 5},
+        {{"type", "VehicleExhaust"},
+         {"SmokeParticle", {"./Smoke"}},
+         {"MinimumParticles", 5},
          {"MaximumParticles", 30}},
     });
     Json foam = At("Foam", {0, 0, -5});

@@ -91,10 +91,10 @@ private:
     detail::BodyRecord* m_record = nullptr;  // set while simulated
     // Whether the simulation carries it as an ambient body now.
     bool MovedByVelocity() const;
-    glm::vec3 m_velocity{0.0f};              // m/s, kept while not simulated, and an ambient body's own
-    glm::vec3 m_angularVelocity{0.0f};       // rad/s, kept while not simulated
-    glm::vec3 m_force{0.0f};                 // N, added since the last step
-    glm::vec3 m_torque{0.0f};                // N*m, added since the last step
+    glm::vec3 m_velocity{0.0f};         // m/s, kept while not simulated, and an ambient body's own
+    glm::vec3 m_angularVelocity{0.0f};  // rad/s, kept while not simulated
+    glm::vec3 m_force{0.0f};            // N, added since the last step
+    glm::vec3 m_torque{0.0f};           // N*m, added since the last step
 };
 
 // Puts an object at another object's world position and rotation: through its body, at rest, when it

@@ -79,8 +79,8 @@ void GameObject::RefreshWorldPose() const {
         m_worldRotation = m_localRotation;
     } else {
         m_parent->RefreshWorldPose();
-        m_worldPosition =
-            m_parent->m_worldPosition + m_parent->m_worldRotation * (m_parent->m_localScale * m_localPosition);
+        m_worldPosition = m_parent->m_worldPosition +
+                          m_parent->m_worldRotation * (m_parent->m_localScale * m_localPosition);
         m_worldRotation = m_parent->m_worldRotation * m_localRotation;
     }
     m_poseStamp = m_transformStamp;

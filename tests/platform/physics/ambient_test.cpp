@@ -26,10 +26,10 @@ using AmbientTest = PhysicsTest;
 TEST_F(AmbientTest, EachStepCarriesItExactlyAlongItsVelocityWhateverElseActsOnIt) {
     // Gravity on, a push inside every step, a turning rate and damping: none of them moves it.
     Json pusher = {{"type", "Pusher"}, {"force", Vec({1e7f, 1e7f, 0})}, {"offset", Vec({0, 0, 5})}};
-    Load(Json::array({Object(
-        "Boat", {10, 0, 0},
-        Json::array({Body({{"ambient", true}, {"useGravity", true}, {"linearDamping", 5}}), Box({4, 2, 10}),
-                     pusher}))}));
+    Load(Json::array(
+        {Object("Boat", {10, 0, 0},
+                Json::array({Body({{"ambient", true}, {"useGravity", true}, {"linearDamping", 5}}),
+                             Box({4, 2, 10}), pusher}))}));
     Rigidbody& boat = BodyOf("/Boat");
     const glm::vec3 velocity(3.0f, 0.0f, -1.5f);
     boat.SetVelocity(velocity);
@@ -47,10 +47,10 @@ TEST_F(AmbientTest, EachStepCarriesItExactlyAlongItsVelocityWhateverElseActsOnIt
 }
 
 TEST_F(AmbientTest, ItPushesADynamicBodyAsideAndKeepsItsCourseBothHearingTheContact) {
-    Load(Json::array({Boat("Boat", {0, 0, 0}),
-                      Object("Ship", {0, 0, 12},
-                             Json::array({Body({{"useGravity", false}, {"mass", 500000}}), Box({4, 2, 10}),
-                                          Rec()}))}));
+    Load(Json::array(
+        {Boat("Boat", {0, 0, 0}),
+         Object("Ship", {0, 0, 12},
+                Json::array({Body({{"useGravity", false}, {"mass", 500000}}), Box({4, 2, 10}), Rec()}))}));
     BodyOf("/Boat").SetVelocity({0, 0, 5});
     Steps(60);
     EXPECT_NEAR(Find("/Boat").Position().z, 60 * kDt * 5.0f, 1e-4f) << "a heavier ship does not slow it";
@@ -82,9 +82,9 @@ TEST_F(AmbientTest, StaticsKinematicsOtherAmbientBodiesAndTriggersNeverMeetIt) {
 
     // The same lane notices a dynamic body at once.
     heard().clear();
-    Load(Json::array({Object("Lane", {0, 0, 20}, Json::array({Box({40, 10, 60}, true), Rec()})),
-                      Object("Ship", {0, 0, 20},
-                             Json::array({Body({{"useGravity", false}}), Box({4, 2, 10})}))}));
+    Load(Json::array(
+        {Object("Lane", {0, 0, 20}, Json::array({Box({40, 10, 60}, true), Rec()})),
+         Object("Ship", {0, 0, 20}, Json::array({Body({{"useGravity", false}}), Box({4, 2, 10})}))}));
     Steps(1);
     EXPECT_EQ(HeardBy("Lane", "Enter").size(), 1u);
 }

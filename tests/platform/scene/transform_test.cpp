@@ -50,17 +50,35 @@ TEST(TransformTest, WorldPosesFollowEveryChangeAnywhereUpTheChain) {
         std::function<void()> apply;
     };
     const std::vector<Change> changes = {
-        {"the root moves", [&] { root->SetLocalPosition({5, 1, -3}); }},
+        {"the root moves",
+         [&] {
+             root->SetLocalPosition({5, 1, -3});
+         }},
         {"the root turns", [&] { root->SetLocalRotation(Yaw(90)); }},
-        {"the middle is scaled", [&] { mid->SetLocalScale({2, 2, 3}); }},
-        {"the leaf moves itself", [&] { leaf->SetLocalPosition({1, 2, 3}); }},
-        {"the leaf is placed in world terms", [&] { leaf->SetPosition({-4, 0, 7}); }},
+        {"the middle is scaled",
+         [&] {
+             mid->SetLocalScale({2, 2, 3});
+         }},
+        {"the leaf moves itself",
+         [&] {
+             leaf->SetLocalPosition({1, 2, 3});
+         }},
+        {"the leaf is placed in world terms",
+         [&] {
+             leaf->SetPosition({-4, 0, 7});
+         }},
         {"the middle turns", [&] { mid->SetLocalRotation(Yaw(-30)); }},
         {"the middle moves under another parent", [&] { mid->SetParent(other); }},
-        {"the new parent moves", [&] { other->SetLocalPosition({0, 0, -50}); }},
+        {"the new parent moves",
+         [&] {
+             other->SetLocalPosition({0, 0, -50});
+         }},
         {"the middle becomes a root", [&] { mid->SetParent(nullptr); }},
         {"the leaf is turned in world terms", [&] { leaf->SetRotation(Yaw(45)); }},
-        {"the old root moves again, no longer above", [&] { root->SetLocalPosition({999, 0, 0}); }},
+        {"the old root moves again, no longer above",
+         [&] {
+             root->SetLocalPosition({999, 0, 0});
+         }},
     };
     const GameObject* all[] = {root, mid, leaf, other};
     for (const Change& change : changes) {
