@@ -297,7 +297,7 @@ void DesktopFace::Render(Engine& engine) {
     m_impl->lastWidth = width;
     m_impl->lastHeight = height;
     SDL_GL_SwapWindow(m_impl->window);
-    if (m_impl->options.offscreen) {
+    if (!OnScreen()) {
         // Nothing shows an offscreen surface, so its swap waits for nothing: the frame is finished here,
         // as a window's is when it is shown. The picture stays in the surface for a screenshot.
         glFinish();
@@ -314,8 +314,9 @@ bool DesktopFace::SaveScreenshot(const std::filesystem::path& file, int* width, 
         *error = "no frame has been drawn yet";
         return false;
     }
-    if (!m_impl->options.offscreen) {
-        // A window's picture is gone once shown; keeping a copy of every frame would cost each one.
+    if (OnScreen()) {
+        // A window's picture is gone once shown; keeping a copy of every frame would cost each one. A
+        // window SDL opened on its offscreen driver (no display found) is a surface like --render's.
         *error = "screenshots are taken offscreen (--driver --render, --tour)";
         return false;
     }
