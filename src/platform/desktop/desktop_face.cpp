@@ -15,32 +15,7 @@
 #include "platform/render/scene_renderer.h"
 #include "platform/ui/widget_painter.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace qs {
-
-namespace {
-
-// The system's OpenGL driver keeps a few allocations of its start-up for the life of the process; the
-// leak checker of the test build is told to ignore what is allocated while the driver starts.
-struct DriverStartUp {
-    DriverStartUp() {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
-    }
-    ~DriverStartUp() {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
-    }
-    DriverStartUp(const DriverStartUp&) = delete;
-    DriverStartUp& operator=(const DriverStartUp&) = delete;
-};
-
-}  // namespace
 
 struct DesktopFace::Impl {
     DesktopOptions options;
@@ -77,7 +52,8 @@ namespace {
 // SDL's video, the window (or the offscreen surface) and its GL context: the driver's start-up, kept from
 // the leak checker.
 bool StartGl(DesktopFace::Impl& impl, const DesktopOptions& options, std::string* error) {
-    const DriverStartUp quietLeakChecker;
+    // The driver keeps a few allocations of its start-up for the life of the process.
+    const DriverAllocationsIgnored quietLeakChecker;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = std::string("no display to open a window on (") + SDL_GetError() +
                  "); run with --tour DIR or --driver --render to draw offscreen";

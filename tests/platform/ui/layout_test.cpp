@@ -136,5 +136,25 @@ TEST_F(LayoutTest, DegenerateWindowsAndRectanglesStayFinite) {
     ExpectRect(RectOf(ScreenLayout(1280, 720), *w), {590, 360, 690, 360});
 }
 
+TEST_F(LayoutTest, ARowPlacesItsShownChildrenSideBySideCentredInTheirOrder) {
+    // A 600 x 100 row at the centre, 10 pixels between children of 100, 50 and 150 wide; a hidden one
+    // takes no place, and a child's own x is ignored while its y stays.
+    GameObject* row = MakeWidget(*engine, nullptr, "Row", {0.5f, 0.5f}, {600, 100});
+    row->AddComponent<RowLayout>()->spacing = 10.0f;
+    GameObject* a = MakeWidget(*engine, row, "A", {0.5f, 0.5f}, {100, 40}, {300, 0});
+    GameObject* hidden = MakeWidget(*engine, row, "Hidden", {0.5f, 0.5f}, {500, 40});
+    hidden->SetActive(false);
+    GameObject* b = MakeWidget(*engine, row, "B", {0.5f, 0.5f}, {50, 40}, {0, 20});
+    GameObject* c = MakeWidget(*engine, row, "C", {0.5f, 0.5f}, {150, 40}, {}, {0.0f, 0.5f});
+    const ScreenLayout layout(1280, 720);
+    // 100 + 10 + 50 + 10 + 150 = 320 wide, from 640 - 160 = 480.
+    ExpectRect(RectOf(layout, *a), {480, 340, 580, 380});
+    ExpectRect(RectOf(layout, *b), {590, 320, 640, 360});
+    ExpectRect(RectOf(layout, *c), {650, 340, 800, 380});  // its pivot at its left edge changes nothing
+
+    // Halved window: the same row at half size.
+    ExpectRect(RectOf(ScreenLayout(640, 360), *b), {295, 160, 320, 180});
+}
+
 }  // namespace
 }  // namespace qs::test
