@@ -1,5 +1,7 @@
 #include "platform/render/mesh_builder.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 
@@ -54,6 +56,45 @@ float Bounds::Radius() const {
     return valid ? glm::length(max - min) * 0.5f : 0.0f;
 }
 
+void ShareCorners(const std::vector<Vertex>& corners, std::vector<Vertex>* unique,
+                  std::vector<uint32_t>* indices) {
+    unique->clear();
+    indices->clear();
+    indices->reserve(corners.size());
+    unique->reserve(corners.size() / 2 + 1);
+    // Open addressing over a power of two at least twice the corners: slots hold an index into `unique`
+    // plus one (0 is empty).
+    std::size_t slots = 16;
+    while (slots < corners.size() * 2) {
+        slots *= 2;
+    }
+    std::vector<uint32_t> table(slots, 0);
+    for (const Vertex& v : corners) {
+        uint64_t words[sizeof(Vertex) / 8];
+        std::memcpy(words, &v, sizeof(Vertex));
+        uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (uint64_t w : words) {
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        std::size_t at = static_cast<std::size_t>(h) & (slots - 1);
+        while (true) {
+            const uint32_t slot = table[at];
+            if (slot == 0) {
+                unique->push_back(v);
+                table[at] = static_cast<uint32_t>(unique->size());
+                indices->push_back(static_cast<uint32_t>(unique->size() - 1));
+                break;
+            }
+            if (std::memcmp(&(*unique)[slot - 1], &v, sizeof(Vertex)) == 0) {
+                indices->push_back(slot - 1);
+                break;
+            }
+            at = (at + 1) & (slots - 1);
+        }
+    }
+}
+
 Bounds BoundsOf(const MeshData& mesh) {
     Bounds b;
     for (const Vertex& v : mesh.vertices) {
@@ -106,7 +147,13 @@ void MeshBuilder::Emit(const glm::vec3& a, const glm::vec3& b, const glm::vec3& 
     if (!(len > 1e-12f)) {
         return;  // degenerate: nothing to see
     }
-    const glm::vec3 normal = n / len;
+    glm::vec3 normal = n / len;
+    // A face made of several triangles (a quad) gets one normal, not two that differ in their last bits,
+    // so that the corners it shares are stored once on the GPU.
+    if (glm::dot(normal, m_lastNormal) > 0.9999995f) {
+        normal = m_lastNormal;
+    }
+    m_lastNormal = normal;
     for (const glm::vec3* p : {&a, &b, &c}) {
         Vertex v;
         v.position = *p;

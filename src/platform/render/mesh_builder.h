@@ -41,6 +41,11 @@ struct Bounds {
 };
 Bounds BoundsOf(const MeshData& mesh);
 
+// The triangle list `corners` as shared corners and three indices a triangle: corners equal in every
+// byte are stored once, in the order first met. Drawing `indices` over `unique` gives the same triangles.
+void ShareCorners(const std::vector<Vertex>& corners, std::vector<Vertex>* unique,
+                  std::vector<uint32_t>* indices);
+
 class MeshBuilder {
 public:
     explicit MeshBuilder(MeshData* out);
@@ -82,6 +87,7 @@ private:
     std::vector<glm::mat4> m_stack;
     uint8_t m_color[4] = {255, 255, 255, 255};
     uint8_t m_glow = 0;
+    glm::vec3 m_lastNormal{0.0f};  // of the triangle emitted last
 };
 
 }  // namespace qs

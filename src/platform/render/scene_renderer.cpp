@@ -230,11 +230,16 @@ bool Link(Program* p, const char* vertex, const char* fragment, const char* name
     return true;
 }
 
+// A mesh on the GPU. Meshes that stay (GL_STATIC_DRAW) are drawn indexed: corners that agree in every
+// attribute are stored once, so the driver shades each once (a box's face shares four of its six), and a
+// face's flat values are the same whichever of its corners carries them.
 struct GpuMesh {
     GLuint vao = 0;
     GLuint vbo = 0;
-    GLsizei count = 0;
-    GLsizeiptr capacity = 0;  // bytes in the buffer
+    GLuint ibo = 0;
+    GLsizei count = 0;        // vertices (or indices) drawn
+    GLsizeiptr capacity = 0;  // bytes in the vertex buffer
+    bool indexed = false;
 
     void Upload(const MeshData& mesh, GLenum usage) {
         if (vao == 0) {
@@ -256,26 +261,61 @@ struct GpuMesh {
             glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                                   reinterpret_cast<void*>(offsetof(Vertex, glow)));
         }
+        glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        if (usage == GL_STATIC_DRAW) {
+            std::vector<Vertex> unique;
+            std::vector<GLuint> indices;
+            ShareCorners(mesh.vertices, &unique, &indices);
+            if (ibo == 0) {
+                glGenBuffers(1, &ibo);
+            }
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unique.size() * sizeof(Vertex)),
+                         unique.data(), usage);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);  // held by the vertex array
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                         indices.data(), usage);
+            capacity = static_cast<GLsizeiptr>(unique.size() * sizeof(Vertex));
+            count = static_cast<GLsizei>(indices.size());
+            indexed = true;
+            glBindVertexArray(0);
+            return;
+        }
         const auto bytes = static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex));
-        if (bytes > capacity || usage == GL_STATIC_DRAW) {
+        if (bytes > capacity) {
             glBufferData(GL_ARRAY_BUFFER, bytes, mesh.vertices.data(), usage);
             capacity = bytes;
         } else if (bytes > 0) {
             glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, mesh.vertices.data());
         }
         count = static_cast<GLsizei>(mesh.vertices.size());
+        indexed = false;
+        glBindVertexArray(0);
     }
+    // Binds and draws the whole mesh.
+    void Draw() const {
+        glBindVertexArray(vao);
+        if (indexed) {
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        } else {
+            glDrawArrays(GL_TRIANGLES, 0, count);
+        }
+    }
+    int Triangles() const { return count / 3; }
     void Release() {
+        if (ibo != 0) {
+            glDeleteBuffers(1, &ibo);
+        }
         if (vbo != 0) {
             glDeleteBuffers(1, &vbo);
         }
         if (vao != 0) {
             glDeleteVertexArrays(1, &vao);
         }
-        vao = vbo = 0;
+        vao = vbo = ibo = 0;
         count = 0;
         capacity = 0;
+        indexed = false;
     }
 };
 
@@ -796,8 +836,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
                 continue;
             }
             s.depth.Mat4("uModel", b->model);
-            glBindVertexArray(g.opaque.vao);
-            glDrawArrays(GL_TRIANGLES, 0, g.opaque.count);
+            g.opaque.Draw();
             ++stats.drawCalls;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -831,29 +870,6 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
             p.Vec3(kColour[i], l.color * (beam ? 2.6f : 1.3f));
         }
     };
-
-    // Opaque batches, nearest first so that hidden pixels are not shaded.
-    std::sort(visible.begin(), visible.end(), [&](const Visible& a, const Visible& b) {
-        const glm::vec3 ca(a.batch->model * glm::vec4(a.batch->bounds.Center(), 1.0f));
-        const glm::vec3 cb(b.batch->model * glm::vec4(b.batch->bounds.Center(), 1.0f));
-        return glm::length(ca - eye) - a.batch->bounds.Radius() <
-               glm::length(cb - eye) - b.batch->bounds.Radius();
-    });
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // the world's +z ahead and +x right: the view flips the handedness
-    bindLighting(lit);
-    for (const Visible& v : visible) {
-        if (v.gpu->opaque.count == 0) {
-            continue;
-        }
-        lit.Mat4("uModel", v.batch->model);
-        glBindVertexArray(v.gpu->opaque.vao);
-        glDrawArrays(GL_TRIANGLES, 0, v.gpu->opaque.count);
-        ++stats.drawCalls;
-        ++stats.batches;
-        stats.triangles += v.gpu->opaque.count / 3;
-    }
 
     // The sea.
     glDisable(GL_CULL_FACE);
@@ -904,6 +920,33 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         }
     }
 
+    // The sea goes first and is handed to the rasteriser at once: a software renderer shades it (the
+    // costliest pixels of the frame) on its threads while this thread issues the many triangles of the
+    // batches. The sea is opaque, so the picture is the same as with the batches first.
+    glFlush();
+    // Opaque batches, nearest first so that hidden pixels are not shaded.
+    std::sort(visible.begin(), visible.end(), [&](const Visible& a, const Visible& b) {
+        const glm::vec3 ca(a.batch->model * glm::vec4(a.batch->bounds.Center(), 1.0f));
+        const glm::vec3 cb(b.batch->model * glm::vec4(b.batch->bounds.Center(), 1.0f));
+        return glm::length(ca - eye) - a.batch->bounds.Radius() <
+               glm::length(cb - eye) - b.batch->bounds.Radius();
+    });
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the world's +z ahead and +x right: the view flips the handedness
+    bindLighting(lit);
+    for (const Visible& v : visible) {
+        if (v.gpu->opaque.count == 0) {
+            continue;
+        }
+        lit.Mat4("uModel", v.batch->model);
+        v.gpu->opaque.Draw();
+        ++stats.drawCalls;
+        ++stats.batches;
+        stats.triangles += v.gpu->opaque.Triangles();
+    }
+    glDisable(GL_CULL_FACE);
+
     // Clouds, then the sky wherever nothing else was drawn, then the sun on it.
     if (quality >= 1) {
         s.SetScene(s.lit, viewProj, eye, time, quality);
@@ -921,8 +964,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
                     continue;
                 }
                 s.lit.Mat4("uModel", glm::translate(glm::mat4(1.0f), offset));
-                glBindVertexArray(s.clouds.vao);
-                glDrawArrays(GL_TRIANGLES, 0, s.clouds.count);
+                s.clouds.Draw();
                 ++stats.drawCalls;
             }
         }
@@ -939,8 +981,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     s.SetScene(s.blend, viewProj, eye, time, quality);
     s.blend.Int("uFogOn", 0);
     s.blend.Mat4("uModel", glm::scale(glm::translate(glm::mat4(1.0f), eye), glm::vec3(farClip * 0.9f)));
-    glBindVertexArray(s.sun.vao);
-    glDrawArrays(GL_TRIANGLES, 0, s.sun.count);
+    s.sun.Draw();
     ++stats.drawCalls;
 
     // See-through shapes, then the overlay.
@@ -952,16 +993,14 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
             continue;
         }
         lit.Mat4("uModel", v.batch->model);
-        glBindVertexArray(v.gpu->translucent.vao);
-        glDrawArrays(GL_TRIANGLES, 0, v.gpu->translucent.count);
+        v.gpu->translucent.Draw();
         ++stats.drawCalls;
     }
     if (!s.overlayData.empty()) {
         s.overlay.Upload(s.overlayData, GL_STREAM_DRAW);
         s.SetScene(s.blend, viewProj, eye, time, quality);
         s.blend.Mat4("uModel", glm::mat4(1.0f));
-        glBindVertexArray(s.overlay.vao);
-        glDrawArrays(GL_TRIANGLES, 0, s.overlay.count);
+        s.overlay.Draw();
         ++stats.drawCalls;
     }
 

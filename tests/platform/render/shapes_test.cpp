@@ -2,6 +2,7 @@
 // every time, painted where their parameters say.
 
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 #include <tuple>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include "platform/render/mesh_builder.h"
 #include "platform/render/shapes.h"
 
 namespace qs::test {
@@ -65,6 +67,54 @@ TEST(ShapesTest, EveryShapeIsMadeOfSoundTrianglesTheSameEveryTime) {
         EXPECT_NEAR(glm::length(moved.vertices[5].position - mesh.vertices[5].position - p.center), 0.0f,
                     1e-4f);
     }
+}
+
+// The GPU draws a shape's corners shared: the shared list must give back every triangle exactly, and a
+// corner may be shared only by faces that agree on all it carries (its normal and paint are flat per face).
+TEST(ShapesTest, SharedCornersGiveBackEveryTriangleAndMergeOnlyEqualCorners) {
+    std::size_t corners = 0;
+    std::size_t shared = 0;
+    for (const char* name : kEveryShape) {
+        SCOPED_TRACE(name);
+        const MeshData mesh = BuildShape(Params(name, {12.0f, 9.0f, 30.0f}));
+        std::vector<Vertex> unique;
+        std::vector<uint32_t> indices;
+        ShareCorners(mesh.vertices, &unique, &indices);
+        ASSERT_EQ(indices.size(), mesh.vertices.size());
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            ASSERT_LT(indices[i], unique.size());
+            ASSERT_EQ(std::memcmp(&unique[indices[i]], &mesh.vertices[i], sizeof(Vertex)), 0)
+                << "corner " << i;
+        }
+        for (std::size_t i = 1; i < unique.size(); ++i) {
+            ASSERT_NE(std::memcmp(&unique[i - 1], &unique[i], sizeof(Vertex)), 0);
+        }
+        corners += mesh.vertices.size();
+        shared += unique.size();
+    }
+    // The two triangles of a flat quad share two corners: over all the shapes, the corners stored shrink
+    // by more than a quarter (by a third where a shape is only quads).
+    EXPECT_LT(shared * 4, corners * 3);
+
+    // Corners at one place that differ in normal, paint or glow stay apart.
+    MeshData two;
+    MeshBuilder b(&two);
+    b.Paint({1.0f, 0.0f, 0.0f});
+    b.Tri({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    b.Paint({0.0f, 1.0f, 0.0f});
+    b.Tri({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    b.Paint({0.0f, 1.0f, 0.0f}, 1.0f, 1.0f);
+    b.Tri({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    b.Tri({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0});
+    b.Tri({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});  // the third again: shares all its corners
+    std::vector<Vertex> unique;
+    std::vector<uint32_t> indices;
+    ShareCorners(two.vertices, &unique, &indices);
+    EXPECT_EQ(unique.size(), 12u);
+    EXPECT_EQ(std::vector<uint32_t>(indices.end() - 3, indices.end()),
+              std::vector<uint32_t>(indices.begin() + 6, indices.begin() + 9));
+    ShareCorners({}, &unique, &indices);
+    EXPECT_TRUE(unique.empty() && indices.empty());
 }
 
 TEST(ShapesTest, SolidShapesFaceOutward) {
