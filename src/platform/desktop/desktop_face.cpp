@@ -1,7 +1,7 @@
 #include "platform/desktop/desktop_face.h"
 
 #include <SDL.h>
-#include <stb/stb_image_write.h>
+#include <cstdint>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +12,7 @@
 #include "platform/desktop/gl.h"
 #include "platform/desktop/input_router.h"
 #include "platform/log.h"
+#include "platform/render/png_writer.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/ui/widget_painter.h"
 
@@ -299,22 +300,21 @@ bool DesktopFace::SaveScreenshot(const std::filesystem::path& file, int* width, 
     // The offscreen surface still holds the last frame drawn: nothing draws between frames.
     const int w = m_impl->lastWidth;
     const int h = m_impl->lastHeight;
-    const std::size_t stride = static_cast<std::size_t>(w) * 4;
-    std::vector<unsigned char> pixels(stride * static_cast<std::size_t>(h));
+    // Read a band of rows at a time, as RGB (a screenshot is opaque whatever the framebuffer's alpha
+    // holds), each band turned top row first as a PNG has it: the frame is never copied whole.
     SDL_GL_MakeCurrent(m_impl->window, m_impl->context);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    std::vector<unsigned char> rows(pixels.size());  // top row first, as a PNG has it
-    for (int y = 0; y < h; ++y) {
-        std::copy_n(pixels.data() + static_cast<std::size_t>(h - 1 - y) * stride, stride,
-                    rows.data() + static_cast<std::size_t>(y) * stride);
-    }
-    for (std::size_t i = 3; i < rows.size(); i += 4) {
-        rows[i] = 255;  // the picture is opaque whatever the framebuffer's alpha holds
-    }
-    if (stbi_write_png(file.c_str(), w, h, 4, rows.data(), static_cast<int>(stride)) == 0) {
-        *error = "cannot write " + file.string();
+    const std::size_t stride = static_cast<std::size_t>(w) * 3;
+    auto rows = [&](int first, int count, uint8_t* rgb) {
+        glReadPixels(0, h - first - count, w, count, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        for (int top = 0, bottom = count - 1; top < bottom; ++top, --bottom) {
+            std::swap_ranges(rgb + static_cast<std::size_t>(top) * stride,
+                             rgb + static_cast<std::size_t>(top + 1) * stride,
+                             rgb + static_cast<std::size_t>(bottom) * stride);
+        }
+    };
+    if (!WritePngRows(file, w, h, rows, error)) {
         return false;
     }
     *width = w;

@@ -89,10 +89,24 @@ int PhysicsWorld::ColliderCount() const {
 
 // ---------------------------------------------------------------- Impl: the Bullet world
 
+namespace {
+
+// Bullet keeps contact manifolds and collision algorithms in pools made up front, 4,096 of each by
+// default (about 4 MB touched at start). A harbour has a few dozen touching pairs at most; past the pool
+// Bullet takes memory as it needs it.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
+}  // namespace
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& selfWorld, Engine& ownerEngine)
     : self(selfWorld),
       engine(ownerEngine),
-      configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+      configuration(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
       broadphase(std::make_unique<btDbvtBroadphase>()),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),

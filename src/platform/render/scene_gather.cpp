@@ -409,9 +409,22 @@ void SceneGather::RebuildDirty() {
 }
 
 void SceneGather::LetGoOfMeshes() {
+    bool built = false;
     for (auto& [key, bp] : m_batches) {
+        built = built || !bp->data.opaque.vertices.empty() || !bp->data.translucent.vertices.empty();
         MeshData().vertices.swap(bp->data.opaque.vertices);
         MeshData().vertices.swap(bp->data.translucent.vertices);
+    }
+    // The shapes were kept to build this frame's batches; a later rebuild (rare: a renderer switched or
+    // repainted) makes the few it needs again.
+    if (built) {
+        std::vector<std::pair<ShapeParams, MeshData>>().swap(m_shapeCache);
+    }
+}
+
+void SceneGather::LetGoOfMaps() {
+    for (WaterSurface& w : m_water) {
+        std::vector<uint8_t>().swap(w.map);
     }
 }
 

@@ -106,6 +106,8 @@ public:
     // Empties every batch's meshes, keeping its bounds and version, once the renderer holds its own copy
     // of them: a batch is made again whole whenever one of its renderers changes.
     void LetGoOfMeshes();
+    // Drops the CPU copies of the shallows maps (once the GPU has them); a surface keeps its version.
+    void LetGoOfMaps();
     const std::vector<WaterSurface>& Water() const { return m_water; }
     const std::vector<HullOnWater>& Hulls() const { return m_hulls; }
     const std::vector<LightSource>& Lights() const { return m_lights; }

@@ -507,9 +507,11 @@ struct SceneRenderer::Impl {
     int lastQuality = -1;
     int framesDrawn = 0;
     Stats stats;
-    Program lit, blend, water, sky, depth, smooth;  // without features; variants are made on first use
-    std::map<std::string, Program> variants;
-    bool variantFailed = false;
+    // Linked at the start: the programs of every frame. The others (the sea's, the shadows', the
+    // smoothing's, each mix of features) are made on first use and kept while the quality that uses them
+    // is in force: a driver holds a program's compiled forms, about 2 MB each on a software renderer.
+    Program lit, blend, sky;
+    std::map<std::string, Program> made;
     GLuint emptyVao = 0;
     GpuMesh sun, clouds;
     Bounds cloudBounds;
@@ -524,30 +526,65 @@ struct SceneRenderer::Impl {
     SceneGather gather;
     std::vector<std::string> reportedShapes;
 
-    // The lit or water program with these features, made on first use (its base form if it fails).
-    Program& Variant(bool forWater, const std::string& features, Engine& engine) {
-        if (features.empty()) {
-            return forWater ? water : lit;
-        }
-        std::string key = forWater ? "water|" : "lit|";
-        key.append(features);
-        auto it = variants.find(key);
-        if (it != variants.end()) {
-            return it->second.id != 0 ? it->second : (forWater ? water : lit);
+    // The program `key` of these stages and features, made on first use; id 0 when it cannot be made
+    // (logged once).
+    Program& Made(const std::string& key, const char* vertex, const char* fragment,
+                  const std::string& features, Engine& engine) {
+        auto it = made.find(key);
+        if (it != made.end()) {
+            return it->second;
         }
         Program p;
         std::string error;
-        if (!Link(&p, forWater ? shaders::kWaterVertex : shaders::kLitVertex,
-                  forWater ? shaders::kWaterFragment : shaders::kLitFragment, key.c_str(), &error,
-                  features)) {
+        if (!Link(&p, vertex, fragment, key.c_str(), &error, features)) {
             engine.log().Write(std::string("3D view: ").append(error));
             if (p.id != 0) {
                 glDeleteProgram(p.id);
             }
-            p.id = 0;
+            p = Program{};
         }
-        auto& slot = variants[key] = p;
-        return slot.id != 0 ? slot : (forWater ? water : lit);
+        return made[key] = std::move(p);
+    }
+    // The lit program with these features (its base form if they cannot be had), or the sea's (id 0 if
+    // it cannot be made: the sea is then left out).
+    Program& Variant(bool forWater, const std::string& features, Engine& engine) {
+        if (!forWater && features.empty()) {
+            return lit;
+        }
+        std::string key = forWater ? "water|" : "lit|";
+        key.append(features);
+        Program& p = Made(key, forWater ? shaders::kWaterVertex : shaders::kLitVertex,
+                          forWater ? shaders::kWaterFragment : shaders::kLitFragment, features, engine);
+        return p.id != 0 || forWater ? p : lit;
+    }
+    Program& Depth(Engine& engine) {
+        return Made("depth", shaders::kDepthVertex, shaders::kDepthFragment, "", engine);
+    }
+    Program& Smoothing(Engine& engine) {
+        return Made("smoothing", shaders::kSkyVertex, shaders::kSmoothFragment, "", engine);
+    }
+    // Lets go of the programs the quality `q` does not use.
+    void KeepProgramsFor(const QualitySettings& q) {
+        const bool shadows = q.shadowSize > 0;
+        for (auto it = made.begin(); it != made.end();) {
+            const std::string& key = it->first;
+            bool keep = true;
+            if (key == "depth") {
+                keep = shadows;
+            } else if (key == "smoothing") {
+                keep = q.smoothing > 0;
+            } else {
+                keep = (key.find("SHADOWS") != std::string::npos) == shadows;
+            }
+            if (keep) {
+                ++it;
+                continue;
+            }
+            if (it->second.id != 0) {
+                glDeleteProgram(it->second.id);
+            }
+            it = made.erase(it);
+        }
     }
 
     // The scene's light and camera, for one program.
@@ -590,10 +627,10 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &s.emptyVao);
     s.target.Release();
     s.shadow.Release();
-    for (Program* p : {&s.lit, &s.blend, &s.water, &s.sky, &s.depth, &s.smooth}) {
+    for (Program* p : {&s.lit, &s.blend, &s.sky}) {
         glDeleteProgram(p->id);
     }
-    for (auto& [key, p] : s.variants) {
+    for (auto& [key, p] : s.made) {
         if (p.id != 0) {
             glDeleteProgram(p.id);
         }
@@ -604,11 +641,27 @@ bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string
     Impl& s = *m_impl;
     if (!Link(&s.lit, shaders::kLitVertex, shaders::kLitFragment, "lit", error) ||
         !Link(&s.blend, shaders::kBlendVertex, shaders::kBlendFragment, "blend", error) ||
-        !Link(&s.water, shaders::kWaterVertex, shaders::kWaterFragment, "water", error) ||
-        !Link(&s.sky, shaders::kSkyRayVertex, shaders::kSkyFragment, "sky", error) ||
-        !Link(&s.depth, shaders::kDepthVertex, shaders::kDepthFragment, "depth", error) ||
-        !Link(&s.smooth, shaders::kSkyVertex, shaders::kSmoothFragment, "smoothing", error)) {
+        !Link(&s.sky, shaders::kSkyRayVertex, shaders::kSkyFragment, "sky", error)) {
         return false;
+    }
+    // The programs made on first use are checked now, so that a driver that cannot build them is told at
+    // the start; they are let go again until a frame needs them.
+    const struct {
+        const char* vertex;
+        const char* fragment;
+        const char* name;
+    } kLater[] = {{shaders::kWaterVertex, shaders::kWaterFragment, "water"},
+                  {shaders::kDepthVertex, shaders::kDepthFragment, "depth"},
+                  {shaders::kSkyVertex, shaders::kSmoothFragment, "smoothing"}};
+    for (const auto& later : kLater) {
+        Program check;
+        const bool linked = Link(&check, later.vertex, later.fragment, later.name, error);
+        if (check.id != 0) {
+            glDeleteProgram(check.id);
+        }
+        if (!linked) {
+            return false;
+        }
     }
     const MeshData sun = SunDisc();
     const MeshData clouds = Clouds();
@@ -650,6 +703,9 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     // test build's leak checker ignores what the driver allocates then. So the frame is in two parts: what
     // to draw, worked out by the game's own code with the leak checker watching, then the GL calls.
     const bool driverStartUp = s.framesDrawn < 3 || quality != s.lastQuality;
+    if (quality != s.lastQuality) {
+        s.KeepProgramsFor(q);
+    }
     s.lastQuality = quality;
     ++s.framesDrawn;
     width = std::max(width, 1);
@@ -747,7 +803,12 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     std::string waterFeatures = shadowFeature;
     waterFeatures.append("#define LIGHTS ").append(kCounts[lights.size()]);
     waterFeatures.append("#define HULLS ").append(kCounts[hulls.size()]);
-    Program& water = surfaces.empty() ? s.water : s.Variant(true, waterFeatures, engine);
+    Program* water = surfaces.empty() ? nullptr : &s.Variant(true, waterFeatures, engine);
+    if (water != nullptr && water->id == 0) {
+        water = nullptr;
+    }
+    Program* depth = shadows ? &s.Depth(engine) : nullptr;
+    Program* smooth = q.smoothing > 0 ? &s.Smoothing(engine) : nullptr;
 
     // The overlay: markers, route lines, wakes, halos.
     s.overlayData.vertices.clear();
@@ -797,7 +858,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     if (!shadows && s.shadow.size > 1) {
         s.shadow.Ensure(1);
     }
-    if (shadows) {
+    if (shadows && depth->id != 0) {
         s.shadow.Ensure(q.shadowSize);
         constexpr float kReach = 170.0f;  // metres from the middle of the map to its edges
         glm::vec3 flatForward(forward.x, 0.0f, forward.z);
@@ -822,8 +883,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
-        glUseProgram(s.depth.id);
-        s.depth.Mat4("uViewProj", lightViewProj);
+        glUseProgram(depth->id);
+        depth->Mat4("uViewProj", lightViewProj);
         const Frustum lightFrustum(lightViewProj);
         for (const RenderBatch* b : s.gather.Batches()) {
             GpuBatch& g = s.batches[b->id];
@@ -835,7 +896,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
                 (b->detail && glm::length(c - focus) > kReach * 1.5f)) {
                 continue;
             }
-            s.depth.Mat4("uModel", b->model);
+            depth->Mat4("uModel", b->model);
             g.opaque.Draw();
             ++stats.drawCalls;
         }
@@ -873,10 +934,10 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
 
     // The sea.
     glDisable(GL_CULL_FACE);
-    if (!surfaces.empty()) {
-        bindLighting(water);
-        water.Int("uShoreMap", 0);
-        water.Float("uFacet", q.facet);
+    if (water != nullptr) {
+        bindLighting(*water);
+        water->Int("uShoreMap", 0);
+        water->Float("uFacet", q.facet);
         static const char* const kHullA[] = {"uHullA[0]", "uHullA[1]"};
         static const char* const kHullB[] = {"uHullB[0]", "uHullB[1]"};
         for (std::size_t i = 0; i < hulls.size(); ++i) {
@@ -884,8 +945,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
             const float a = glm::radians(h.yaw);
             const float halfBeam = std::max(h.halfBeam, 0.5f);
             const float halfLength = std::max(h.halfLength, 0.5f);
-            glUniform4f(water.U(kHullA[i]), h.position.x, h.position.z, h.speed, halfLength * 1.6f + 4.0f);
-            glUniform4f(water.U(kHullB[i]), halfBeam, halfLength, std::cos(a), std::sin(a));
+            glUniform4f(water->U(kHullA[i]), h.position.x, h.position.z, h.speed, halfLength * 1.6f + 4.0f);
+            glUniform4f(water->U(kHullB[i]), halfBeam, halfLength, std::cos(a), std::sin(a));
         }
         for (std::size_t i = 0; i < surfaces.size(); ++i) {
             const WaterSurface& w = surfaces[i];
@@ -910,14 +971,15 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
                 glBindTexture(GL_TEXTURE_2D, s.flatShore);
             }
             const float a = glm::radians(w.yaw);
-            water.Vec3("uWaterCenter", w.center);
-            water.Vec2("uWaterHalf", glm::max(w.halfSize, glm::vec2(0.5f)));
-            water.Vec2("uWaterAx", glm::vec2(std::cos(a), -std::sin(a)));
-            water.Vec2("uWaterAz", glm::vec2(std::sin(a), std::cos(a)));
+            water->Vec3("uWaterCenter", w.center);
+            water->Vec2("uWaterHalf", glm::max(w.halfSize, glm::vec2(0.5f)));
+            water->Vec2("uWaterAx", glm::vec2(std::cos(a), -std::sin(a)));
+            water->Vec2("uWaterAz", glm::vec2(std::sin(a), std::cos(a)));
             glBindVertexArray(s.waterGrid.vao);
             glDrawElements(GL_TRIANGLES, s.waterGrid.indices, GL_UNSIGNED_INT, nullptr);
             ++stats.drawCalls;
         }
+        s.gather.LetGoOfMaps();  // every map is in its texture now
     }
 
     // The sea goes first and is handed to the rasteriser at once: a software renderer shades it (the
@@ -1012,16 +1074,15 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glDepthFunc(GL_LESS);
     glFrontFace(GL_CCW);
     glUseProgram(0);
-    if (offscreen && q.smoothing > 0) {
+    if (offscreen && smooth != nullptr && smooth->id != 0) {
         // Edges smoothed where the picture's brightness steps, into the output.
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outputFbo));
         glViewport(0, 0, width, height);
-        glUseProgram(s.smooth.id);
+        glUseProgram(smooth->id);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, s.target.color);
-        s.smooth.Int("uPicture", 0);
-        s.smooth.Vec2("uTexel",
-                      glm::vec2(1.0f / static_cast<float>(drawW), 1.0f / static_cast<float>(drawH)));
+        smooth->Int("uPicture", 0);
+        smooth->Vec2("uTexel", glm::vec2(1.0f / static_cast<float>(drawW), 1.0f / static_cast<float>(drawH)));
         glBindVertexArray(s.emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);

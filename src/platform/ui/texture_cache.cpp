@@ -38,9 +38,11 @@ const TextureCache::Texture& TextureCache::Get(const std::string& name, const Im
         return GetRuntime(name, runtime);
     }
     if (auto it = m_textures.find(name); it != m_textures.end()) {
+        it->second.lastDrawn = m_now;
         return it->second;
     }
     Texture& t = m_textures[name];
+    t.lastDrawn = m_now;
     SpritePixels pixels;
     std::string error;
     if (!ReadSprite(m_assetsDir, name, &pixels, &error)) {
@@ -90,7 +92,17 @@ const TextureCache::Texture& TextureCache::GetRuntime(const std::string& name, c
     return t;
 }
 
-void TextureCache::Prune(const ImageStore& runtime) {
+void TextureCache::Prune(const ImageStore& runtime, double now) {
+    m_now = now;
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        // One that could not be read stays (without a texture), so that it is logged only once.
+        if (it->second.id != 0 && now - it->second.lastDrawn > kIdleSeconds) {
+            glDeleteTextures(1, &it->second.id);
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = m_runtime.begin(); it != m_runtime.end();) {
         if (runtime.Find(it->first) == nullptr) {
             if (it->second.id != 0) {

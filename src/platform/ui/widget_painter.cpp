@@ -344,7 +344,7 @@ void WidgetPainter::Draw(Engine& engine, int width, int height) {
     ImGui::NewFrame();
 
     const ScreenLayout layout(width, height);
-    m.textures.Prune(engine.images());
+    m.textures.Prune(engine.images(), engine.clock().realTime);
     WidgetDrawer drawer(*ImGui::GetBackgroundDrawList(), m.fonts, m.textures, engine.images(), m.style,
                         layout.scale(), m.frame);
     World& world = engine.world();

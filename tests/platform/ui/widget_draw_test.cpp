@@ -1,9 +1,11 @@
 // The widgets as drawn: an offscreen GL frame read back pixel by pixel. A fill bar shows its fill from
 // the left, a tall one from the bottom, a square one round from the top; a slider shows its value; a
 // picture that cannot be read is drawn as a plain stand-in in its colour and logged once; a picture the
-// game made while running is drawn from the image store, again when it changes.
+// game made while running is drawn from the image store, again when it changes; a picture file not drawn
+// for a while is let go and read again when it is shown again.
 
 #include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 #include <memory>
 
@@ -11,6 +13,7 @@
 
 #include "platform/desktop/desktop_face.h"
 #include "platform/render/image_store.h"
+#include "platform/ui/texture_cache.h"
 #include "platform/ui/widget_fixture.h"
 
 namespace qs::test {
@@ -176,6 +179,59 @@ TEST(WidgetDrawing, FillImagesShowTheirFillAndSlidersTheirValue) {
         EXPECT_EQ(line.find("later"), std::string::npos) << line;
     }
     EXPECT_EQ(lines, 1);
+    engine->SetFace(nullptr);
+}
+
+// The file is rewritten in another colour while the picture is hidden: a texture that was let go is read
+// again and shows the new colour, one still held shows the old.
+TEST(WidgetDrawing, APictureNotDrawnForAWhileIsLetGoAndReadAgainWhenShown) {
+    TempDir assets;
+    std::filesystem::create_directories(assets.path() / "textures");
+    auto paint = [&](unsigned char r, unsigned char g, unsigned char b) {
+        const unsigned char pixels[] = {r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255};
+        ASSERT_NE(stbi_write_png((assets.path() / "textures" / "flag.png").c_str(), 2, 2, 4, pixels, 8), 0);
+    };
+    paint(255, 0, 0);
+    auto engine = MakeEngine({.assetsDir = assets.path()});
+    DesktopOptions options;
+    options.offscreen = true;
+    options.width = 640;
+    options.height = 360;
+    options.assetsDir = assets.path();
+    std::string error;
+    auto made = DesktopFace::Create(options, &error);
+    ASSERT_TRUE(made) << error;
+    DesktopFace& face = *made;
+    engine->SetFace(std::move(made));
+    AddPanel(engine->world().CreateObject("Backdrop"), glm::vec3(0.0f));
+    GameObject* canvas = MakeWidget(*engine, nullptr, "Canvas", {0.5f, 0.5f}, {1280, 720});
+    GameObject* flag = MakeWidget(*engine, canvas, "Flag", {0.5f, 0.5f}, {200, 200});  // x 270..370
+    AddPanel(flag, glm::vec3(1.0f))->sprite = "flag";
+    auto centre = [&](const char* name) {
+        const auto file = assets.path() / name;
+        int w = 0;
+        int h = 0;
+        EXPECT_TRUE(face.SaveScreenshot(file, &w, &h, &error)) << error;
+        const Frame frame(file);
+        EXPECT_TRUE(frame.ok());
+        return frame.ok() ? frame.At(320, 180) : Rgb{-1, -1, -1};
+    };
+    auto hiddenFor = [&](double seconds) {
+        flag->SetActive(false);
+        for (double t = 0.0; t < seconds; t += 0.5) {
+            engine->Frame(0.5);
+        }
+        flag->SetActive(true);
+        engine->Frame(1.0 / 60.0);
+    };
+
+    engine->Frame(1.0 / 60.0);
+    EXPECT_TRUE(Near(centre("shown.png"), {255, 0, 0}));
+    paint(0, 0, 255);
+    hiddenFor(TextureCache::kIdleSeconds * 0.5);
+    EXPECT_TRUE(Near(centre("briefly.png"), {255, 0, 0})) << "still held: not read again";
+    hiddenFor(TextureCache::kIdleSeconds * 1.5);
+    EXPECT_TRUE(Near(centre("later.png"), {0, 0, 255})) << "let go, then read again";
     engine->SetFace(nullptr);
 }
 

@@ -1,0 +1,194 @@
+#include "platform/render/png_writer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace qs {
+
+namespace {
+
+constexpr int kBandRows = 32;
+constexpr int kMaxSide = 16384;
+
+void PutBigEndian(uint32_t v, uint8_t* out) {
+    out[0] = static_cast<uint8_t>(v >> 24);
+    out[1] = static_cast<uint8_t>(v >> 16);
+    out[2] = static_cast<uint8_t>(v >> 8);
+    out[3] = static_cast<uint8_t>(v);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+class ChunkWriter {
+public:
+    explicit ChunkWriter(std::FILE* f) : m_file(f) {}
+    bool ok() const { return m_ok; }
+    void Raw(const uint8_t* data, std::size_t size) {
+        if (size > 0) {
+            m_ok = m_ok && std::fwrite(data, 1, size, m_file) == size;
+        }
+    }
+    void Chunk(const char type[4], const uint8_t* data, std::size_t size) {
+        uint8_t head[8];
+        PutBigEndian(static_cast<uint32_t>(size), head);
+        std::copy_n(type, 4, head + 4);
+        Raw(head, 8);
+        Raw(data, size);
+        uLong crc = crc32(0L, head + 4, 4);
+        if (size > 0) {
+            crc = crc32(crc, data, static_cast<uInt>(size));
+        }
+        uint8_t tail[4];
+        PutBigEndian(static_cast<uint32_t>(crc), tail);
+        Raw(tail, 4);
+    }
+
+private:
+    std::FILE* m_file;
+    bool m_ok = true;
+};
+
+// The row filtered the way that leaves the smallest sum of magnitudes (as most PNG writers choose).
+void FilterRow(const uint8_t* row, const uint8_t* above, std::size_t bytes, std::vector<uint8_t>* out) {
+    static constexpr int kBpp = 3;
+    std::array<std::vector<uint8_t>, 5> tries;
+    long best = -1;
+    int chosen = 0;
+    for (int f = 0; f < 5; ++f) {
+        auto& t = tries[static_cast<std::size_t>(f)];
+        t.resize(bytes);
+        long sum = 0;
+        for (std::size_t i = 0; i < bytes; ++i) {
+            const int a = i >= kBpp ? row[i - kBpp] : 0;
+            const int b = above != nullptr ? above[i] : 0;
+            const int c = (above != nullptr && i >= kBpp) ? above[i - kBpp] : 0;
+            int predicted = 0;
+            switch (f) {
+                case 1:
+                    predicted = a;
+                    break;
+                case 2:
+                    predicted = b;
+                    break;
+                case 3:
+                    predicted = (a + b) / 2;
+                    break;
+                case 4: {
+                    const int p = a + b - c;
+                    const int pa = std::abs(p - a);
+                    const int pb = std::abs(p - b);
+                    const int pc = std::abs(p - c);
+                    predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+                    break;
+                }
+                default:
+                    break;
+            }
+            t[i] = static_cast<uint8_t>(row[i] - predicted);
+            sum += static_cast<int8_t>(t[i]) < 0 ? -static_cast<int8_t>(t[i]) : t[i];
+        }
+        if (best < 0 || sum < best) {
+            best = sum;
+            chosen = f;
+        }
+    }
+    out->clear();
+    out->push_back(static_cast<uint8_t>(chosen));
+    out->insert(out->end(), tries[static_cast<std::size_t>(chosen)].begin(),
+                tries[static_cast<std::size_t>(chosen)].end());
+}
+
+bool Write(std::FILE* f, int width, int height, const std::function<void(int, int, uint8_t*)>& rows) {
+    ChunkWriter out(f);
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.Raw(kSignature, sizeof(kSignature));
+    uint8_t header[13] = {};
+    PutBigEndian(static_cast<uint32_t>(width), header);
+    PutBigEndian(static_cast<uint32_t>(height), header + 4);
+    header[8] = 8;  // bits a channel
+    header[9] = 2;  // RGB
+    out.Chunk("IHDR", header, sizeof(header));
+
+    z_stream z{};
+    if (deflateInit(&z, 6) != Z_OK) {
+        return false;
+    }
+    const std::size_t stride = static_cast<std::size_t>(width) * 3;
+    std::vector<uint8_t> band(stride * kBandRows);
+    std::vector<uint8_t> above(stride);
+    std::vector<uint8_t> filtered;
+    std::vector<uint8_t> compressed(64 * 1024);
+    bool ok = true;
+    auto pump = [&](int flush) {
+        do {
+            z.next_out = compressed.data();
+            z.avail_out = static_cast<uInt>(compressed.size());
+            const int r = deflate(&z, flush);
+            if (r == Z_STREAM_ERROR) {
+                ok = false;
+                return;
+            }
+            const std::size_t produced = compressed.size() - z.avail_out;
+            if (produced > 0) {
+                out.Chunk("IDAT", compressed.data(), produced);
+            }
+        } while (z.avail_out == 0);
+    };
+    for (int first = 0; first < height && ok && out.ok(); first += kBandRows) {
+        const int count = std::min(kBandRows, height - first);
+        rows(first, count, band.data());
+        for (int r = 0; r < count; ++r) {
+            const uint8_t* row = band.data() + static_cast<std::size_t>(r) * stride;
+            FilterRow(row, first + r > 0 ? above.data() : nullptr, stride, &filtered);
+            std::copy_n(row, stride, above.begin());
+            z.next_in = filtered.data();
+            z.avail_in = static_cast<uInt>(filtered.size());
+            pump(Z_NO_FLUSH);
+        }
+    }
+    if (ok) {
+        z.next_in = nullptr;
+        z.avail_in = 0;
+        pump(Z_FINISH);
+    }
+    deflateEnd(&z);
+    out.Chunk("IEND", nullptr, 0);
+    return ok && out.ok();
+}
+
+}  // namespace
+
+bool WritePngRows(const std::filesystem::path& file, int width, int height,
+                  const std::function<void(int first, int count, uint8_t* rgb)>& rows, std::string* error) {
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        *error = "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+        return false;
+    }
+    bool written = false;
+    {
+        std::unique_ptr<std::FILE, FileCloser> f(std::fopen(file.c_str(), "wb"));
+        if (!f) {
+            *error = "cannot write " + file.string();
+            return false;
+        }
+        written = Write(f.get(), width, height, rows);
+        written = std::fflush(f.get()) == 0 && written;
+    }
+    if (!written) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        *error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qs
