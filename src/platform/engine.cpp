@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/ads/ad_network.h"
+#include "platform/memory.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/scene_loader.h"
@@ -135,6 +136,7 @@ bool Engine::LoadSceneNow(const std::string& sceneName, std::string* error) {
     }
     m_world->WakeLoaded(result.roots);
     m_world->FlushDestroyed();
+    ReturnFreedMemory();  // the last scene's objects and the scene file's text
     return true;
 }
 

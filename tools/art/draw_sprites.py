@@ -189,19 +189,23 @@ def draw_minimap(size=512):
     return c
 
 
-def draw_cockpit(width=1280, height=720):
+def draw_cockpit(width=640, height=360):
     """The bridge seen from the helm: window posts at the sides and top, the console along the bottom with
-    two dials; the middle stays clear."""
+    two dials; the middle stays clear. Drawn over the whole window and magnified to it: half the reference
+    size keeps its edges clean at 1280 x 720 and costs the texture a quarter of the memory (this picture is
+    the largest the game shows). Measures are at the 1280 x 720 reference, scaled by `k`."""
     c = Canvas(width, height)
+    k = width / 1280.0
     frame = hex_colour("26313d")
     frame_light = hex_colour("3a4858")
     # Window frame: top beam and the posts, slightly raked.
-    c.paint(polygon([(0, 0), (width, 0), (width, 34), (0, 34)]), frame)
-    c.paint(polygon([(0, 0), (70, 0), (40, height), (0, height)]), frame)
-    c.paint(polygon([(width, 0), (width - 70, 0), (width - 40, height), (width, height)]), frame)
+    c.paint(polygon([(0, 0), (width, 0), (width, 34 * k), (0, 34 * k)]), frame)
+    c.paint(polygon([(0, 0), (70 * k, 0), (40 * k, height), (0, height)]), frame)
+    c.paint(polygon([(width, 0), (width - 70 * k, 0), (width - 40 * k, height), (width, height)]), frame)
     for x in (width * 0.33, width * 0.67):
-        c.paint(polygon([(x - 10, 30), (x + 10, 30), (x + 16, height * 0.72), (x - 16, height * 0.72)]), frame)
-    c.paint(polygon([(0, 30), (width, 30), (width, 40), (0, 40)]), frame_light)
+        c.paint(polygon([(x - 10 * k, 30 * k), (x + 10 * k, 30 * k), (x + 16 * k, height * 0.72),
+                         (x - 16 * k, height * 0.72)]), frame)
+    c.paint(polygon([(0, 30 * k), (width, 30 * k), (width, 40 * k), (0, 40 * k)]), frame_light)
     # The console.
     console = polygon([(0, height * 0.78), (width * 0.2, height * 0.72), (width * 0.8, height * 0.72),
                        (width, height * 0.78), (width, height), (0, height)])
@@ -210,16 +214,16 @@ def draw_cockpit(width=1280, height=720):
                      (width * 0.2, height * 0.735)]), frame_light)
     for dx in (-0.16, 0.16):
         x, y = width * (0.5 + dx), height * 0.87
-        c.paint(circle(x, y, 52), hex_colour("121a22"))
-        c.paint(ring(x, y, 50, 6), hex_colour("8fa0b2"))
+        c.paint(circle(x, y, 52 * k), hex_colour("121a22"))
+        c.paint(ring(x, y, 50 * k, 6 * k), hex_colour("8fa0b2"))
         for i in range(9):
             a = math.radians(-120 + i * 30)
-            c.paint(stroke([(x + math.sin(a) * 36, y - math.cos(a) * 36), (x + math.sin(a) * 44, y - math.cos(a) * 44)],
-                           3), WHITE)
-        c.paint(stroke([(x, y), (x + math.sin(math.radians(30 * (1 if dx > 0 else -1))) * 34,
-                                  y - math.cos(math.radians(30)) * 34)], 5), hex_colour("ff8a3d"))
-    c.paint(rounded_rect(width * 0.44, height * 0.8, width * 0.56, height * 0.94, 10), hex_colour("0f2a1f"))
-    c.paint(rounded_rect(width * 0.455, height * 0.815, width * 0.545, height * 0.925, 6), hex_colour("1f7a4a"))
+            c.paint(stroke([(x + math.sin(a) * 36 * k, y - math.cos(a) * 36 * k),
+                            (x + math.sin(a) * 44 * k, y - math.cos(a) * 44 * k)], 3 * k), WHITE)
+        c.paint(stroke([(x, y), (x + math.sin(math.radians(30 * (1 if dx > 0 else -1))) * 34 * k,
+                                  y - math.cos(math.radians(30)) * 34 * k)], 5 * k), hex_colour("ff8a3d"))
+    c.paint(rounded_rect(width * 0.44, height * 0.8, width * 0.56, height * 0.94, 10 * k), hex_colour("0f2a1f"))
+    c.paint(rounded_rect(width * 0.455, height * 0.815, width * 0.545, height * 0.925, 6 * k), hex_colour("1f7a4a"))
     return c
 
 

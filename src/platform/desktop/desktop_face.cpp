@@ -255,6 +255,7 @@ void DesktopFace::Render(Engine& engine) {
         return;
     }
     if (!m_impl->drawing) {
+        SDL_GL_MakeCurrent(m_impl->window, m_impl->context);
         m_impl->scene.Observe(engine);
         return;
     }

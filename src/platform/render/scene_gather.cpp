@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine.h"
+#include "platform/memory.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/particle_system.h"
@@ -409,22 +410,34 @@ void SceneGather::RebuildDirty() {
 }
 
 void SceneGather::LetGoOfMeshes() {
-    bool built = false;
+    std::size_t bytes = 0;
     for (auto& [key, bp] : m_batches) {
-        built = built || !bp->data.opaque.vertices.empty() || !bp->data.translucent.vertices.empty();
+        bytes +=
+            (bp->data.opaque.vertices.capacity() + bp->data.translucent.vertices.capacity()) * sizeof(Vertex);
         MeshData().vertices.swap(bp->data.opaque.vertices);
         MeshData().vertices.swap(bp->data.translucent.vertices);
     }
     // The shapes were kept to build this frame's batches; a later rebuild (rare: a renderer switched or
     // repainted) makes the few it needs again.
-    if (built) {
+    if (bytes > 0) {
+        for (const auto& [params, mesh] : m_shapeCache) {
+            bytes += mesh.vertices.capacity() * sizeof(Vertex);
+        }
         std::vector<std::pair<ShapeParams, MeshData>>().swap(m_shapeCache);
+    }
+    if (bytes > kReturnedBytes) {
+        ReturnFreedMemory();  // a scene's worth of triangles (its first frame)
     }
 }
 
 void SceneGather::LetGoOfMaps() {
+    std::size_t bytes = 0;
     for (WaterSurface& w : m_water) {
+        bytes += w.map.capacity();
         std::vector<uint8_t>().swap(w.map);
+    }
+    if (bytes > kReturnedBytes) {
+        ReturnFreedMemory();
     }
 }
 
@@ -602,15 +615,28 @@ void SceneGather::UpdateWater(int mapSize) {
         ++m_counters.mapBuilds;
         s.version = print;
         const int n = s.mapSize;
-        std::vector<float> nearest(static_cast<std::size_t>(n) * n, kShoreReach);
-        std::vector<float> nearestLand(static_cast<std::size_t>(n) * n, kShoreReach);
-        std::vector<float> band(static_cast<std::size_t>(n) * n, 1.0e9f);
+        // Painted straight into the map's bytes: each channel is a nearness, which falls as the distance
+        // grows, so the nearest edge's value is the largest painted (no field of distances is kept).
+        s.map.assign(static_cast<std::size_t>(n) * n * 4, 0);
+        for (std::size_t i = 3; i < s.map.size(); i += 4) {
+            s.map[i] = 255;
+        }
         const float a = glm::radians(s.yaw);
         const glm::vec2 ax(std::cos(a), -std::sin(a));  // the surface's +x axis in world x-z
         const glm::vec2 az(std::sin(a), std::cos(a));   // its +z axis
         const glm::vec2 origin(s.center.x, s.center.z);
         const glm::vec2 texel = s.halfSize * 2.0f / static_cast<float>(n);
-        auto paint = [&](const Rect2& r, float reach, std::vector<float>& field) {
+        // Nearness of a solid edge is kept as 1 - sqrt(distance / reach): finest close to the edge, where
+        // the foam is; a shallow band's is 1 - distance / 8 m.
+        auto shoreNearness = [](float d) {
+            return static_cast<uint8_t>(
+                std::lround((1.0f - std::sqrt(std::clamp(d / kShoreReach, 0.0f, 1.0f))) * 255.0f));
+        };
+        auto bandNearness = [](float d) {
+            return static_cast<uint8_t>(std::lround((1.0f - std::clamp(d / 8.0f, 0.0f, 1.0f)) * 255.0f));
+        };
+        // `channels`: bit 0 the nearness of anything solid (r), bit 1 the bands (g), bit 2 land (b).
+        auto paint = [&](const Rect2& r, float reach, int channels) {
             // Only the texels within reach of the rectangle's bounding circle.
             const float radius = glm::length(r.half) + reach;
             const glm::vec2 rel = r.center - origin;
@@ -624,31 +650,27 @@ void SceneGather::UpdateWater(int mapSize) {
                     const glm::vec2 lp(-s.halfSize.x + (static_cast<float>(x) + 0.5f) * texel.x,
                                        -s.halfSize.y + (static_cast<float>(z) + 0.5f) * texel.y);
                     const glm::vec2 wp = origin + ax * lp.x + az * lp.y;
-                    float& f = field[static_cast<std::size_t>(z) * n + x];
-                    f = std::min(f, DistanceTo(r, wp));
+                    const float d = DistanceTo(r, wp);
+                    uint8_t* t = s.map.data() + (static_cast<std::size_t>(z) * n + x) * 4;
+                    if ((channels & 2) != 0) {
+                        t[1] = std::max(t[1], bandNearness(d));
+                        continue;
+                    }
+                    const uint8_t v = shoreNearness(d);
+                    t[0] = std::max(t[0], v);
+                    if ((channels & 4) != 0) {
+                        t[2] = std::max(t[2], v);
+                    }
                 }
             }
         };
         for (const Solid& l : land) {
             if (l.bottom < s.center.y && l.top > s.center.y) {
-                paint(l.rect, kShoreReach, l.land > 0.5f ? nearestLand : nearest);
+                paint(l.rect, kShoreReach, l.land > 0.5f ? 1 | 4 : 1);
             }
         }
         for (const Rect2& b : bands) {
-            paint(b, 8.0f, band);
-        }
-        s.map.resize(static_cast<std::size_t>(n) * n * 4);
-        // Nearness is kept as 1 - sqrt(distance / reach): finest close to the edge, where the foam is.
-        auto nearness = [](float d) {
-            return static_cast<uint8_t>(
-                std::lround((1.0f - std::sqrt(std::clamp(d / kShoreReach, 0.0f, 1.0f))) * 255.0f));
-        };
-        for (std::size_t i = 0; i < nearest.size(); ++i) {
-            const float inBand = 1.0f - std::clamp(band[i] / 8.0f, 0.0f, 1.0f);
-            s.map[i * 4] = nearness(std::min(nearest[i], nearestLand[i]));
-            s.map[i * 4 + 1] = static_cast<uint8_t>(std::lround(inBand * 255.0f));
-            s.map[i * 4 + 2] = nearness(nearestLand[i]);
-            s.map[i * 4 + 3] = 255;
+            paint(b, 8.0f, 2);
         }
     }
     m_water = std::move(surfaces);

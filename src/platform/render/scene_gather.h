@@ -86,7 +86,9 @@ struct LightSource {
 
 class SceneGather {
 public:
-    static constexpr float kShoreReach = 70.0f;        // metres over which the water lightens to the shore
+    static constexpr float kShoreReach = 70.0f;  // metres over which the water lightens to the shore
+    // Letting go of more than this at once gives the freed pages back to the system (platform/memory.h).
+    static constexpr std::size_t kReturnedBytes = 1 << 20;
     static constexpr float kDetailSize = 4.0f;         // narrower than this across (metres): a small part
     static constexpr int kRestlessFrames = 90;         // moved twice within this many frames: restless
     static constexpr std::size_t kMaxWakePoints = 48;  // samples of a wake, one every kWakeSpacing metres

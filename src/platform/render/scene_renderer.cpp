@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -16,6 +17,7 @@
 #include "platform/desktop/gl.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/memory.h"
 #include "platform/render/render_shaders.h"
 #include "platform/render/scene_gather.h"
 
@@ -230,6 +232,36 @@ bool Link(Program* p, const char* vertex, const char* fragment, const char* name
     return true;
 }
 
+// A corner as the GPU holds it: 20 bytes (the builder's 32 less the float normal, which a flat face
+// keeps well enough in three signed bytes).
+struct GpuVertex {
+    float position[3];
+    int8_t normal[3];
+    uint8_t glow;
+    uint8_t color[4];
+};
+static_assert(sizeof(GpuVertex) == 20, "the vertex layout below expects 20 bytes");
+
+std::vector<GpuVertex> Packed(const std::vector<Vertex>& corners) {
+    std::vector<GpuVertex> out(corners.size());
+    auto snorm = [](float v) {
+        return static_cast<int8_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f));
+    };
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Vertex& v = corners[i];
+        GpuVertex& g = out[i];
+        g.position[0] = v.position.x;
+        g.position[1] = v.position.y;
+        g.position[2] = v.position.z;
+        g.normal[0] = snorm(v.normal.x);
+        g.normal[1] = snorm(v.normal.y);
+        g.normal[2] = snorm(v.normal.z);
+        g.glow = v.glow;
+        std::copy(std::begin(v.color), std::end(v.color), std::begin(g.color));
+    }
+    return out;
+}
+
 // A mesh on the GPU. Meshes that stay (GL_STATIC_DRAW) are drawn indexed: corners that agree in every
 // attribute are stored once, so the driver shades each once (a box's face shares four of its six), and a
 // face's flat values are the same whichever of its corners carries them.
@@ -240,6 +272,7 @@ struct GpuMesh {
     GLsizei count = 0;        // vertices (or indices) drawn
     GLsizeiptr capacity = 0;  // bytes in the vertex buffer
     bool indexed = false;
+    GLenum indexType = GL_UNSIGNED_INT;
 
     void Upload(const MeshData& mesh, GLenum usage) {
         if (vao == 0) {
@@ -247,48 +280,62 @@ struct GpuMesh {
             glGenBuffers(1, &vbo);
             glBindVertexArray(vao);
             glBindBuffer(GL_ARRAY_BUFFER, vbo);
-            const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+            const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(Vertex, position)));
+                                  reinterpret_cast<void*>(offsetof(GpuVertex, position)));
             glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(Vertex, normal)));
+            glVertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, stride,
+                                  reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
             glEnableVertexAttribArray(2);
             glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                  reinterpret_cast<void*>(offsetof(Vertex, color)));
+                                  reinterpret_cast<void*>(offsetof(GpuVertex, color)));
             glEnableVertexAttribArray(3);
             glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                  reinterpret_cast<void*>(offsetof(Vertex, glow)));
+                                  reinterpret_cast<void*>(offsetof(GpuVertex, glow)));
         }
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         if (usage == GL_STATIC_DRAW) {
-            std::vector<Vertex> unique;
+            std::vector<GpuVertex> packed;
             std::vector<GLuint> indices;
-            ShareCorners(mesh.vertices, &unique, &indices);
+            {
+                std::vector<Vertex> unique;
+                ShareCorners(mesh.vertices, &unique, &indices);
+                packed = Packed(unique);
+            }
             if (ibo == 0) {
                 glGenBuffers(1, &ibo);
             }
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unique.size() * sizeof(Vertex)),
-                         unique.data(), usage);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(GpuVertex)),
+                         packed.data(), usage);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);  // held by the vertex array
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
-                         indices.data(), usage);
-            capacity = static_cast<GLsizeiptr>(unique.size() * sizeof(Vertex));
+            if (packed.size() <= 0xFFFF) {
+                const std::vector<uint16_t> shorter(indices.begin(), indices.end());
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(shorter.size() * sizeof(uint16_t)), shorter.data(),
+                             usage);
+                indexType = GL_UNSIGNED_SHORT;
+            } else {
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(), usage);
+                indexType = GL_UNSIGNED_INT;
+            }
+            capacity = static_cast<GLsizeiptr>(packed.size() * sizeof(GpuVertex));
             count = static_cast<GLsizei>(indices.size());
             indexed = true;
             glBindVertexArray(0);
             return;
         }
-        const auto bytes = static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex));
+        const std::vector<GpuVertex> packed = Packed(mesh.vertices);
+        const auto bytes = static_cast<GLsizeiptr>(packed.size() * sizeof(GpuVertex));
         if (bytes > capacity) {
-            glBufferData(GL_ARRAY_BUFFER, bytes, mesh.vertices.data(), usage);
+            glBufferData(GL_ARRAY_BUFFER, bytes, packed.data(), usage);
             capacity = bytes;
         } else if (bytes > 0) {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, mesh.vertices.data());
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, packed.data());
         }
-        count = static_cast<GLsizei>(mesh.vertices.size());
+        count = static_cast<GLsizei>(packed.size());
         indexed = false;
         glBindVertexArray(0);
     }
@@ -296,7 +343,7 @@ struct GpuMesh {
     void Draw() const {
         glBindVertexArray(vao);
         if (indexed) {
-            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, count, indexType, nullptr);
         } else {
             glDrawArrays(GL_TRIANGLES, 0, count);
         }
@@ -441,7 +488,9 @@ struct ShadowMap {
         size = s;
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s, s, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+        // 16 bits: steps of 1.4 cm over the light's 900 m of depth, finer than the bias the lookups allow,
+        // at half the memory of 24.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, s, s, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                      nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -563,6 +612,46 @@ struct SceneRenderer::Impl {
     Program& Smoothing(Engine& engine) {
         return Made("smoothing", shaders::kSkyVertex, shaders::kSmoothFragment, "", engine);
     }
+    // Once the quality changes, lets go of what only the one left used: its programs, the offscreen
+    // picture, the shadow map. Needs the GL context.
+    int heldQuality = -1;
+    void LetGoOfOtherQualities(int quality) {
+        if (quality == heldQuality) {
+            return;
+        }
+        heldQuality = quality;
+        const QualitySettings q = SettingsFor(quality);
+        KeepProgramsFor(q);
+        if (q.renderScale >= 1.0f && q.smoothing == 0) {
+            target.Release();
+        }
+        if (q.shadowSize == 0 && shadow.size > 1) {
+            shadow.Ensure(1);
+        }
+        ReturnFreedMemory();
+    }
+    // Lets go of the GPU copies of batches the gathering no longer has (a scene gone). Needs the GL
+    // context.
+    void LetGoOfGoneBatches() {
+        std::unordered_set<uint64_t> present;
+        for (const RenderBatch* b : gather.Batches()) {
+            present.insert(b->id);
+        }
+        bool gone = false;
+        for (auto it = batches.begin(); it != batches.end();) {
+            if (present.count(it->first) == 0) {
+                it->second.opaque.Release();
+                it->second.translucent.Release();
+                it = batches.erase(it);
+                gone = true;
+            } else {
+                ++it;
+            }
+        }
+        if (gone) {
+            ReturnFreedMemory();
+        }
+    }
     // Lets go of the programs the quality `q` does not use.
     void KeepProgramsFor(const QualitySettings& q) {
         const bool shadows = q.shadowSize > 0;
@@ -683,7 +772,10 @@ bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string
 }
 
 void SceneRenderer::Observe(Engine& engine) {
-    m_impl->gather.Update(engine, SettingsFor(engine.app().QualityLevel()).mapSize);
+    const int quality = std::clamp(engine.app().QualityLevel(), 0, 2);
+    m_impl->LetGoOfOtherQualities(quality);
+    m_impl->gather.Update(engine, SettingsFor(quality).mapSize);
+    m_impl->LetGoOfGoneBatches();
 }
 
 const SceneRenderer::Stats& SceneRenderer::LastStats() const {
@@ -703,9 +795,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     // test build's leak checker ignores what the driver allocates then. So the frame is in two parts: what
     // to draw, worked out by the game's own code with the leak checker watching, then the GL calls.
     const bool driverStartUp = s.framesDrawn < 3 || quality != s.lastQuality;
-    if (quality != s.lastQuality) {
-        s.KeepProgramsFor(q);
-    }
+    s.LetGoOfOtherQualities(quality);
     s.lastQuality = quality;
     ++s.framesDrawn;
     width = std::max(width, 1);
@@ -733,6 +823,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         glViewport(0, 0, width, height);
         glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        s.LetGoOfGoneBatches();  // a scene without a camera (the loading screen) keeps none of the last
         s.stats = stats;
         return;
     }
@@ -754,9 +845,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     const glm::vec3 forward = turn * glm::vec3(0.0f, 0.0f, 1.0f);
 
     // Every batch's GPU copy, made on first sight.
-    std::unordered_map<uint64_t, bool> present;
     for (const RenderBatch* b : s.gather.Batches()) {
-        present[b->id] = true;
         s.batches[b->id];
     }
 
@@ -820,26 +909,10 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         driverWork.emplace();
     }
 
-    // Upload what changed; let go of batches that have gone.
-    for (const RenderBatch* b : s.gather.Batches()) {
-        GpuBatch& g = s.batches[b->id];
-        if (g.version != b->version) {
-            g.opaque.Upload(b->opaque, GL_STATIC_DRAW);
-            g.translucent.Upload(b->translucent, GL_STATIC_DRAW);
-            g.version = b->version;
-            ++stats.uploads;
-        }
-    }
-    s.gather.LetGoOfMeshes();  // the GPU copies are the ones drawn from
-    for (auto it = s.batches.begin(); it != s.batches.end();) {
-        if (present.count(it->first) == 0) {
-            it->second.opaque.Release();
-            it->second.translucent.Release();
-            it = s.batches.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // Let go first of what this frame does not draw (batches that have gone, the offscreen picture and
+    // the shadow map of another quality), so that a new scene's or quality's memory does not come on
+    // top of the old.
+    s.LetGoOfGoneBatches();
 
     // Where the frame is drawn: straight into the output, or offscreen (smaller, or smoothed).
     const bool offscreen = q.renderScale < 1.0f || q.smoothing > 0;
@@ -853,11 +926,23 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         s.target.Release();  // its memory is the biggest the view holds: let it go while unused
     }
 
-    // Quality 2: the sun's shadow map over what the camera looks at.
-    glm::mat4 shadowMatrix(1.0f);
     if (!shadows && s.shadow.size > 1) {
         s.shadow.Ensure(1);
     }
+
+    // Upload what changed.
+    for (const RenderBatch* b : s.gather.Batches()) {
+        GpuBatch& g = s.batches[b->id];
+        if (g.version != b->version) {
+            g.opaque.Upload(b->opaque, GL_STATIC_DRAW);
+            g.translucent.Upload(b->translucent, GL_STATIC_DRAW);
+            g.version = b->version;
+            ++stats.uploads;
+        }
+    }
+    s.gather.LetGoOfMeshes();  // the GPU copies are the ones drawn from
+    // Quality 2: the sun's shadow map over what the camera looks at.
+    glm::mat4 shadowMatrix(1.0f);
     if (shadows && depth->id != 0) {
         s.shadow.Ensure(q.shadowSize);
         constexpr float kReach = 170.0f;  // metres from the middle of the map to its edges

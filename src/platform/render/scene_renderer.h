@@ -51,7 +51,8 @@ public:
     // Draws the world into the current framebuffer of width x height pixels.
     void Draw(Engine& engine, int width, int height);
     // Follows the world as Draw does (batches, wakes) without drawing: for frames that are not shown, so
-    // that what builds up over time (a ship's wake) is there when drawing starts again. Needs no GL.
+    // that what builds up over time (a ship's wake) is there when drawing starts again. Draws nothing,
+    // but needs the context current: once the quality changes it lets go of what only the old one used.
     void Observe(Engine& engine);
     const Stats& LastStats() const;
 

@@ -44,7 +44,8 @@ protected:
 
     // Draws a frame at `width` x `height` and quality `quality`, and reads it back; with `later`, a
     // second frame `later` seconds of real time after the first, at the clock's time scale.
-    Drawn Draw(int width, int height, int quality, Drawn* later = nullptr, double laterSeconds = 0.0) {
+    // An offscreen face of `width` x `height` pixels; null (with a failure) if there is no GL.
+    static std::unique_ptr<DesktopFace> MakeFace(int width, int height) {
         DesktopOptions options;
         options.offscreen = true;
         options.width = width;
@@ -53,6 +54,12 @@ protected:
         std::string error;
         auto face = DesktopFace::Create(options, &error);
         EXPECT_TRUE(face) << error;
+        return face;
+    }
+
+    Drawn Draw(int width, int height, int quality, Drawn* later = nullptr, double laterSeconds = 0.0) {
+        std::string error;
+        auto face = MakeFace(width, height);
         Drawn drawn;
         if (!face) {
             return drawn;
@@ -131,6 +138,38 @@ TEST_F(SceneRendererTest, TheSeaMovesWithGameTimeAndStandsStillWhileTheGameIsPau
     engine->clock().timeScale = 0.0;
     first = Draw(320, 180, 2, &later, 2.0);
     EXPECT_EQ(PixelsThatDiffer(first.picture, later.picture), 0) << "paused, the picture stands still";
+}
+
+// A renderer lets go of what a quality alone uses when another is chosen (its programs, the offscreen
+// picture, the shadow map), and makes them again when it comes back: the game paused, the highest quality
+// draws the same picture before and after a round through the others.
+TEST_F(SceneRendererTest, AQualityLeftAndComeBackToDrawsAsBefore) {
+    engine->clock().timeScale = 0.0;
+    auto face = MakeFace(320, 180);
+    ASSERT_TRUE(face);
+    std::string error;
+    DesktopFace& desktop = *face;
+    engine->SetFace(std::move(face));
+    auto shoot = [&](int quality) {
+        engine->app().SetQualityLevel(quality);
+        engine->Frame(1.0 / 60.0);
+        engine->Frame(1.0 / 60.0);
+        Picture p;
+        const std::filesystem::path file = dir.path() / "frame.png";
+        int w = 0;
+        int h = 0;
+        EXPECT_TRUE(desktop.SaveScreenshot(file, &w, &h, &error)) << error;
+        EXPECT_TRUE(ReadPicture(file, &p, &error)) << error;
+        EXPECT_EQ(desktop.SceneStats().quality, quality);
+        return p;
+    };
+    const Picture high = shoot(2);
+    const Picture middle = shoot(1);
+    shoot(0);
+    const Picture again = shoot(2);
+    EXPECT_GT(PixelsThatDiffer(high, middle), 200) << "the qualities differ";
+    EXPECT_EQ(PixelsThatDiffer(high, again), 0) << "the same picture after the round";
+    engine->SetFace(nullptr);
 }
 
 }  // namespace
