@@ -14,16 +14,6 @@
 namespace qs::test {
 namespace {
 
-// Steps in short slices until the scene changes to `scene`; false if it has not after `limit` seconds.
-bool StepUntilScene(DriverProcess& driver, const std::string& scene, double limit) {
-    for (double t = 0; t < limit; t += 0.25) {
-        if (Step(driver, 0.25)["scene"] == scene) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string StoreIdentifier() {
     std::ifstream in(GameAssetsDir() / "settings.json");
     return Json::parse(in)["store_id"].get<std::string>();

@@ -13,15 +13,6 @@
 namespace qs::test {
 namespace {
 
-bool StepUntilScene(DriverProcess& driver, const std::string& scene, double limit) {
-    for (double t = 0; t < limit; t += 0.25) {
-        if (Step(driver, 0.25)["scene"] == scene) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool Active(DriverProcess& d, const std::string& ref) {
     return View(d, ref)["active"].get<bool>();
 }

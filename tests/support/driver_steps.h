@@ -34,4 +34,14 @@ inline Json Tap(DriverProcess& driver, const std::string& handler, const Json& a
     return Ok(driver, {{"cmd", "tap"}, {"handler", handler}, {"args", args}});
 }
 
+// Steps in short slices until the scene changes to `scene`; false if it has not after `limit` seconds.
+inline bool StepUntilScene(DriverProcess& driver, const std::string& scene, double limit) {
+    for (double t = 0; t < limit; t += 0.25) {
+        if (Step(driver, 0.25)["scene"] == scene) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace qs::test

@@ -57,9 +57,11 @@ private:
 };
 
 // The row filtered the way that leaves the smallest sum of magnitudes (as most PNG writers choose).
-void FilterRow(const uint8_t* row, const uint8_t* above, std::size_t bytes, std::vector<uint8_t>* out) {
+using Tries = std::array<std::vector<uint8_t>, 5>;  // a row under each of the five filters, kept between rows
+
+void FilterRow(const uint8_t* row, const uint8_t* above, std::size_t bytes, Tries& tries,
+               std::vector<uint8_t>* out) {
     static constexpr int kBpp = 3;
-    std::array<std::vector<uint8_t>, 5> tries;
     long best = -1;
     int chosen = 0;
     for (int f = 0; f < 5; ++f) {
@@ -125,6 +127,7 @@ bool Write(std::FILE* f, int width, int height, const std::function<void(int, in
     std::vector<uint8_t> band(stride * kBandRows);
     std::vector<uint8_t> above(stride);
     std::vector<uint8_t> filtered;
+    Tries tries;
     std::vector<uint8_t> compressed(64 * 1024);
     bool ok = true;
     auto pump = [&](int flush) {
@@ -147,7 +150,7 @@ bool Write(std::FILE* f, int width, int height, const std::function<void(int, in
         rows(first, count, band.data());
         for (int r = 0; r < count; ++r) {
             const uint8_t* row = band.data() + static_cast<std::size_t>(r) * stride;
-            FilterRow(row, first + r > 0 ? above.data() : nullptr, stride, &filtered);
+            FilterRow(row, first + r > 0 ? above.data() : nullptr, stride, tries, &filtered);
             std::copy_n(row, stride, above.begin());
             z.next_in = filtered.data();
             z.avail_in = static_cast<uInt>(filtered.size());

@@ -242,8 +242,9 @@ struct GpuVertex {
 };
 static_assert(sizeof(GpuVertex) == 20, "the vertex layout below expects 20 bytes");
 
-std::vector<GpuVertex> Packed(const std::vector<Vertex>& corners) {
-    std::vector<GpuVertex> out(corners.size());
+void Pack(const std::vector<Vertex>& corners, std::vector<GpuVertex>* packed) {
+    std::vector<GpuVertex>& out = *packed;
+    out.resize(corners.size());
     auto snorm = [](float v) {
         return static_cast<int8_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f));
     };
@@ -259,7 +260,6 @@ std::vector<GpuVertex> Packed(const std::vector<Vertex>& corners) {
         g.glow = v.glow;
         std::copy(std::begin(v.color), std::end(v.color), std::begin(g.color));
     }
-    return out;
 }
 
 // A mesh on the GPU. Meshes that stay (GL_STATIC_DRAW) are drawn indexed: corners that agree in every
@@ -273,6 +273,7 @@ struct GpuMesh {
     GLsizeiptr capacity = 0;  // bytes in the vertex buffer
     bool indexed = false;
     GLenum indexType = GL_UNSIGNED_INT;
+    std::vector<GpuVertex> staging;  // the corners of the last streamed upload
 
     void Upload(const MeshData& mesh, GLenum usage) {
         if (vao == 0) {
@@ -302,7 +303,7 @@ struct GpuMesh {
             {
                 std::vector<Vertex> unique;
                 ShareCorners(mesh.vertices, &unique, &indices);
-                packed = Packed(unique);
+                Pack(unique, &packed);
             }
             if (ibo == 0) {
                 glGenBuffers(1, &ibo);
@@ -327,15 +328,15 @@ struct GpuMesh {
             glBindVertexArray(0);
             return;
         }
-        const std::vector<GpuVertex> packed = Packed(mesh.vertices);
-        const auto bytes = static_cast<GLsizeiptr>(packed.size() * sizeof(GpuVertex));
+        Pack(mesh.vertices, &staging);  // a mesh made again every frame (the overlay) keeps its buffer
+        const auto bytes = static_cast<GLsizeiptr>(staging.size() * sizeof(GpuVertex));
         if (bytes > capacity) {
-            glBufferData(GL_ARRAY_BUFFER, bytes, packed.data(), usage);
+            glBufferData(GL_ARRAY_BUFFER, bytes, staging.data(), usage);
             capacity = bytes;
         } else if (bytes > 0) {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, packed.data());
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging.data());
         }
-        count = static_cast<GLsizei>(packed.size());
+        count = static_cast<GLsizei>(staging.size());
         indexed = false;
         glBindVertexArray(0);
     }
@@ -633,6 +634,14 @@ struct SceneRenderer::Impl {
     // Lets go of the GPU copies of batches the gathering no longer has (a scene gone). Needs the GL
     // context.
     void LetGoOfGoneBatches() {
+        // Every frame: only when some GPU copy is of no batch gathered now does it build the set to find it.
+        std::size_t kept = 0;
+        for (const RenderBatch* b : gather.Batches()) {
+            kept += batches.count(b->id);
+        }
+        if (kept == batches.size()) {
+            return;
+        }
         std::unordered_set<uint64_t> present;
         for (const RenderBatch* b : gather.Batches()) {
             present.insert(b->id);
@@ -909,9 +918,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         driverWork.emplace();
     }
 
-    // Let go first of what this frame does not draw (batches that have gone, the offscreen picture and
-    // the shadow map of another quality), so that a new scene's or quality's memory does not come on
-    // top of the old.
+    // Let go first of the batches that have gone (a quality's own resources went at the frame's start),
+    // so that a new scene's memory does not come on top of the old.
     s.LetGoOfGoneBatches();
 
     // Where the frame is drawn: straight into the output, or offscreen (smaller, or smoothed).
@@ -922,12 +930,6 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         drawW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * q.renderScale)));
         drawH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * q.renderScale)));
         s.target.Ensure(drawW, drawH);
-    } else {
-        s.target.Release();  // its memory is the biggest the view holds: let it go while unused
-    }
-
-    if (!shadows && s.shadow.size > 1) {
-        s.shadow.Ensure(1);
     }
 
     // Upload what changed.

@@ -118,6 +118,35 @@ TEST_F(SceneRendererTest, SkyAboveSeaBelowAndTheShapeWhereItStandsAtEveryQuality
     EXPECT_GT(differ, 200) << "quality 0 and 2 draw differently";
 }
 
+// The overlay (route lines, markers) is drawn over the sea however its ribbons are wound: a line running
+// away from the camera on the left and one running toward it on the right both show, at every quality.
+TEST_F(SceneRendererTest, LinesShowOverTheSeaWhicheverWayTheyRun) {
+    auto line = [&](const char* name, glm::vec3 from, glm::vec3 to) {
+        auto* l = engine->world().CreateObject(name)->AddComponent<LineRenderer>();
+        l->points = {from, to};
+        l->color = {0.1f, 1.0f, 0.1f};
+        l->width = 4.0f;
+    };
+    line("Away", {-22.0f, 0.0f, 0.0f}, {-22.0f, 0.0f, 60.0f});
+    line("Toward", {22.0f, 0.0f, 60.0f}, {22.0f, 0.0f, 0.0f});
+    for (int q = 0; q <= 2; ++q) {
+        SCOPED_TRACE(q);
+        const Picture p = Draw(320, 180, q).picture;
+        auto green = [&](int x0, int x1) {
+            int n = 0;
+            for (int y = 0; y < p.height; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    const uint8_t* c = p.At(x, y);
+                    n += (c[1] > c[0] + 60 && c[1] > c[2] + 30) ? 1 : 0;
+                }
+            }
+            return n;
+        };
+        EXPECT_GT(green(0, 140), 40) << "the line running away, on the left";
+        EXPECT_GT(green(180, 320), 40) << "the line running toward the camera, on the right";
+    }
+}
+
 long PixelsThatDiffer(const Picture& a, const Picture& b) {
     long differ = 0;
     for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {

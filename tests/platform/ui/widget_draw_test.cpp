@@ -72,19 +72,29 @@ Image* Bar(Engine& engine, GameObject* canvas, const char* name, glm::vec2 size,
     return image;
 }
 
+// A 640 x 360 offscreen face (half the reference: 1 reference pixel is half a pixel) on `engine`, its
+// pictures from `assets`; null with a failure when there is no GL.
+DesktopFace* AttachFace(Engine& engine, const std::filesystem::path& assets) {
+    DesktopOptions options;
+    options.offscreen = true;
+    options.width = 640;
+    options.height = 360;
+    options.assetsDir = assets;
+    std::string error;
+    auto made = DesktopFace::Create(options, &error);
+    EXPECT_TRUE(made) << error;
+    DesktopFace* face = made.get();
+    engine.SetFace(std::move(made));
+    return face;
+}
+
 TEST(WidgetDrawing, FillImagesShowTheirFillAndSlidersTheirValue) {
     TempDir assets;  // no pictures in it
     auto engine = MakeEngine({.assetsDir = assets.path()});
-    DesktopOptions options;
-    options.offscreen = true;
-    options.width = 640;  // half the reference: 1 reference pixel is half a pixel
-    options.height = 360;
-    options.assetsDir = assets.path();
+    DesktopFace* attached = AttachFace(*engine, assets.path());
+    ASSERT_NE(attached, nullptr);
+    DesktopFace& face = *attached;
     std::string error;
-    auto made = DesktopFace::Create(options, &error);
-    ASSERT_TRUE(made) << error;
-    DesktopFace& face = *made;
-    engine->SetFace(std::move(made));
 
     AddPanel(engine->world().CreateObject("Backdrop"), glm::vec3(0.0f));  // fills the window, black
     GameObject* canvas = MakeWidget(*engine, nullptr, "Canvas", {0.5f, 0.5f}, {1280, 720});
@@ -193,16 +203,10 @@ TEST(WidgetDrawing, APictureNotDrawnForAWhileIsLetGoAndReadAgainWhenShown) {
     };
     paint(255, 0, 0);
     auto engine = MakeEngine({.assetsDir = assets.path()});
-    DesktopOptions options;
-    options.offscreen = true;
-    options.width = 640;
-    options.height = 360;
-    options.assetsDir = assets.path();
+    DesktopFace* attached = AttachFace(*engine, assets.path());
+    ASSERT_NE(attached, nullptr);
+    DesktopFace& face = *attached;
     std::string error;
-    auto made = DesktopFace::Create(options, &error);
-    ASSERT_TRUE(made) << error;
-    DesktopFace& face = *made;
-    engine->SetFace(std::move(made));
     AddPanel(engine->world().CreateObject("Backdrop"), glm::vec3(0.0f));
     GameObject* canvas = MakeWidget(*engine, nullptr, "Canvas", {0.5f, 0.5f}, {1280, 720});
     GameObject* flag = MakeWidget(*engine, canvas, "Flag", {0.5f, 0.5f}, {200, 200});  // x 270..370
