@@ -19,7 +19,7 @@ TEST(AutopilotReadoutTest, TheOverlayReadsItsStateUntilItGoes) {
     EXPECT_EQ(readouts.Lines(), std::vector<std::string>({"Autopilot: off"}));
 
     pilot->IsOn = true;
-    pilot->State = "giving way";
+    pilot->State = AutopilotState::GivingWay;
     pilot->Following = "/Port1/Job1/GuidePath";
     pilot->Leg = 3;
     pilot->DistanceToBerth = 412.4f;
