@@ -1,6 +1,6 @@
 // The catalogue: the ships, the parking levels and every port's cargo and passenger jobs, as the game's
 // data file (assets/catalogue.json) gives them and as the copy built into the program does. The expected
-// rows are the design's tables, written out here.
+// rows are the game's tables written out here, apart from the file, so that a row changed in either shows.
 
 #include <gtest/gtest.h>
 
