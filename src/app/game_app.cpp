@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game-state/data_provider.h"
 #include "platform/ads/ad_network.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/scene_loader.h"
@@ -69,6 +70,9 @@ bool GameApp::Start(const CommandLine& cl, const std::filesystem::path& programP
     }
     for (const auto& [key, value] : cl.settings) {
         settings.Set(key, value);
+    }
+    if (!DataProvider::LoadCatalogueFile(assets / kCatalogueFileName, error)) {
+        return false;
     }
     m_dataDir = ResolveDataDir(cl.dataDir, error);
     if (m_dataDir.empty()) {

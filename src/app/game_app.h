@@ -1,7 +1,7 @@
 #pragma once
-// GameApp: one launch of the game. It finds the assets and the data directory, takes the data
-// directory's lock, opens the saved game, reads the settings, registers every component class and
-// loads the first scene.
+// GameApp: one launch of the game. It finds the assets, reads the settings and the catalogue, finds the
+// data directory, takes its lock, opens the saved game, registers every component class and loads the
+// first scene.
 
 #include <filesystem>
 #include <memory>

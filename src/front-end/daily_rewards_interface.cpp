@@ -78,6 +78,9 @@ private:
             case Kind::Raw:
                 *static_cast<Json*>(to) = *static_cast<const Json*>(from);
                 break;
+            case Kind::Enum:
+                type.enumSet(to, type.enumGet(from));
+                break;
             case Kind::Record:
                 CopyRecord(type, from, to);
                 break;

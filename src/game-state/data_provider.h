@@ -1,14 +1,24 @@
 #pragma once
-// DataProvider: the fixed catalogue, compiled into the game. Every call builds a new list of new
-// records that belongs to the caller; lists from separate calls share nothing.
+// DataProvider: the catalogue of ships, parking levels and port jobs. Its rows come from the game's data
+// file (assets/catalogue.json), read once at start; an assets folder without one has the catalogue built
+// into the program (the same file as it was at build time). Every call builds a new list of new records
+// from the rows, belonging to the caller; lists from separate calls share nothing. A record's Id is its
+// place in its list plus one.
+//
+// The rows in use are the process's: replaced only on the main thread, before the game reads them.
 
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game-state/catalogue.h"
 #include "game-state/catalogue_items.h"
 
 namespace qs {
 
 struct DataProvider {
-    static VehicleList GetVehiclesDataList();     // the 5 ships in Id order
-    static LevelList GetParkingLevelsDataList();  // the 15 parking levels in Id order
+    static VehicleList GetVehiclesDataList();     // the ships in Id order
+    static LevelList GetParkingLevelsDataList();  // the parking levels in Id order
 
     static CargoJobList GetPort1CargoJobsDataList();
     static CargoJobList GetPort2CargoJobsDataList();
@@ -26,9 +36,18 @@ struct DataProvider {
     static PassengerJobList GetPort6PassengerJobsDataList();
     static PassengerJobList GetPort7PassengerJobsDataList();
     static PassengerJobList GetPort8PassengerJobsDataList();
-    // Port 1 to 8 by number; an empty list for any other number.
+    // A port's jobs by its number from 1; an empty list for a number the catalogue has no port for.
     static CargoJobList GetCargoJobsDataList(int port);
     static PassengerJobList GetPassengerJobsDataList(int port);
+
+    // Reads the catalogue file `file` and builds every list from its rows from then on; a file that does
+    // not exist brings back the built-in rows. A damaged file changes nothing: false, with *error naming
+    // the file, the row and the field.
+    static bool LoadCatalogueFile(const std::filesystem::path& file, std::string* error);
+    // The rows every list is built from from now on; null brings back the built-in ones.
+    static void UseCatalogue(std::shared_ptr<const Catalogue> rows);
+    // The rows in use.
+    static const Catalogue& Rows();
 };
 
 }  // namespace qs

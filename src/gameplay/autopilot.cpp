@@ -142,15 +142,15 @@ void Autopilot::AddReadout(std::vector<std::string>& lines) const {
         return;
     }
     char text[256];
-    std::snprintf(text, sizeof text,
-                  "Autopilot: %s on %s, leg %d, %.0f m to the berth, %.1f m/s, helm %.2f / %.2f",
-                  State.c_str(), Following.c_str(), Leg, DistanceToBerth, TargetSpeed, Throttle, Steer);
+    std::snprintf(
+        text, sizeof text, "Autopilot: %s on %s, leg %d, %.0f m to the berth, %.1f m/s, helm %.2f / %.2f",
+        AutopilotStateName(State), Following.c_str(), Leg, DistanceToBerth, TargetSpeed, Throttle, Steer);
     lines.push_back(text);
 }
 
 void Autopilot::OnDisable() {
     if (IsOn) {
-        Release("off");
+        Release(AutopilotState::Off);
     }
 }
 
@@ -202,7 +202,7 @@ bool Autopilot::TurnOn() {
     });
     IsOn = true;
     Leg = 0;
-    State = "sailing";
+    State = AutopilotState::Sailing;
     m_givingWaySince = -1.0;
     m_trafficLimit = -1.0f;
     m_trafficCheckedAt = -1.0;
@@ -210,10 +210,10 @@ bool Autopilot::TurnOn() {
 }
 
 void Autopilot::TurnOff() {
-    Release("off");
+    Release(AutopilotState::Off);
 }
 
-void Autopilot::Release(const char* state) {
+void Autopilot::Release(AutopilotState state) {
     if (IsOn) {
         engine().input().ClearProvider(kInputName);
         engine().input().SetAxis("Horizontal", 0.0f);
@@ -347,19 +347,19 @@ void Autopilot::Update() {
     Gameplay* controller = Gameplay::Instance();
     GameManager* gm = GameManager::Instance();
     if (path == nullptr || !path->IsActiveAndEnabled() || controller == nullptr || path->points.size() < 2) {
-        Release("arrived");
+        Release(AutopilotState::Arrived);
         return;
     }
     if (controller->IsParked || (gm != nullptr && gm->IsGameEnded)) {
         // The berth has completed: the docking sequence or the level's end takes it from here.
-        Release("arrived");
+        Release(AutopilotState::Arrived);
         return;
     }
     GameObject& shipObject = controller->gameObject();
     const ShipPhysics* ship = shipObject.GetComponent<ShipPhysics>();
     const Rigidbody* body = shipObject.GetComponent<Rigidbody>();
     if (ship == nullptr || body == nullptr) {
-        Release("off");
+        Release(AutopilotState::Off);
         return;
     }
     const std::vector<glm::vec3>& pts = path->points;
@@ -446,7 +446,7 @@ void Autopilot::Update() {
         wanted = std::min(wanted, std::max(0.5f * maxSpeed, 4.0f));
     }
 
-    const char* state = remaining < 3.0f * length ? "approaching" : "sailing";
+    AutopilotState state = remaining < 3.0f * length ? AutopilotState::Approaching : AutopilotState::Sailing;
     // Traffic: a slower speed that keeps clear is kept a little while before speeding up again.
     const double now = engine().clock().gameTime;
     if (!m_boats.empty() && (m_trafficCheckedAt < 0.0 || now - m_trafficCheckedAt >= kTrafficEvery - 1e-9 ||
@@ -470,14 +470,14 @@ void Autopilot::Update() {
         }
     }
     if (m_trafficLimit >= 0.0f && std::fabs(m_trafficLimit - wanted) > 0.01f) {
-        state = m_trafficLimit < wanted ? "giving way" : "clearing a boat's way";
+        state = m_trafficLimit < wanted ? AutopilotState::GivingWay : AutopilotState::ClearingWay;
         wanted = m_trafficLimit;
     }
 
     float throttle;
     if (lastLeg && remaining < kHoldDistance) {
         // In the berth: hold the ship on its centre.
-        state = "holding";
+        state = AutopilotState::Holding;
         wanted = 0.0f;
         throttle = 0.12f * remaining - 0.8f * speed;
         // Little way means little rudder: keep it straight along the leg.

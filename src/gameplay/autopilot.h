@@ -14,6 +14,9 @@
 //
 // Scene wiring: one object with {"type": "Autopilot"} in the gameplay scene.
 
+#include <array>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,26 @@
 
 namespace qs {
 
+// What the autopilot is doing; the overlay and the driver read it by name ("giving way").
+enum class AutopilotState {
+    Off,          // switched off, or never on
+    Sailing,      // along the path
+    Approaching,  // the last three ship lengths to the berth
+    GivingWay,    // slower, or stopped, to let a traffic boat pass
+    ClearingWay,  // full ahead, because stopping would leave the ship in a boat's course
+    Holding,      // in the berth, held on its centre until it completes
+    Arrived,      // switched itself off: the berth completed or the level ended
+};
+inline constexpr std::array<const char*, 7> kAutopilotStateNames = {
+    "off", "sailing", "approaching", "giving way", "clearing a boat's way", "holding", "arrived"};
+constexpr std::span<const char* const> EnumNames(AutopilotState) {
+    return kAutopilotStateNames;
+}
+// The state's name as the overlay and the driver give it.
+constexpr const char* AutopilotStateName(AutopilotState state) {
+    return kAutopilotStateNames[static_cast<std::size_t>(state)];
+}
+
 class Autopilot : public ComponentOf<Autopilot> {
 public:
     static constexpr const char* kClassName = "Autopilot";
@@ -36,9 +59,8 @@ public:
 
     // What the overlay shows.
     bool IsOn = false;
-    std::string State =
-        "off";    // off, sailing, approaching, giving way, clearing a boat's way, holding, arrived
-    int Leg = 0;  // the leg of the path being sailed (from point Leg to Leg + 1)
+    AutopilotState State = AutopilotState::Off;
+    int Leg = 0;                   // the leg of the path being sailed (from point Leg to Leg + 1)
     float DistanceToBerth = 0.0f;  // metres along the path
     float TargetSpeed = 0.0f;      // m/s
     float Throttle = 0.0f;         // as given, -1 to 1
@@ -62,7 +84,7 @@ private:
         Handle<TrafficVehicle> driver;
         float radius = 10.0f;
     };
-    void Release(const char* state);
+    void Release(AutopilotState state);
     void Drive(float throttle, float steer);
     // The speed to hold for the traffic: the fastest share of the planned speed that keeps clear of every
     // boat over the next seconds (the ship along its path from `along` metres, `offset` off it, each boat

@@ -203,6 +203,14 @@ TEST(QuaysideProgramTest, AStartItCannotMakeIsExplainedWithExitCodeOne) {
     const std::filesystem::path badSettings = temp.path() / "bad-settings";
     WriteScene(badSettings, "Loading", Json::array());
     std::ofstream(badSettings / "settings.json") << R"({"store_id": 5})";
+    const std::filesystem::path badCatalogue = temp.path() / "bad-catalogue";
+    WriteScene(badCatalogue, "Loading", Json::array());
+    {
+        std::ifstream in(GameAssetsDir() / "catalogue.json");
+        Json catalogue = Json::parse(in);
+        catalogue["ports"][2]["cargo"][4]["JobTime"] = "600s";
+        std::ofstream(badCatalogue / "catalogue.json") << catalogue.dump(2);
+    }
     const std::string dataDir = (temp.path() / "data").string();
 
     struct Case {
@@ -220,6 +228,10 @@ TEST(QuaysideProgramTest, AStartItCannotMakeIsExplainedWithExitCodeOne) {
          "the first scene could not be loaded: Loading.json: /A: unknown component type \"Nope\""},
         {{"--driver", "--data-dir", dataDir, "--assets", badSettings.string()},
          (badSettings / "settings.json").string() + ": setting \"store_id\" must be a string"},
+        {{"--driver", "--data-dir", dataDir, "--assets", badCatalogue.string()},
+         (badCatalogue / "catalogue.json").string() + ": port 3, cargo job 5 (\"Job3.5\"): \"JobTime\" must "
+                                                      "be a whole number from 0 to 2147483647, got "
+                                                      "\"600s\""},
     };
     for (const Case& c : cases) {
         const ProcessResult result = RunQuayside(c.args);
@@ -227,6 +239,12 @@ TEST(QuaysideProgramTest, AStartItCannotMakeIsExplainedWithExitCodeOne) {
         EXPECT_EQ(result.out, "") << ::testing::PrintToString(c.args);
         EXPECT_THAT(result.err, HasSubstr("quayside: " + c.message)) << ::testing::PrintToString(c.args);
     }
+    // A catalogue it cannot read stops the start before the saved game is touched.
+    const std::filesystem::path untouched = temp.path() / "untouched";
+    EXPECT_EQ(RunQuayside({"--driver", "--data-dir", untouched.string(), "--assets", badCatalogue.string()})
+                  .exitCode,
+              1);
+    EXPECT_FALSE(std::filesystem::exists(untouched));
 }
 
 }  // namespace

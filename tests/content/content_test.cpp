@@ -316,10 +316,10 @@ public:
             }
             return false;
         });
-        ASSERT_TRUE(docked) << job << ": still sailing; the autopilot is " << pilot->State << " with "
-                            << pilot->DistanceToBerth << " m to go";
+        ASSERT_TRUE(docked) << job << ": still sailing; the autopilot is " << AutopilotStateName(pilot->State)
+                            << " with " << pilot->DistanceToBerth << " m to go";
         ASSERT_TRUE(ship->IsParked) << job << ": the time ran out " << pilot->DistanceToBerth
-                                    << " m from the berth (" << pilot->State << ")";
+                                    << " m from the berth (" << AutopilotStateName(pilot->State) << ")";
         ExpectNoTrafficTouched(*m_engine, m_contacts->touched, m_where);
         const double margin = lastTime;
         if (margin < s_tightest.margin) {
@@ -439,8 +439,8 @@ TEST_P(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
         }
         // Won as the player sees it: the result panel, the reward paid, no hurdle touched.
         EXPECT_TRUE(ui->ParkingLevelCompletePanel && ui->ParkingLevelCompletePanel->activeInHierarchy())
-            << "level " << id << " is not won (" << pilot->State << ", " << pilot->DistanceToBerth
-            << " m to go)";
+            << "level " << id << " is not won (" << AutopilotStateName(pilot->State) << ", "
+            << pilot->DistanceToBerth << " m to go)";
         EXPECT_FALSE(ui->ParkingLevelFailPanel && ui->ParkingLevelFailPanel->activeInHierarchy())
             << "level " << id << " is lost";
         EXPECT_EQ(gm->Currency, coins + gm->SelectedLevel->Reward) << "level " << id;

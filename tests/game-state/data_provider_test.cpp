@@ -1,9 +1,13 @@
-// The fixed catalogue: the ships, the parking levels and every port's cargo and passenger jobs.
+// The catalogue: the ships, the parking levels and every port's cargo and passenger jobs, as the game's
+// data file (assets/catalogue.json) gives them and as the copy built into the program does. The expected
+// rows are the game's tables written out here, apart from the file, so that a row changed in either shows.
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,39 @@
 
 namespace qs::test {
 namespace {
+
+// Where the rows come from: the game's own file, or the copy built into the program.
+enum class Source { GameFile, BuiltIn };
+
+void PrintTo(Source source, std::ostream* out) {
+    *out << (source == Source::GameFile ? "assets/catalogue.json" : "the built-in catalogue");
+}
+
+std::filesystem::path GameCatalogueFile() {
+    return std::filesystem::path(QS_SOURCE_ASSETS) / kCatalogueFileName;
+}
+
+class CatalogueTest : public ::testing::TestWithParam<Source> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Source::GameFile) {
+            std::string error;
+            ASSERT_TRUE(DataProvider::LoadCatalogueFile(GameCatalogueFile(), &error)) << error;
+        } else {
+            DataProvider::UseCatalogue(nullptr);
+        }
+    }
+    void TearDown() override { DataProvider::UseCatalogue(nullptr); }
+};
+
+std::string SourceName(const ::testing::TestParamInfo<Source>& info) {
+    return info.param == Source::GameFile ? "GameFile" : "BuiltIn";
+}
+
+using ShipCatalogue = CatalogueTest;
+using ParkingLevelCatalogue = CatalogueTest;
+using PortJobCatalogue = CatalogueTest;
+using CatalogueOwnership = CatalogueTest;
 
 constexpr int kPorts = 8;
 constexpr int kJobsPerPort = 7;
@@ -121,7 +158,7 @@ const Item& Find(const std::vector<std::shared_ptr<Item>>& list, const std::stri
     return none;
 }
 
-TEST(ShipCatalogue, FiveShipsInIdOrderWithTheirShowroomValuesAndFullTanks) {
+TEST_P(ShipCatalogue, FiveShipsInIdOrderWithTheirShowroomValuesAndFullTanks) {
     struct Row {
         const char* name;
         bool locked;
@@ -152,7 +189,7 @@ TEST(ShipCatalogue, FiveShipsInIdOrderWithTheirShowroomValuesAndFullTanks) {
     }
 }
 
-TEST(ParkingLevelCatalogue, FifteenLevelsInIdOrderWithRewardsByBandAndOnlyTheFirstOpen) {
+TEST_P(ParkingLevelCatalogue, FifteenLevelsInIdOrderWithRewardsByBandAndOnlyTheFirstOpen) {
     struct Band {
         int first, last, reward;
     };
@@ -172,7 +209,7 @@ TEST(ParkingLevelCatalogue, FifteenLevelsInIdOrderWithRewardsByBandAndOnlyTheFir
     }
 }
 
-TEST(PortJobCatalogue, EveryPortListsSevenJobsByNameWithOnlyTheFirstOpenAndNoneCompleted) {
+TEST_P(PortJobCatalogue, EveryPortListsSevenJobsByNameWithOnlyTheFirstOpenAndNoneCompleted) {
     for (int port = 1; port <= kPorts; ++port) {
         const CargoJobList cargo = DataProvider::GetCargoJobsDataList(port);
         const PassengerJobList passengers = DataProvider::GetPassengerJobsDataList(port);
@@ -193,7 +230,7 @@ TEST(PortJobCatalogue, EveryPortListsSevenJobsByNameWithOnlyTheFirstOpenAndNoneC
     }
 }
 
-TEST(PortJobCatalogue, EachPortSailsToSevenDistinctPortsLeavingOutExactlyItsNamedOne) {
+TEST_P(PortJobCatalogue, EachPortSailsToSevenDistinctPortsLeavingOutExactlyItsNamedOne) {
     const std::set<std::string> allPorts = {"Kenitra", "Carloforte", "Galway", "ProvinceTown",
                                             "Baracoa", "Carupano",   "Macapa", "Dakar"};
     const std::array<const char*, kPorts> leftOut = {"Kenitra", "Carloforte", "Galway", "ProvinceTown",
@@ -216,7 +253,7 @@ TEST(PortJobCatalogue, EachPortSailsToSevenDistinctPortsLeavingOutExactlyItsName
     }
 }
 
-TEST(PortJobCatalogue, CargoAndPassengerListsShareNamesAndDestinationsRowByRow) {
+TEST_P(PortJobCatalogue, CargoAndPassengerListsShareNamesAndDestinationsRowByRow) {
     for (int port = 1; port <= kPorts; ++port) {
         const CargoJobList cargo = DataProvider::GetCargoJobsDataList(port);
         const PassengerJobList passengers = DataProvider::GetPassengerJobsDataList(port);
@@ -229,7 +266,7 @@ TEST(PortJobCatalogue, CargoAndPassengerListsShareNamesAndDestinationsRowByRow) 
     }
 }
 
-TEST(PortJobCatalogue, EveryRowIsServedAsListed) {
+TEST_P(PortJobCatalogue, EveryRowIsServedAsListed) {
     std::array<int, kPorts + 1> cargoSeen{};
     for (const JobRow& row : kCargoRows) {
         const int position = ++cargoSeen[static_cast<std::size_t>(row.port)];
@@ -263,7 +300,7 @@ TEST(PortJobCatalogue, EveryRowIsServedAsListed) {
     }
 }
 
-TEST(PortJobCatalogue, TheOddRowsAreKeptAsTheyAre) {
+TEST_P(PortJobCatalogue, TheOddRowsAreKeptAsTheyAre) {
     // Rows that break the pattern of their neighbours and must not be "corrected".
     const CargoJobList port2Cargo = DataProvider::GetPort2CargoJobsDataList();
     const PassengerJobList port2Passengers = DataProvider::GetPort2PassengerJobsDataList();
@@ -273,7 +310,7 @@ TEST(PortJobCatalogue, TheOddRowsAreKeptAsTheyAre) {
     EXPECT_EQ(Find(DataProvider::GetPort8CargoJobsDataList(), "Job8.3").CargoWeight, 100);
 }
 
-TEST(PortJobCatalogue, LookupByNumberServesTheNamedListsAndNothingOutsidePortsOneToEight) {
+TEST_P(PortJobCatalogue, LookupByNumberServesTheNamedListsAndNothingOutsidePortsOneToEight) {
     for (int port = 1; port <= kPorts; ++port) {
         SCOPED_TRACE("port " + std::to_string(port));
         const CargoJobList named = kCargoBuilders[static_cast<std::size_t>(port - 1)]();
@@ -295,7 +332,7 @@ TEST(PortJobCatalogue, LookupByNumberServesTheNamedListsAndNothingOutsidePortsOn
     }
 }
 
-TEST(CatalogueOwnership, EveryCallBuildsItsOwnRecords) {
+TEST_P(CatalogueOwnership, EveryCallBuildsItsOwnRecords) {
     CargoJobList firstCargo = DataProvider::GetPort3CargoJobsDataList();
     const CargoJobList secondCargo = DataProvider::GetPort3CargoJobsDataList();
     firstCargo[2]->IsLocked = false;
@@ -321,6 +358,22 @@ TEST(CatalogueOwnership, EveryCallBuildsItsOwnRecords) {
     EXPECT_TRUE(secondLevels[6]->IsLocked);
     EXPECT_TRUE(DataProvider::GetParkingLevelsDataList()[6]->IsLocked)
         << "a later call starts from the rows again";
+}
+
+const auto kBothSources = ::testing::Values(Source::GameFile, Source::BuiltIn);
+INSTANTIATE_TEST_SUITE_P(Catalogue, ShipCatalogue, kBothSources, SourceName);
+INSTANTIATE_TEST_SUITE_P(Catalogue, ParkingLevelCatalogue, kBothSources, SourceName);
+INSTANTIATE_TEST_SUITE_P(Catalogue, PortJobCatalogue, kBothSources, SourceName);
+INSTANTIATE_TEST_SUITE_P(Catalogue, CatalogueOwnership, kBothSources, SourceName);
+
+TEST(BuiltInCatalogue, IsTheGamesFileAsItIsNow) {
+    // A program built before the file last changed would fall back on other rows than the file's.
+    std::ifstream in(GameCatalogueFile(), std::ios::binary);
+    ASSERT_TRUE(in) << GameCatalogueFile();
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(text.str() == BuiltInCatalogueText())
+        << "the built-in catalogue differs from the game's file";
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // harbour_gen [OUT]: writes the gameplay scene built by BuildHarbourScene() to OUT (by default
 // assets/scenes/GamePlay.json, so run it from the repository root), and the prefabs it makes
 // (BuildHarbourPrefabs()) to the prefabs folder beside OUT's folder (assets/prefabs/). The folders must
-// exist already.
+// exist already. The scene follows the catalogue beside them (assets/catalogue.json), as the game reads
+// it; without one, the catalogue built into the tool.
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "game-state/data_provider.h"
 #include "harbour/harbour_scene.h"
 #include "platform/scene/scene_text.h"
 
@@ -47,6 +49,12 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(folder)) {
         std::fprintf(stderr, "harbour_gen: no folder %s (run it from the repository root, or name OUT)\n",
                      folder.string().c_str());
+        return 1;
+    }
+    const std::filesystem::path catalogue = folder / ".." / qs::kCatalogueFileName;
+    std::string error;
+    if (!qs::DataProvider::LoadCatalogueFile(catalogue, &error)) {
+        std::fprintf(stderr, "harbour_gen: %s\n", error.c_str());
         return 1;
     }
     const qs::Json scene = qs::BuildHarbourScene();

@@ -36,6 +36,13 @@ Json ReadJson(const FieldRef& ref, const ObjectDescriber& describeRef) {
         }
         case Kind::Raw:
             return *static_cast<const Json*>(ref.address);
+        case Kind::Enum: {
+            const int v = t.enumGet(ref.address);
+            if (v < 0 || static_cast<std::size_t>(v) >= t.enumNames.size()) {
+                return nullptr;
+            }
+            return t.enumNames[static_cast<std::size_t>(v)];
+        }
         case Kind::Record: {
             Json out = Json::object();
             for (const auto& f : t.fields) {
@@ -150,6 +157,19 @@ bool WritePlainJson(const FieldRef& ref, const Json& value, std::string* error) 
         case Kind::Raw:
             *static_cast<Json*>(ref.address) = value;
             return true;
+        case Kind::Enum: {
+            for (std::size_t i = 0; value.is_string() && i < t.enumNames.size(); ++i) {
+                if (value.get_ref<const std::string&>() == t.enumNames[i]) {
+                    t.enumSet(ref.address, static_cast<int>(i));
+                    return true;
+                }
+            }
+            std::string names;
+            for (const char* n : t.enumNames) {
+                names += (names.empty() ? "" : ", ") + Json(n).dump();
+            }
+            return fail(("one of " + names).c_str());
+        }
         default:
             if (error) {
                 *error = "a " + t.name + " is not a plain value";

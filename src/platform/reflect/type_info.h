@@ -7,13 +7,21 @@
 // A record type T opts in with
 //     static constexpr const char* kTypeName = "VehicleItem";
 //     static void Describe(RecordBuilder<T>& r) { r.Field("Id", &T::Id); ... }
-// Supported field types: int, float, bool, std::string, glm::vec3, Json (raw), records, shared_ptr to
-// records (reference semantics, may be empty), std::vector of any of these, std::variant of them (read
-// as the alternative in force), Handle<GameObject> and Handle<SomeComponent>.
+// Supported field types: int, float, bool, std::string, glm::vec3, Json (raw), named enumerations,
+// records, shared_ptr to records (reference semantics, may be empty), std::vector of any of these,
+// std::variant of them (read as the alternative in force), Handle<GameObject> and Handle<SomeComponent>.
+//
+// An enumeration opts in with the names of its values, in the order of the values from 0, found by
+// argument-dependent lookup:
+//     enum class Tide { Low, High };
+//     constexpr std::span<const char* const> EnumNames(Tide) { return kTideNames; }
+// Its fields read and write as the name of the value they hold ("low"), like a string field that takes
+// only those names.
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -46,7 +54,8 @@ enum class Kind {
     List,
     ObjectRef,
     ComponentRef,
-    Variant
+    Variant,
+    Enum
 };
 
 struct TypeInfo;
@@ -76,6 +85,10 @@ struct TypeInfo {
     std::string targetClass;  // ComponentRef: the component class expected ("" for any component)
     std::function<Object*(const void*)> getRef;
     std::function<bool(void*, Object*)> setRef;  // false when the object is of the wrong kind
+    // Enum: the names of the values from 0, and the value held as a number
+    std::span<const char* const> enumNames;
+    std::function<int(const void*)> enumGet;
+    std::function<void(void*, int)> enumSet;
 
     const FieldInfo* FindField(std::string_view fieldName) const {
         for (const auto& f : fields) {
@@ -87,7 +100,7 @@ struct TypeInfo {
     }
     bool IsPlain() const {
         return kind == Kind::Int || kind == Kind::Float || kind == Kind::Bool || kind == Kind::String ||
-               kind == Kind::Vec3;
+               kind == Kind::Vec3 || kind == Kind::Enum;
     }
 };
 
@@ -167,6 +180,12 @@ const TypeInfo& TypeOf() {
         } else if constexpr (std::is_same_v<T, Json>) {
             t.kind = Kind::Raw;
             t.name = "json";
+        } else if constexpr (std::is_enum_v<T>) {
+            t.kind = Kind::Enum;
+            t.name = "enum";
+            t.enumNames = EnumNames(T{});
+            t.enumGet = [](const void* p) { return static_cast<int>(*static_cast<const T*>(p)); };
+            t.enumSet = [](void* p, int v) { *static_cast<T*>(p) = static_cast<T>(v); };
         } else if constexpr (detail::IsVector<T>::value) {
             using E = typename T::value_type;
             t.kind = Kind::List;
