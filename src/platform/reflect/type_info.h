@@ -9,7 +9,11 @@
 //     static void Describe(RecordBuilder<T>& r) { r.Field("Id", &T::Id); ... }
 // Supported field types: int, float, bool, std::string, glm::vec3, Json (raw), records, shared_ptr to
 // records (reference semantics, may be empty), std::vector of any of these, std::variant of them (read
-// as the alternative in force), Handle<GameObject> and Handle<SomeComponent>.
+// as the alternative in force), Handle<GameObject> and Handle<SomeComponent>. An enumeration whose
+// underlying type is int is an int field: scene files and the driver read and write its number.
+//
+// A field kept somewhere else than in the owner itself (a controller's field that one of its parts holds)
+// is declared with FieldAt and a function that finds it from the owner.
 
 #include <cstddef>
 #include <functional>
@@ -111,6 +115,15 @@ public:
                                           }});
         return *this;
     }
+    // A field of type M that `locate` finds from the owner: it must always give a valid M (a stand-in
+    // when the part that holds the field is missing).
+    template <class M>
+    RecordBuilder& FieldAt(std::string fieldName, M* (*locate)(T& owner)) {
+        m_type.fields.push_back(FieldInfo{std::move(fieldName), &TypeOf<M>(), [locate](void* owner) -> void* {
+                                              return locate(*static_cast<T*>(owner));
+                                          }});
+        return *this;
+    }
 
 protected:
     TypeInfo& m_type;
@@ -151,6 +164,11 @@ const TypeInfo& TypeOf() {
         TypeInfo t;
         if constexpr (std::is_same_v<T, int>) {
             t.kind = Kind::Int;
+            t.name = "int";
+        } else if constexpr (std::is_enum_v<T>) {
+            static_assert(std::is_same_v<std::underlying_type_t<T>, int>,
+                          "an enumeration field needs int as its underlying type");
+            t.kind = Kind::Int;  // read and written through memcpy (type_info.cpp), never through an int*
             t.name = "int";
         } else if constexpr (std::is_same_v<T, float>) {
             t.kind = Kind::Float;
@@ -228,6 +246,10 @@ const TypeInfo& TypeOf() {
 }
 
 // ---------------------------------------------------------------- 4. Json conversion
+// An Int field's value, and a new one: the field may be an int or an enumeration held as an int.
+int ReadIntField(const void* address);
+void WriteIntField(void* address, int value);
+
 // A float as the shortest decimal that reads back as the same float (0.3f gives 0.3, not 0.30000001192...).
 Json FloatToJson(float value);
 
