@@ -483,6 +483,33 @@ TEST_F(MainMenuTest, SettingsHighlightFollowTheStoredSettingsAndEveryPress) {
     EXPECT_EQ(engine->prefs().GetInt("Music", -1), 1);
 }
 
+struct SchemeFlags {
+    bool steering, arrows, slider;  // the game manager's flags, as the driver may set them one by one
+    const char* glow;               // the one control highlight shown, "" for all three left as they were
+};
+
+TEST_F(MainMenuTest, TheControlHighlightReadsTheFlagsSteeringFirstThenArrowsThenSlider) {
+    Open();
+    const char* glows[] = {"/UI/SteeringGlow", "/UI/ArrowsGlow", "/UI/SliderGlow"};
+    for (const SchemeFlags& c :
+         {SchemeFlags{true, true, true, "/UI/SteeringGlow"}, SchemeFlags{false, true, true, "/UI/ArrowsGlow"},
+          SchemeFlags{false, false, true, "/UI/SliderGlow"},
+          SchemeFlags{true, false, true, "/UI/SteeringGlow"}, SchemeFlags{false, false, false, ""}}) {
+        for (const char* glow : glows) {
+            At(glow).SetActive(true);
+        }
+        game->IsSteeringControl = c.steering;
+        game->IsArrowsControl = c.arrows;
+        game->IsSliderControl = c.slider;
+        menu->SetSettingsData();
+        for (const char* glow : glows) {
+            EXPECT_EQ(Shown(glow), *c.glow == 0 || std::string(glow) == c.glow)
+                << glow << " with flags " << c.steering << c.arrows << c.slider;
+        }
+    }
+    EXPECT_EQ(engine->prefs().GetInt("PlayerControl", -1), -1) << "reading stores nothing";
+}
+
 TEST_F(MainMenuTest, TurningTheSoundOffSilencesItsOwnClick) {
     Open();
     menu->OnSoundOnOffClick();
