@@ -185,7 +185,10 @@ public:
     // The operation declared last also answers to `className.op` (its own name when empty) with `args`
     // (the button's own when null), for the driver's tap by handler.
     ClassBuilder& AnswersAs(std::string className, std::string op = "", Json args = nullptr) {
-        m_class.ops.back().aliases.push_back(OpAlias{std::move(className), std::move(op), std::move(args)});
+        if (!m_class.ops.empty()) {  // before any Op there is nothing to name
+            m_class.ops.back().aliases.push_back(
+                OpAlias{std::move(className), std::move(op), std::move(args)});
+        }
         return *this;
     }
 
