@@ -12,9 +12,9 @@
 //     }
 //
 // An operation that took over a button from another class's operation can keep answering to that name
-// for the driver's `tap` by handler: c.Op("OnPlayClick", &MenuHome::OnPlayClick).AnswersAs("MainMenu")
-// makes a button that runs MenuHome.OnPlayClick count as one that runs MainMenu.OnPlayClick with the same
-// arguments; AnswersAs("MainMenu", "OnBackClick", Json::array({1})) names another operation and fixed
+// for the driver's `tap` by handler: c.Op("OnOpenClick", &Drawer::OnOpenClick).AnswersAs("Cabinet")
+// makes a button that runs Drawer.OnOpenClick count as one that runs Cabinet.OnOpenClick with the same
+// arguments; AnswersAs("Cabinet", "OnCloseClick", Json::array({1})) names another operation and fixed
 // arguments instead.
 
 #include <cmath>
@@ -41,7 +41,7 @@ struct OpResult {
 
 // Another name a button running an operation answers to (see AnswersAs above).
 struct OpAlias {
-    std::string className;  // e.g. "MainMenu"
+    std::string className;  // e.g. "Cabinet"
     std::string op;         // the operation's name there
     Json args;              // the arguments there; null: the button's own
 };

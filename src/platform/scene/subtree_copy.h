@@ -1,6 +1,6 @@
 #pragma once
-// CopySubtree: a copy of an object with its children and components, made at run time (the day views of
-// a calendar built from one template object).
+// CopySubtree: a copy of an object with its children and components, made at run time (a row of views
+// built from one template object).
 //
 // What a copy has:
 //   - every object of the subtree, in the same order, with its name, tag, active flag and local transform;
