@@ -36,9 +36,14 @@ M* PartOf(P* panel, M P::*field) {
     return &standIn;
 }
 
-ShipStats* StatsOf(const MainMenu& m) {
-    MenuShowroom* showroom = m.Showroom();
-    return showroom != nullptr ? showroom->Stats.Get() : nullptr;
+template <class P, class M>
+M FieldTypeOf(M P::*);
+
+// Lists a panel's field in MainMenu's table under `name`: `Panel` finds the panel, `Field` is its field.
+template <auto Panel, auto Field>
+void Forward(ClassBuilder<MainMenu>& c, std::string name) {
+    using M = decltype(FieldTypeOf(Field));
+    c.FieldAt<M>(std::move(name), [](MainMenu& m) { return PartOf((m.*Panel)(), Field); });
 }
 
 // The back codes as panel switches: show `in` (when given), hide `out`.
@@ -60,77 +65,44 @@ void MainMenu::Describe(ClassBuilder<MainMenu>& c) {
     // In the order the menu has always listed them; the panels' own fields are read through the panels.
     c.Field("MainMenuPanel", &MainMenu::MainMenuPanel);
     c.Field("ShipSelectionPanel", &MainMenu::ShipSelectionPanel);
-    c.FieldAt<Handle<GameObject>>("PlayButtonOnShipSelection", [](MainMenu& m) {
-        return PartOf(m.Showroom(), &MenuShowroom::PlayButtonOnShipSelection);
-    });
-    c.FieldAt<Handle<GameObject>>("BuyButtonOnShipSelection", [](MainMenu& m) {
-        return PartOf(m.Showroom(), &MenuShowroom::BuyButtonOnShipSelection);
-    });
-    c.FieldAt<Handle<Text>>("ShipPriceText",
-                            [](MainMenu& m) { return PartOf(m.Showroom(), &MenuShowroom::ShipPriceText); });
-    c.FieldAt<Handle<Text>>("TotalCoins",
-                            [](MainMenu& m) { return PartOf(m.Bar(), &MenuTopBar::TotalCoins); });
-    c.FieldAt<Handle<Image>>("SpeedFillBar",
-                             [](MainMenu& m) { return PartOf(StatsOf(m), &ShipStats::SpeedFillBar); });
-    c.FieldAt<Handle<Image>>("LengthFillBar",
-                             [](MainMenu& m) { return PartOf(StatsOf(m), &ShipStats::LengthFillBar); });
-    c.FieldAt<Handle<Image>>("WeightFillBar",
-                             [](MainMenu& m) { return PartOf(StatsOf(m), &ShipStats::WeightFillBar); });
-    c.FieldAt<Handle<Text>>("SpeedText",
-                            [](MainMenu& m) { return PartOf(StatsOf(m), &ShipStats::SpeedText); });
-    c.FieldAt<Handle<Text>>("LengthText",
-                            [](MainMenu& m) { return PartOf(StatsOf(m), &ShipStats::LengthText); });
-    c.FieldAt<Handle<Text>>("WeightText",
-                            [](MainMenu& m) { return PartOf(StatsOf(m), &ShipStats::WeightText); });
-    c.FieldAt<std::vector<Handle<GameObject>>>(
-        "ShipsView", [](MainMenu& m) { return PartOf(m.Showroom(), &MenuShowroom::ShipsView); });
-    c.FieldAt<Handle<CameraLookAtTarget>>(
-        "MainCamera", [](MainMenu& m) { return PartOf(m.Showroom(), &MenuShowroom::MainCamera); });
+    Forward<&MainMenu::Showroom, &MenuShowroom::PlayButtonOnShipSelection>(c, "PlayButtonOnShipSelection");
+    Forward<&MainMenu::Showroom, &MenuShowroom::BuyButtonOnShipSelection>(c, "BuyButtonOnShipSelection");
+    Forward<&MainMenu::Showroom, &MenuShowroom::ShipPriceText>(c, "ShipPriceText");
+    Forward<&MainMenu::Bar, &MenuTopBar::TotalCoins>(c, "TotalCoins");
+    Forward<&MainMenu::Stats, &ShipStats::SpeedFillBar>(c, "SpeedFillBar");
+    Forward<&MainMenu::Stats, &ShipStats::LengthFillBar>(c, "LengthFillBar");
+    Forward<&MainMenu::Stats, &ShipStats::WeightFillBar>(c, "WeightFillBar");
+    Forward<&MainMenu::Stats, &ShipStats::SpeedText>(c, "SpeedText");
+    Forward<&MainMenu::Stats, &ShipStats::LengthText>(c, "LengthText");
+    Forward<&MainMenu::Stats, &ShipStats::WeightText>(c, "WeightText");
+    Forward<&MainMenu::Showroom, &MenuShowroom::ShipsView>(c, "ShipsView");
+    Forward<&MainMenu::Showroom, &MenuShowroom::MainCamera>(c, "MainCamera");
     c.Field("NotificationsPanel", &MainMenu::NotificationsPanel);
-    c.FieldAt<Handle<GameObject>>(
-        "NewShipUnlockMsg", [](MainMenu& m) { return PartOf(m.Notices(), &MenuNotices::NewShipUnlockMsg); });
-    c.FieldAt<Handle<GameObject>>(
-        "EarnedCoinsMsg", [](MainMenu& m) { return PartOf(m.Notices(), &MenuNotices::EarnedCoinsMsg); });
-    c.FieldAt<Handle<GameObject>>(
-        "NoAdAvailableMsg", [](MainMenu& m) { return PartOf(m.Notices(), &MenuNotices::NoAdAvailableMsg); });
-    c.FieldAt<std::string>("EaseInwards",
-                           [](MainMenu& m) { return PartOf(m.Notices(), &MenuNotices::EaseInwards); });
+    Forward<&MainMenu::Notices, &MenuNotices::NewShipUnlockMsg>(c, "NewShipUnlockMsg");
+    Forward<&MainMenu::Notices, &MenuNotices::EarnedCoinsMsg>(c, "EarnedCoinsMsg");
+    Forward<&MainMenu::Notices, &MenuNotices::NoAdAvailableMsg>(c, "NoAdAvailableMsg");
+    Forward<&MainMenu::Notices, &MenuNotices::EaseInwards>(c, "EaseInwards");
     c.Field("ModeSelectionPanel", &MainMenu::ModeSelectionPanel);
     c.Field("PortSelectionPanel", &MainMenu::PortSelectionPanel);
     c.Field("LevelSelectionPanel", &MainMenu::LevelSelectionPanel);
     c.Field("LoadingPanel", &MainMenu::LoadingPanel);
     c.Field("DailyRewardPanel", &MainMenu::DailyRewardPanel);
-    c.FieldAt<std::vector<Handle<GameObject>>>(
-        "ParkingLevels", [](MainMenu& m) { return PartOf(m.Levels(), &MenuLevels::ParkingLevels); });
-    c.FieldAt<Handle<CPPopUpAd>>("cppopUpAd",
-                                 [](MainMenu& m) { return PartOf(m.Showroom(), &MenuShowroom::cppopUpAd); });
+    Forward<&MainMenu::Levels, &MenuLevels::ParkingLevels>(c, "ParkingLevels");
+    Forward<&MainMenu::Showroom, &MenuShowroom::cppopUpAd>(c, "cppopUpAd");
     c.Field("SettingsPanel", &MainMenu::SettingsPanel);
-    c.FieldAt<Handle<GameObject>>(
-        "SteeringGlow", [](MainMenu& m) { return PartOf(m.Settings(), &MenuSettings::SteeringGlow); });
-    c.FieldAt<Handle<GameObject>>(
-        "ArrowsGlow", [](MainMenu& m) { return PartOf(m.Settings(), &MenuSettings::ArrowsGlow); });
-    c.FieldAt<Handle<GameObject>>(
-        "SliderGlow", [](MainMenu& m) { return PartOf(m.Settings(), &MenuSettings::SliderGlow); });
-    c.FieldAt<Handle<GameObject>>("LowGlow",
-                                  [](MainMenu& m) { return PartOf(m.Settings(), &MenuSettings::LowGlow); });
-    c.FieldAt<Handle<GameObject>>("MidGlow",
-                                  [](MainMenu& m) { return PartOf(m.Settings(), &MenuSettings::MidGlow); });
-    c.FieldAt<Handle<GameObject>>("HighGlow",
-                                  [](MainMenu& m) { return PartOf(m.Settings(), &MenuSettings::HighGlow); });
-    c.FieldAt<Handle<GameObject>>("SoundOn",
-                                  [](MainMenu& m) { return PartOf(m.Settings(), &MenuSettings::SoundOn); });
-    c.FieldAt<Handle<GameObject>>("SoundOff",
-                                  [](MainMenu& m) { return PartOf(m.Settings(), &MenuSettings::SoundOff); });
-    c.FieldAt<Handle<GameObject>>("MusicOn",
-                                  [](MainMenu& m) { return PartOf(m.Settings(), &MenuSettings::MusicOn); });
-    c.FieldAt<Handle<GameObject>>("MusicOff",
-                                  [](MainMenu& m) { return PartOf(m.Settings(), &MenuSettings::MusicOff); });
-    c.FieldAt<int>("SelectedShipIndex",
-                   [](MainMenu& m) { return PartOf(m.Showroom(), &MenuShowroom::SelectedShipIndex); });
-    c.FieldAt<bool>("IsPopUpAdShown",
-                    [](MainMenu& m) { return PartOf(m.Showroom(), &MenuShowroom::IsPopUpAdShown); });
-    c.FieldAt<int>("MaxParkingLevelUnlockedIndex",
-                   [](MainMenu& m) { return PartOf(m.Levels(), &MenuLevels::MaxParkingLevelUnlockedIndex); });
+    Forward<&MainMenu::Settings, &MenuSettings::SteeringGlow>(c, "SteeringGlow");
+    Forward<&MainMenu::Settings, &MenuSettings::ArrowsGlow>(c, "ArrowsGlow");
+    Forward<&MainMenu::Settings, &MenuSettings::SliderGlow>(c, "SliderGlow");
+    Forward<&MainMenu::Settings, &MenuSettings::LowGlow>(c, "LowGlow");
+    Forward<&MainMenu::Settings, &MenuSettings::MidGlow>(c, "MidGlow");
+    Forward<&MainMenu::Settings, &MenuSettings::HighGlow>(c, "HighGlow");
+    Forward<&MainMenu::Settings, &MenuSettings::SoundOn>(c, "SoundOn");
+    Forward<&MainMenu::Settings, &MenuSettings::SoundOff>(c, "SoundOff");
+    Forward<&MainMenu::Settings, &MenuSettings::MusicOn>(c, "MusicOn");
+    Forward<&MainMenu::Settings, &MenuSettings::MusicOff>(c, "MusicOff");
+    Forward<&MainMenu::Showroom, &MenuShowroom::SelectedShipIndex>(c, "SelectedShipIndex");
+    Forward<&MainMenu::Showroom, &MenuShowroom::IsPopUpAdShown>(c, "IsPopUpAdShown");
+    Forward<&MainMenu::Levels, &MenuLevels::MaxParkingLevelUnlockedIndex>(c, "MaxParkingLevelUnlockedIndex");
     c.Field("TopBar", &MainMenu::TopBar);
 
     c.Op("SetData", &MainMenu::SetData);
@@ -182,6 +154,10 @@ MenuHome* MainMenu::Home() const {
 }
 MenuShowroom* MainMenu::Showroom() const {
     return PanelOn<MenuShowroom>(ShipSelectionPanel);
+}
+ShipStats* MainMenu::Stats() const {
+    MenuShowroom* showroom = Showroom();
+    return showroom != nullptr ? showroom->Stats.Get() : nullptr;
 }
 MenuModes* MainMenu::Modes() const {
     return PanelOn<MenuModes>(ModeSelectionPanel);

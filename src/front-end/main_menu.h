@@ -32,6 +32,7 @@ class MenuPorts;
 class MenuSettings;
 class MenuShowroom;
 class MenuTopBar;
+class ShipStats;
 
 class MainMenu : public ComponentOf<MainMenu> {
 public:
@@ -55,6 +56,7 @@ public:
     // The panels' components; nullptr for a panel that is not there.
     MenuHome* Home() const;
     MenuShowroom* Showroom() const;
+    ShipStats* Stats() const;  // the showroom's
     MenuModes* Modes() const;
     MenuPorts* Ports() const;
     MenuLevels* Levels() const;
