@@ -12,6 +12,13 @@
 #include "front-end/daily_rewards_interface.h"
 #include "front-end/loading_game.h"
 #include "front-end/main_menu.h"
+#include "front-end/menu_home.h"
+#include "front-end/menu_loading.h"
+#include "front-end/menu_modes.h"
+#include "front-end/menu_notices.h"
+#include "front-end/menu_settings.h"
+#include "front-end/menu_showroom.h"
+#include "front-end/menu_top_bar.h"
 #include "front-end/sound_manager.h"
 #include "game-state/game_manager.h"
 #include "gameplay/autopilot.h"
@@ -34,6 +41,16 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<GameManager>();
     registry.Register<SoundManager>();
     registry.Register<MainMenu>();
+    registry.Register<MenuHome>();
+    registry.Register<MenuShowroom>();
+    registry.Register<ShipStats>();
+    registry.Register<MenuModes>();
+    registry.Register<MenuPorts>();
+    registry.Register<MenuLevels>();
+    registry.Register<MenuSettings>();
+    registry.Register<MenuTopBar>();
+    registry.Register<MenuNotices>();
+    registry.Register<MenuLoading>();
     registry.Register<Gameplay>();
     registry.Register<GuidePath>();
     registry.Register<Autopilot>();

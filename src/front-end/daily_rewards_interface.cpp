@@ -1,128 +1,12 @@
 #include "front-end/daily_rewards_interface.h"
 
 #include <cstdio>
-#include <map>
 
 #include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/scene/subtree_copy.h"
 #include "platform/scene/world.h"
 
 namespace qs {
-
-namespace {
-
-// ---------------------------------------------------------------- copying the day template
-// A copy of an object with its children and components, field by field through the field tables.
-// References to objects or components inside the copied subtree are pointed at their copies.
-class SubtreeCopier {
-public:
-    explicit SubtreeCopier(World& world) : m_world(world) {}
-
-    GameObject* Copy(GameObject& source, GameObject* parent) {
-        GameObject* copy = m_world.CreateObject(source.name, parent);
-        copy->SetActive(false);  // nothing wakes until every field is in place
-        Build(source, *copy);
-        for (const auto& [from, to] : m_components) {
-            CopyRecord(from->GetClass().fields, from, to);
-        }
-        return copy;
-    }
-
-private:
-    void Build(GameObject& source, GameObject& copy) {
-        m_objects[&source] = &copy;
-        copy.tag = source.tag;
-        copy.SetLocalPosition(source.LocalPosition());
-        copy.SetLocalRotation(source.LocalRotation());
-        copy.SetLocalScale(source.LocalScale());
-        for (const auto& component : source.components()) {
-            if (component->gameObject().IsDestroyQueued()) {
-                continue;
-            }
-            std::unique_ptr<Component> made = component->GetClass().make();
-            made->InitEnabled(component->enabled());
-            Component* added = copy.AddComponent(std::move(made));
-            m_components.emplace_back(component.get(), added);
-            m_objects[component.get()] = added;
-        }
-        for (GameObject* child : source.children()) {
-            GameObject* childCopy = m_world.CreateObject(child->name, &copy);
-            childCopy->SetActive(child->activeSelf());  // under an inactive parent: no hooks run
-            Build(*child, *childCopy);
-        }
-    }
-
-    void CopyRecord(const TypeInfo& type, const void* from, void* to) {
-        for (const FieldInfo& field : type.fields) {
-            CopyValue(*field.type, field.address(const_cast<void*>(from)), field.address(to));
-        }
-    }
-
-    void CopyValue(const TypeInfo& type, void* from, void* to) {
-        switch (type.kind) {
-            case Kind::Int:
-                *static_cast<int*>(to) = *static_cast<const int*>(from);
-                break;
-            case Kind::Float:
-                *static_cast<float*>(to) = *static_cast<const float*>(from);
-                break;
-            case Kind::Bool:
-                *static_cast<bool*>(to) = *static_cast<const bool*>(from);
-                break;
-            case Kind::String:
-                *static_cast<std::string*>(to) = *static_cast<const std::string*>(from);
-                break;
-            case Kind::Vec3:
-                *static_cast<glm::vec3*>(to) = *static_cast<const glm::vec3*>(from);
-                break;
-            case Kind::Raw:
-                *static_cast<Json*>(to) = *static_cast<const Json*>(from);
-                break;
-            case Kind::Enum:
-                type.enumSet(to, type.enumGet(from));
-                break;
-            case Kind::Record:
-                CopyRecord(type, from, to);
-                break;
-            case Kind::RecordPtr:
-                if (type.deref(from) == nullptr) {
-                    type.reset(to);
-                } else {
-                    type.makeNew(to);
-                    CopyRecord(*type.element, type.deref(from), type.deref(to));
-                }
-                break;
-            case Kind::List: {
-                const std::size_t n = type.size(from);
-                type.resize(to, n);
-                for (std::size_t i = 0; i < n; ++i) {
-                    CopyValue(*type.element, type.at(from, i), type.at(to, i));
-                }
-                break;
-            }
-            case Kind::ObjectRef:
-            case Kind::ComponentRef: {
-                Object* target = type.getRef(from);
-                if (auto found = m_objects.find(target); found != m_objects.end()) {
-                    target = found->second;
-                }
-                type.setRef(to, target);
-                break;
-            }
-            case Kind::Variant:
-                // The alternative in force cannot be chosen through the field table; the copy keeps its
-                // default.
-                DebugLog("DailyRewardsInterface: a variant field of " + type.name + " is not copied");
-                break;
-        }
-    }
-
-    World& m_world;                                               // where the copies are made
-    std::map<const Object*, Object*> m_objects;                   // source object or component -> its copy
-    std::vector<std::pair<Component*, Component*>> m_components;  // source component and its copy
-};
-
-}  // namespace
 
 // ---------------------------------------------------------------- DailyRewardUI
 
@@ -167,7 +51,7 @@ void DailyRewardUI::Initialize() {
 }
 
 void DailyRewardUI::Refresh() {
-    switch (static_cast<DailyRewardState>(state)) {
+    switch (state) {
         case DailyRewardState::CLAIMED:
             if (Image* background = imageRewardBackground.Get()) {
                 background->color = colorClaim;
@@ -201,7 +85,6 @@ void DailyRewardsInterface::Describe(ClassBuilder<DailyRewardsInterface>& c) {
     c.Field("dailyRewardsUI", &DailyRewardsInterface::dailyRewardsUI);
     c.Field("dailyRewards", &DailyRewardsInterface::dailyRewards);
     c.Op("UpdateUI", &DailyRewardsInterface::UpdateUI);
-    c.Op("SnapToReward", &DailyRewardsInterface::SnapToReward);
     c.Op("OnClaimClick", &DailyRewardsInterface::OnClaimClick);
     c.Op("OnCloseRewardClick", &DailyRewardsInterface::OnCloseRewardClick);
 }
@@ -271,7 +154,7 @@ void DailyRewardsInterface::InitializeDailyRewardsUI() {
         return;
     }
     for (int day = 1; day <= static_cast<int>(logic->rewards.size()); ++day) {
-        GameObject* copy = SubtreeCopier(world()).Copy(*source, dailyRewardsGroup.Get());
+        GameObject* copy = CopySubtree(world(), *source, dailyRewardsGroup.Get());
         copy->SetLocalScale(glm::vec3(1.0f));
         auto* view = copy->GetComponent<DailyRewardUI>();
         if (view != nullptr) {
@@ -299,12 +182,12 @@ void DailyRewardsInterface::UpdateUI() {
             continue;
         }
         if (view->day == logic->availableReward) {
-            view->state = static_cast<int>(DailyRewardState::UNCLAIMED_AVAILABLE);
+            view->state = DailyRewardState::UNCLAIMED_AVAILABLE;
             isRewardAvailable = true;
         } else if (view->day > logic->lastReward) {
-            view->state = static_cast<int>(DailyRewardState::UNCLAIMED_UNAVAILABLE);
+            view->state = DailyRewardState::UNCLAIMED_UNAVAILABLE;
         } else {
-            view->state = static_cast<int>(DailyRewardState::CLAIMED);
+            view->state = DailyRewardState::CLAIMED;
         }
         view->Refresh();
     }
@@ -312,17 +195,12 @@ void DailyRewardsInterface::UpdateUI() {
         claim->gameObject().SetActive(isRewardAvailable);
     }
     if (isRewardAvailable) {
-        SnapToReward();
         if (Text* due = textTimeDue.Get()) {
             due->text = kReadyText;
         }
     }
     readyToClaim = isRewardAvailable;
 }
-
-// The widget layout of this engine is worked out when the panel is drawn, from the rectangles as they are
-// at that moment, so there is no stale layout to bring up to date here and the grid is not moved.
-void DailyRewardsInterface::SnapToReward() {}
 
 void DailyRewardsInterface::OnInitialize(bool error, const std::string& /*message*/) {
     if (error) {
@@ -333,7 +211,6 @@ void DailyRewardsInterface::OnInitialize(bool error, const std::string& /*messag
     if (GameObject* root = canvas.Get(); root != nullptr && logic != nullptr) {
         root->SetActive(logic->keepOpen || logic->availableReward > 0);
     }
-    SnapToReward();
     UpdateCountdown();
 }
 
@@ -363,7 +240,6 @@ void DailyRewardsInterface::UpdateCountdown() {
     if (remaining.count() <= 0) {
         readyToClaim = true;
         UpdateUI();
-        SnapToReward();
     } else if (Text* due = textTimeDue.Get()) {
         due->text = CountdownText(remaining);
     }

@@ -10,10 +10,14 @@
 //    "/DailyRewards/Canvas/RewardPanel/Text", "buttonCloseReward": "/DailyRewards/Canvas/RewardPanel/Close"}
 //   The two buttons are bound when the panel starts (their onClick lists gain OnClaimClick and
 //   OnCloseRewardClick of this class); the scene need not list them.
-//   dayTemplate: an object carrying DailyRewardUI, copied (with its children and components) once per
-//   day under dailyRewardsGroup; the copies keep the template's own active flag, so keep the template
-//   active under an inactive holder (as above) for the copies to show. References inside the template
-//   point to the copy's own parts in each copy.
+//   dayTemplate: an object carrying DailyRewardUI, copied (with its children and components, by
+//   CopySubtree, platform/scene/subtree_copy.h) once per day under dailyRewardsGroup; the copies keep the
+//   template's own active flag, so keep the template active under an inactive holder (as above) for the
+//   copies to show. References inside the template point to the copy's own parts in each copy.
+//
+//   The panel's layout (the grid's row of days included) is worked out each time it is drawn, from the
+//   rectangles as they are then: nothing needs bringing up to date after the days change, so the calendar
+//   has no step that "snaps" the grid.
 //
 //   DailyRewardUI on the template: {"type": "DailyRewardUI", "showRewardName": true,
 //    "textDay": "<Text>", "textReward": "<Text>", "imageRewardBackground": "<Image>",
@@ -31,7 +35,8 @@
 
 namespace qs {
 
-enum class DailyRewardState { UNCLAIMED_AVAILABLE = 0, UNCLAIMED_UNAVAILABLE = 1, CLAIMED = 2 };
+// A day's state; scene files and the driver read and write it as its number.
+enum class DailyRewardState : int { UNCLAIMED_AVAILABLE = 0, UNCLAIMED_UNAVAILABLE = 1, CLAIMED = 2 };
 
 // One day's view.
 class DailyRewardUI : public ComponentOf<DailyRewardUI> {
@@ -49,7 +54,7 @@ public:
     Handle<GameObject> Glow;         // highlight of the day that can be claimed
     int day = 0;                     // the day number, from 1
     Reward reward;                   // the day's reward
-    int state = 1;                   // a DailyRewardState value; UNCLAIMED_UNAVAILABLE at first
+    DailyRewardState state = DailyRewardState::UNCLAIMED_UNAVAILABLE;
 
     // Fills the day and reward texts and the picture.
     void Initialize();
@@ -82,8 +87,6 @@ public:
     void InitializeDailyRewardsUI();
     // CheckRewards(), then the states of the day views, the claim control and the ready text.
     void UpdateUI();
-    // Brings the panel's layout up to date at once (see the .cpp); it does not move the grid.
-    void SnapToReward();
     // The calendar's start-up is over.
     void OnInitialize(bool error, const std::string& message);
     // A day was just claimed: the message panel with "You got ...!".

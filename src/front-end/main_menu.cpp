@@ -1,91 +1,109 @@
 #include "front-end/main_menu.h"
 
+#include <vector>
+
 #include "front-end/daily_rewards_interface.h"
-#include "front-end/sound_manager.h"
-#include "game-state/game_manager.h"
-#include "game-state/game_utils.h"
+#include "front-end/menu_home.h"
+#include "front-end/menu_loading.h"
+#include "front-end/menu_modes.h"
+#include "front-end/menu_notices.h"
+#include "front-end/menu_panels.h"
+#include "front-end/menu_settings.h"
+#include "front-end/menu_showroom.h"
+#include "front-end/menu_top_bar.h"
 #include "platform/engine.h"
-#include "platform/prefs/preference_store.h"
 
 namespace qs {
 
 namespace {
 Handle<MainMenu> s_instance;
 
-constexpr double kSetViewContentsDelay = 0.1;  // seconds after waking until the showroom is filled
-constexpr double kNotificationSeconds = 3.0;   // how long a notification stays up
-constexpr float kScaleInSeconds = 0.2f;        // the scale-in of ShowNotificationWithScaleAction
-
-Ease EaseByName(const std::string& name) {
-    if (name == "Linear") {
-        return Ease::Linear;
-    }
-    if (name == "InQuad") {
-        return Ease::InQuad;
-    }
-    if (name == "InOutQuad") {
-        return Ease::InOutQuad;
-    }
-    if (name == "OutBack") {
-        return Ease::OutBack;
-    }
-    return Ease::OutQuad;
+template <class P>
+P* PanelOn(const Handle<GameObject>& panel) {
+    GameObject* o = panel.Get();
+    return o != nullptr ? o->GetComponent<P>() : nullptr;
 }
+
+// A field of a panel, for MainMenu's field table; a fresh default while the panel is missing, so that
+// reads find nothing and writes are dropped.
+template <class P, class M>
+M* PartOf(P* panel, M P::*field) {
+    if (panel != nullptr) {
+        return &(panel->*field);
+    }
+    thread_local M standIn;
+    standIn = M{};
+    return &standIn;
+}
+
+template <class P, class M>
+M FieldTypeOf(M P::*);
+
+// Lists a panel's field in MainMenu's table under `name`: `Panel` finds the panel, `Field` is its field.
+template <auto Panel, auto Field>
+void Forward(ClassBuilder<MainMenu>& c, std::string name) {
+    using M = decltype(FieldTypeOf(Field));
+    c.FieldAt<M>(std::move(name), [](MainMenu& m) { return PartOf((m.*Panel)(), Field); });
+}
+
+// The back codes as panel switches: show `in` (when given), hide `out`.
+struct BackSwitch {
+    int code;
+    Handle<GameObject> MainMenu::*in;
+    Handle<GameObject> MainMenu::*out;
+};
+const BackSwitch kBackSwitches[] = {
+    {MenuBackCode::kShowroom, &MainMenu::MainMenuPanel, &MainMenu::ShipSelectionPanel},
+    {MenuBackCode::kPorts, &MainMenu::ModeSelectionPanel, &MainMenu::PortSelectionPanel},
+    {MenuBackCode::kSettings, nullptr, &MainMenu::SettingsPanel},
+    {MenuBackCode::kLevels, &MainMenu::ModeSelectionPanel, &MainMenu::LevelSelectionPanel},
+    {MenuBackCode::kModes, &MainMenu::ShipSelectionPanel, &MainMenu::ModeSelectionPanel},
+};
 }  // namespace
 
-void PlayMenuClick() {
-    if (SoundManager* sound = SoundManager::instance()) {
-        sound->PlayButtonClickSound();
-    }
-}
-
-void SetShown(const Handle<GameObject>& object, bool value) {
-    if (GameObject* o = object.Get()) {
-        o->SetActive(value);
-    }
-}
-
 void MainMenu::Describe(ClassBuilder<MainMenu>& c) {
+    // In the order the menu has always listed them; the panels' own fields are read through the panels.
     c.Field("MainMenuPanel", &MainMenu::MainMenuPanel);
     c.Field("ShipSelectionPanel", &MainMenu::ShipSelectionPanel);
-    c.Field("PlayButtonOnShipSelection", &MainMenu::PlayButtonOnShipSelection);
-    c.Field("BuyButtonOnShipSelection", &MainMenu::BuyButtonOnShipSelection);
-    c.Field("ShipPriceText", &MainMenu::ShipPriceText);
-    c.Field("TotalCoins", &MainMenu::TotalCoins);
-    c.Field("SpeedFillBar", &MainMenu::SpeedFillBar);
-    c.Field("LengthFillBar", &MainMenu::LengthFillBar);
-    c.Field("WeightFillBar", &MainMenu::WeightFillBar);
-    c.Field("SpeedText", &MainMenu::SpeedText);
-    c.Field("LengthText", &MainMenu::LengthText);
-    c.Field("WeightText", &MainMenu::WeightText);
-    c.Field("ShipsView", &MainMenu::ShipsView);
-    c.Field("MainCamera", &MainMenu::MainCamera);
+    Forward<&MainMenu::Showroom, &MenuShowroom::PlayButtonOnShipSelection>(c, "PlayButtonOnShipSelection");
+    Forward<&MainMenu::Showroom, &MenuShowroom::BuyButtonOnShipSelection>(c, "BuyButtonOnShipSelection");
+    Forward<&MainMenu::Showroom, &MenuShowroom::ShipPriceText>(c, "ShipPriceText");
+    Forward<&MainMenu::Bar, &MenuTopBar::TotalCoins>(c, "TotalCoins");
+    Forward<&MainMenu::Stats, &ShipStats::SpeedFillBar>(c, "SpeedFillBar");
+    Forward<&MainMenu::Stats, &ShipStats::LengthFillBar>(c, "LengthFillBar");
+    Forward<&MainMenu::Stats, &ShipStats::WeightFillBar>(c, "WeightFillBar");
+    Forward<&MainMenu::Stats, &ShipStats::SpeedText>(c, "SpeedText");
+    Forward<&MainMenu::Stats, &ShipStats::LengthText>(c, "LengthText");
+    Forward<&MainMenu::Stats, &ShipStats::WeightText>(c, "WeightText");
+    Forward<&MainMenu::Showroom, &MenuShowroom::ShipsView>(c, "ShipsView");
+    Forward<&MainMenu::Showroom, &MenuShowroom::MainCamera>(c, "MainCamera");
     c.Field("NotificationsPanel", &MainMenu::NotificationsPanel);
-    c.Field("NewShipUnlockMsg", &MainMenu::NewShipUnlockMsg);
-    c.Field("EarnedCoinsMsg", &MainMenu::EarnedCoinsMsg);
-    c.Field("NoAdAvailableMsg", &MainMenu::NoAdAvailableMsg);
-    c.Field("EaseInwards", &MainMenu::EaseInwards);
+    Forward<&MainMenu::Notices, &MenuNotices::NewShipUnlockMsg>(c, "NewShipUnlockMsg");
+    Forward<&MainMenu::Notices, &MenuNotices::EarnedCoinsMsg>(c, "EarnedCoinsMsg");
+    Forward<&MainMenu::Notices, &MenuNotices::NoAdAvailableMsg>(c, "NoAdAvailableMsg");
+    Forward<&MainMenu::Notices, &MenuNotices::EaseInwards>(c, "EaseInwards");
     c.Field("ModeSelectionPanel", &MainMenu::ModeSelectionPanel);
     c.Field("PortSelectionPanel", &MainMenu::PortSelectionPanel);
     c.Field("LevelSelectionPanel", &MainMenu::LevelSelectionPanel);
     c.Field("LoadingPanel", &MainMenu::LoadingPanel);
     c.Field("DailyRewardPanel", &MainMenu::DailyRewardPanel);
-    c.Field("ParkingLevels", &MainMenu::ParkingLevels);
-    c.Field("cppopUpAd", &MainMenu::cppopUpAd);
+    Forward<&MainMenu::Levels, &MenuLevels::ParkingLevels>(c, "ParkingLevels");
+    Forward<&MainMenu::Showroom, &MenuShowroom::cppopUpAd>(c, "cppopUpAd");
     c.Field("SettingsPanel", &MainMenu::SettingsPanel);
-    c.Field("SteeringGlow", &MainMenu::SteeringGlow);
-    c.Field("ArrowsGlow", &MainMenu::ArrowsGlow);
-    c.Field("SliderGlow", &MainMenu::SliderGlow);
-    c.Field("LowGlow", &MainMenu::LowGlow);
-    c.Field("MidGlow", &MainMenu::MidGlow);
-    c.Field("HighGlow", &MainMenu::HighGlow);
-    c.Field("SoundOn", &MainMenu::SoundOn);
-    c.Field("SoundOff", &MainMenu::SoundOff);
-    c.Field("MusicOn", &MainMenu::MusicOn);
-    c.Field("MusicOff", &MainMenu::MusicOff);
-    c.Field("SelectedShipIndex", &MainMenu::SelectedShipIndex);
-    c.Field("IsPopUpAdShown", &MainMenu::IsPopUpAdShown);
-    c.Field("MaxParkingLevelUnlockedIndex", &MainMenu::MaxParkingLevelUnlockedIndex);
+    Forward<&MainMenu::Settings, &MenuSettings::SteeringGlow>(c, "SteeringGlow");
+    Forward<&MainMenu::Settings, &MenuSettings::ArrowsGlow>(c, "ArrowsGlow");
+    Forward<&MainMenu::Settings, &MenuSettings::SliderGlow>(c, "SliderGlow");
+    Forward<&MainMenu::Settings, &MenuSettings::LowGlow>(c, "LowGlow");
+    Forward<&MainMenu::Settings, &MenuSettings::MidGlow>(c, "MidGlow");
+    Forward<&MainMenu::Settings, &MenuSettings::HighGlow>(c, "HighGlow");
+    Forward<&MainMenu::Settings, &MenuSettings::SoundOn>(c, "SoundOn");
+    Forward<&MainMenu::Settings, &MenuSettings::SoundOff>(c, "SoundOff");
+    Forward<&MainMenu::Settings, &MenuSettings::MusicOn>(c, "MusicOn");
+    Forward<&MainMenu::Settings, &MenuSettings::MusicOff>(c, "MusicOff");
+    Forward<&MainMenu::Showroom, &MenuShowroom::SelectedShipIndex>(c, "SelectedShipIndex");
+    Forward<&MainMenu::Showroom, &MenuShowroom::IsPopUpAdShown>(c, "IsPopUpAdShown");
+    Forward<&MainMenu::Levels, &MenuLevels::MaxParkingLevelUnlockedIndex>(c, "MaxParkingLevelUnlockedIndex");
+    c.Field("TopBar", &MainMenu::TopBar);
 
     c.Op("SetData", &MainMenu::SetData);
     c.Op("ShowNotificationWithScale",
@@ -131,10 +149,42 @@ MainMenu* MainMenu::Instance() {
     return live != nullptr && !live->gameObject().IsDestroyQueued() ? live : nullptr;
 }
 
+MenuHome* MainMenu::Home() const {
+    return PanelOn<MenuHome>(MainMenuPanel);
+}
+MenuShowroom* MainMenu::Showroom() const {
+    return PanelOn<MenuShowroom>(ShipSelectionPanel);
+}
+ShipStats* MainMenu::Stats() const {
+    MenuShowroom* showroom = Showroom();
+    return showroom != nullptr ? showroom->Stats.Get() : nullptr;
+}
+MenuModes* MainMenu::Modes() const {
+    return PanelOn<MenuModes>(ModeSelectionPanel);
+}
+MenuPorts* MainMenu::Ports() const {
+    return PanelOn<MenuPorts>(PortSelectionPanel);
+}
+MenuLevels* MainMenu::Levels() const {
+    return PanelOn<MenuLevels>(LevelSelectionPanel);
+}
+MenuSettings* MainMenu::Settings() const {
+    return PanelOn<MenuSettings>(SettingsPanel);
+}
+MenuNotices* MainMenu::Notices() const {
+    return PanelOn<MenuNotices>(NotificationsPanel);
+}
+MenuLoading* MainMenu::Loader() const {
+    return PanelOn<MenuLoading>(LoadingPanel);
+}
+MenuTopBar* MainMenu::Bar() const {
+    return PanelOn<MenuTopBar>(TopBar);
+}
+
 void MainMenu::Awake() {
     engine().clock().timeScale = 1.0;
     s_instance = this;
-    engine().Shared<RewardedVideoRoutes>().Menu.Connect(*this, &MainMenu::OnRewardedVideo);
+    engine().Shared<MenuShared>().panels.Clear();  // a new visit: nothing has been opened yet
     SetSettingsData();
     SetData();
 }
@@ -157,65 +207,25 @@ void MainMenu::OnDestroy() {
     }
 }
 
-void MainMenu::Update() {
-    GameManager* game = GameManager::Instance();
-    if (game != nullptr && game->IsCurrencyUpdated) {
-        ShowCoins();
-        game->IsCurrencyUpdated = false;
+GameObject* MainMenu::CalendarPanel() const {
+    if (GameObject* panel = DailyRewardPanel.Get(); panel != nullptr && !panel->IsDestroyQueued()) {
+        return panel;
     }
+    // The calendar survives scene loads, and a reloaded menu's copy of it destroys itself as it wakes:
+    // then the panel is the live calendar's own.
+    DailyRewards* calendar = DailyRewards::Instance();
+    auto* view = calendar != nullptr ? calendar->gameObject().GetComponent<DailyRewardsInterface>() : nullptr;
+    return view != nullptr ? view->canvas.Get() : nullptr;
 }
 
-void MainMenu::ShowCoins() {
-    if (Text* coins = TotalCoins.Get()) {
-        coins->text = std::to_string(engine().prefs().GetInt(GameUtils::TAG_CURRENCY, 0));
-    }
-}
+// ---------------------------------------------------------------- what the menu does itself
 
 void MainMenu::SetData() {
-    if (GameManager* game = GameManager::Instance()) {
-        SelectedShipIndex = game->SelectedShipIndex;
+    if (MenuShowroom* showroom = Showroom()) {
+        showroom->SetData();
     }
-    ShowCoins();
-    Invoke([this] { SetViewContents(); }, kSetViewContentsDelay);
-}
-
-void MainMenu::ShowNotificationWithScale(GameObject& message) {
-    SetShown(NotificationsPanel, true);
-    message.SetActive(true);
-    Invoke([this] { HideNotifications(); }, kNotificationSeconds);
-}
-
-void MainMenu::ShowNotificationWithScale(std::string path) {
-    if (GameObject* message = path.empty() ? nullptr : world().FindByPath(path)) {
-        ShowNotificationWithScale(*message);
-    }
-}
-
-void MainMenu::HideNotifications() {
-    GameObject* panel = NotificationsPanel.Get();
-    if (panel == nullptr) {
-        return;
-    }
-    for (GameObject* child : panel->children()) {
-        child->SetActive(false);
-    }
-    panel->SetActive(false);
-}
-
-void MainMenu::OnRewardedVideo(VideoOutcome outcome) {
-    const Handle<GameObject>& message = outcome == VideoOutcome::PaidOut ? EarnedCoinsMsg : NoAdAvailableMsg;
-    if (GameObject* panel = message.Get()) {
-        ShowNotificationWithScale(*panel);
-    }
-}
-
-void MainMenu::ShowNotificationWithScaleAction(GameObject& message) {
-    TweenScale(message, glm::vec3(1.0f), kScaleInSeconds, TweenOptions{.ease = EaseByName(EaseInwards)});
-}
-
-void MainMenu::ShowNotificationWithScaleAction(std::string path) {
-    if (GameObject* message = path.empty() ? nullptr : world().FindByPath(path)) {
-        ShowNotificationWithScaleAction(*message);
+    if (MenuTopBar* bar = Bar()) {
+        bar->ShowCoins();
     }
 }
 
@@ -229,47 +239,193 @@ void MainMenu::AdjustPanel(GameObject* InObj, GameObject* OutObj) {
 }
 
 void MainMenu::OnBackClick(int b) {
-    switch (b) {
-        case 1:
-            AdjustPanel(MainMenuPanel.Get(), ShipSelectionPanel.Get());
-            break;
-        case 2:
-            AdjustPanel(ModeSelectionPanel.Get(), PortSelectionPanel.Get());
-            break;
-        case 3:
-            SetShown(SettingsPanel, false);
-            break;
-        case 5:
-            if (GameObject* panel = CalendarPanel()) {
-                panel->SetActive(false);
+    PanelStack& panels = engine().Shared<MenuShared>().panels;
+    for (const BackSwitch& s : kBackSwitches) {
+        if (s.code == b) {
+            GameObject* out = (this->*s.out).Get();
+            AdjustPanel(s.in != nullptr ? (this->*s.in).Get() : nullptr, out);
+            if (out != nullptr) {
+                panels.Forget(*out);
             }
-            break;
-        case 6:
-            AdjustPanel(ModeSelectionPanel.Get(), LevelSelectionPanel.Get());
-            break;
-        case 7:
-            AdjustPanel(ShipSelectionPanel.Get(), ModeSelectionPanel.Get());
-            break;
-        default:
-            break;
+        }
+    }
+    if (b == MenuBackCode::kCalendar) {
+        if (GameObject* panel = CalendarPanel()) {
+            panel->SetActive(false);
+        }
     }
     PlayMenuClick();
 }
 
-GameObject* MainMenu::CalendarPanel() const {
-    if (GameObject* panel = DailyRewardPanel.Get(); panel != nullptr && !panel->IsDestroyQueued()) {
-        return panel;
+// ---------------------------------------------------------------- forwards to the panels
+
+void MainMenu::ShowNotificationWithScale(GameObject& message) {
+    if (MenuNotices* notices = Notices()) {
+        notices->ShowNotificationWithScale(message);
     }
-    // The calendar survives scene loads, and a reloaded menu's copy of it destroys itself as it wakes:
-    // then the panel is the live calendar's own.
-    DailyRewards* calendar = DailyRewards::Instance();
-    auto* view = calendar != nullptr ? calendar->gameObject().GetComponent<DailyRewardsInterface>() : nullptr;
-    return view != nullptr ? view->canvas.Get() : nullptr;
+}
+void MainMenu::ShowNotificationWithScale(std::string path) {
+    if (MenuNotices* notices = Notices()) {
+        notices->ShowNotificationWithScale(std::move(path));
+    }
+}
+void MainMenu::HideNotifications() {
+    if (MenuNotices* notices = Notices()) {
+        notices->HideNotifications();
+    }
+}
+void MainMenu::ShowNotificationWithScaleAction(GameObject& message) {
+    if (MenuNotices* notices = Notices()) {
+        notices->ShowNotificationWithScaleAction(message);
+    }
+}
+void MainMenu::ShowNotificationWithScaleAction(std::string path) {
+    if (MenuNotices* notices = Notices()) {
+        notices->ShowNotificationWithScaleAction(std::move(path));
+    }
+}
+void MainMenu::OnExitClick() {
+    if (MenuHome* home = Home()) {
+        home->OnExitClick();
+    }
 }
 
-void MainMenu::OnExitClick() {
-    engine().log().Write("Exit");
-    engine().app().Quit();
+void MainMenu::SetViewContents() {
+    if (MenuShowroom* showroom = Showroom()) {
+        showroom->SetViewContents();
+    }
+}
+void MainMenu::ShowShip() {
+    if (MenuShowroom* showroom = Showroom()) {
+        showroom->ShowShip();
+    }
+}
+void MainMenu::OnShipSelectionLeftArrowButtonClicked() {
+    if (MenuShowroom* showroom = Showroom()) {
+        showroom->OnShipSelectionLeftArrowButtonClicked();
+    }
+}
+void MainMenu::OnShipSelectionRightArrowButtonClicked() {
+    if (MenuShowroom* showroom = Showroom()) {
+        showroom->OnShipSelectionRightArrowButtonClicked();
+    }
+}
+void MainMenu::UpdateSelectedTruckIndex(int value) {
+    if (MenuShowroom* showroom = Showroom()) {
+        showroom->UpdateSelectedTruckIndex(value);
+    }
+}
+void MainMenu::OnBuyShipButtonClicked() {
+    if (MenuShowroom* showroom = Showroom()) {
+        showroom->OnBuyShipButtonClicked();
+    }
+}
+
+void MainMenu::OnPlayClick() {
+    if (MenuHome* home = Home()) {
+        home->OnPlayClick();
+    }
+}
+void MainMenu::OnShipSelectionPlayClick() {
+    if (MenuShowroom* showroom = Showroom()) {
+        showroom->OnShipSelectionPlayClick();
+    }
+}
+void MainMenu::OnModeSelectionClick(int m) {
+    if (MenuModes* modes = Modes()) {
+        modes->OnModeSelectionClick(m);
+    }
+}
+void MainMenu::CheckLevelsStatus() {
+    if (MenuLevels* levels = Levels()) {
+        levels->CheckLevelsStatus();
+    }
+}
+void MainMenu::GetMaxParkingLevelUnlockedIndex() {
+    if (MenuLevels* levels = Levels()) {
+        levels->GetMaxParkingLevelUnlockedIndex();
+    }
+}
+void MainMenu::OnParkingLevelButtonClick(int level) {
+    if (MenuLevels* levels = Levels()) {
+        levels->OnParkingLevelButtonClick(level);
+    }
+}
+void MainMenu::OnLevelSelectionPlayButtonClick() {
+    if (MenuLevels* levels = Levels()) {
+        levels->OnLevelSelectionPlayButtonClick();
+    }
+}
+void MainMenu::OnPortSelectionButtonClick(int P) {
+    if (MenuPorts* ports = Ports()) {
+        ports->OnPortSelectionButtonClick(P);
+    }
+}
+
+void MainMenu::SetSettingsData() {
+    if (MenuSettings* settings = Settings()) {
+        settings->SetSettingsData();
+    }
+}
+void MainMenu::OnSettingsButtonClick() {
+    if (MenuHome* home = Home()) {
+        home->OnSettingsButtonClick();
+    }
+}
+void MainMenu::OnCloseSettingsButtonClick() {
+    if (MenuSettings* settings = Settings()) {
+        settings->OnCloseSettingsButtonClick();
+    }
+}
+void MainMenu::OnChangeControlClick(int c) {
+    if (MenuSettings* settings = Settings()) {
+        settings->OnChangeControlClick(c);
+    }
+}
+void MainMenu::OnChangeGraphicsClick(int g) {
+    if (MenuSettings* settings = Settings()) {
+        settings->OnChangeGraphicsClick(g);
+    }
+}
+void MainMenu::OnSoundOnOffClick() {
+    if (MenuSettings* settings = Settings()) {
+        settings->OnSoundOnOffClick();
+    }
+}
+void MainMenu::OnMusicOnOffClick() {
+    if (MenuSettings* settings = Settings()) {
+        settings->OnMusicOnOffClick();
+    }
+}
+void MainMenu::RateUs() {
+    if (MenuHome* home = Home()) {
+        home->RateUs();
+    }
+}
+void MainMenu::OnPrivacyClick() {
+    if (MenuHome* home = Home()) {
+        home->OnPrivacyClick();
+    }
+}
+void MainMenu::OnMoreGamesClick() {
+    if (MenuHome* home = Home()) {
+        home->OnMoreGamesClick();
+    }
+}
+void MainMenu::OnWatchAdClick() {
+    if (MenuTopBar* bar = Bar()) {
+        bar->OnWatchAdClick();
+    }
+}
+
+int MainMenu::ShownShipIndex() const {
+    MenuShowroom* showroom = Showroom();
+    return showroom != nullptr ? showroom->SelectedShipIndex : 0;
+}
+
+int MainMenu::PreselectedLevelIndex() const {
+    MenuLevels* levels = Levels();
+    return levels != nullptr ? levels->MaxParkingLevelUnlockedIndex : 0;
 }
 
 }  // namespace qs

@@ -81,9 +81,7 @@ void GameManager::Start() {
     IsRewardedVideoAvailable = false;
     IsVideoRewardEarned = false;
     IsCurrencyUpdated = false;
-    IsSteeringControl = false;
-    IsSliderControl = false;
-    IsArrowsControl = true;
+    SetControlScheme(ControlScheme::Arrows);
     RewardedVideoCount = 0;
     SelectedShip.reset();
     IsGamePaused = false;
@@ -127,13 +125,42 @@ void GameManager::SetShipsLockedStatus() {
     }
 }
 
-void GameManager::ApplyControlScheme(int value) {
-    if (value < 0 || value > 2) {
-        return;
+std::optional<ControlScheme> ControlSchemeOfCode(int code) {
+    switch (code) {
+        case static_cast<int>(ControlScheme::Steering):
+            return ControlScheme::Steering;
+        case static_cast<int>(ControlScheme::Arrows):
+            return ControlScheme::Arrows;
+        case static_cast<int>(ControlScheme::Slider):
+            return ControlScheme::Slider;
+        default:
+            return std::nullopt;
     }
-    IsSteeringControl = value == 0;
-    IsArrowsControl = value == 1;
-    IsSliderControl = value == 2;
+}
+
+std::optional<ControlScheme> GameManager::ChosenControlScheme() const {
+    if (IsSteeringControl) {
+        return ControlScheme::Steering;
+    }
+    if (IsArrowsControl) {
+        return ControlScheme::Arrows;
+    }
+    if (IsSliderControl) {
+        return ControlScheme::Slider;
+    }
+    return std::nullopt;
+}
+
+void GameManager::SetControlScheme(ControlScheme scheme) {
+    IsSteeringControl = scheme == ControlScheme::Steering;
+    IsArrowsControl = scheme == ControlScheme::Arrows;
+    IsSliderControl = scheme == ControlScheme::Slider;
+}
+
+void GameManager::ApplyControlScheme(int value) {
+    if (const std::optional<ControlScheme> scheme = ControlSchemeOfCode(value)) {
+        SetControlScheme(*scheme);
+    }
 }
 
 void GameManager::ApplySound(int value) {

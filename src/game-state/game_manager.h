@@ -4,6 +4,7 @@
 // choices, the mode and the settings. Every change goes to the preference store at once.
 
 #include <memory>
+#include <optional>
 
 #include "game-state/catalogue_items.h"
 #include "platform/scene/component.h"
@@ -19,6 +20,13 @@ struct SettingsSignals {
     Signal<bool> SoundSetting;  // the sound setting was applied: true on, false off (everything muted)
     Signal<bool> MusicSetting;  // the music setting was applied: true on, false off
 };
+
+// The control schemes by their "PlayerControl" codes. The game manager keeps the scheme in force as three
+// flags, IsSteeringControl, IsArrowsControl and IsSliderControl, one of them true.
+enum class ControlScheme : int { Steering = 0, Arrows = 1, Slider = 2 };
+
+// The scheme of a stored or pressed code; none for a code outside 0 to 2.
+std::optional<ControlScheme> ControlSchemeOfCode(int code);
 
 class GameManager : public ComponentOf<GameManager> {
 public:
@@ -45,9 +53,9 @@ public:
     int RewardedVideoCount = 0;
     std::shared_ptr<VehicleItem> SelectedShip;  // an element of ShipsDataList; empty until the menu sets it
     std::shared_ptr<LevelItem> SelectedLevel;   // an element of ParkingLevelsDataList
-    bool IsSteeringControl = false;             // exactly one of the three control flags is true
-    bool IsSliderControl = false;
-    bool IsArrowsControl = true;
+    bool IsSteeringControl = false;             // exactly one of the three control flags is true: the
+    bool IsSliderControl = false;               // scheme in force (SetControlScheme); read them through
+    bool IsArrowsControl = true;                // ChosenControlScheme
     bool IsMusicOn = false;
     bool IsSoundOn = false;
     bool IsGamePaused = false;
@@ -55,6 +63,12 @@ public:
     bool IsGameLoaded = false;
     bool IsParkingMode = false;     // false harbour mode, true parking mode
     bool IsNextLevelClick = false;  // declared only
+
+    // The scheme the flags choose, in the settings panel's order: steering, then arrows, then slider (the
+    // driver may set the flags one by one); none while no flag is set.
+    std::optional<ControlScheme> ChosenControlScheme() const;
+    // Sets the flags for `scheme`: its own true, the other two false. Stores nothing.
+    void SetControlScheme(ControlScheme scheme);
 
     // A fuel or hull level as the game can use it, whatever a hand-edited or damaged store held: NaN
     // reads as an absent key (1, full), anything else is held to 0 to 1.

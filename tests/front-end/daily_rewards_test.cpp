@@ -298,6 +298,29 @@ TEST_F(DailyRewardsTest, FirstStartOffersDayOneAndClaimingItPaysStoresAndStartsT
     EXPECT_EQ(engine->prefs().GetInt(DailyRewards::kLastRewardKey), 1);
 }
 
+// Scene files and the driver see a day's state as the number it always was: 0 can be claimed, 1 not yet
+// due, 2 claimed.
+TEST_F(DailyRewardsTest, ADaysStateReadsAndWritesAsItsNumberThroughTheFieldTable) {
+    Load();
+    Click("/DailyRewards/Canvas/Claim");
+    const FieldInfo* field = View(1).GetClass().fields.FindField("state");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->type->name, "int");
+    auto number = [&](int day) { return ReadJson(FieldRef{field->type, field->address(&View(day))}, {}); };
+    EXPECT_EQ(number(1), 2);
+    EXPECT_EQ(number(2), 1);
+
+    std::string error;
+    ASSERT_TRUE(WritePlainJson(FieldRef{field->type, field->address(&View(3))}, 2, &error)) << error;
+    EXPECT_EQ(State(3), DailyRewardState::CLAIMED);
+    View(3).Refresh();
+    EXPECT_EQ(View(3).imageRewardBackground->color, kClaimColour);
+    ASSERT_TRUE(WritePlainJson(FieldRef{field->type, field->address(&View(3))}, 0, &error)) << error;
+    EXPECT_EQ(State(3), DailyRewardState::UNCLAIMED_AVAILABLE);
+    EXPECT_FALSE(WritePlainJson(FieldRef{field->type, field->address(&View(3))}, "claimed", &error));
+    EXPECT_EQ(number(3), 0) << "a refused value changes nothing";
+}
+
 TEST_F(DailyRewardsTest, TheCloseControlHidesTheMessageAndKeepsThePanelOnlyWhenAskedTo) {
     for (const bool keepOpen : {true, false}) {
         SCOPED_TRACE(keepOpen);

@@ -14,6 +14,7 @@
 #include "game-state/game_manager.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/world.h"
+#include "platform/ui/widgets.h"
 #include "support/test_engine.h"
 
 namespace qs::test {
@@ -57,7 +58,9 @@ Json BootObjects() {
                                                                       {"playOnAwake", true}}}))}))});
 }
 
-// A menu with every field of the controller wired; the panels start as the real menu starts them.
+// A menu with every panel of the controller and every field of the panels wired; the panels start as the
+// real menu starts them. The objects lie flat under /UI, so the panels reach their parts by absolute
+// paths here.
 Json MenuObjects() {
     Json views = Json::array();
     Json viewPaths = Json::array();
@@ -76,26 +79,70 @@ Json MenuObjects() {
     }
     Json notes =
         Json::array({Ui("NewShip", {}, {}, false), Ui("Earned", {}, {}, false), Ui("NoAd", {}, {}, false)});
-    Json ui = Json::array({Ui("MainMenuPanel"),
-                           Ui("ShipSelectionPanel", {}, {}, false),
-                           Ui("ModeSelectionPanel", {}, {}, false),
-                           Ui("PortSelectionPanel", {}, {}, false),
-                           Ui("LevelSelectionPanel", {}, {}, false),
-                           Ui("SettingsPanel", {}, {}, false),
-                           Ui("DailyRewardPanel"),
-                           Ui("LoadingPanel", {}, {}, false),
-                           Ui("Play", {}, {}, false),
-                           Ui("Buy", {}, {}, false),
-                           TextUi("Price"),
-                           TextUi("Coins"),
-                           BarUi("SpeedBar"),
-                           BarUi("LengthBar"),
-                           BarUi("WeightBar"),
-                           TextUi("SpeedText"),
-                           TextUi("LengthText"),
-                           TextUi("WeightText"),
-                           Ui("Notes", {}, notes, false),
-                           Ui("Levels", {}, levels)});
+    Json settings = {{"type", "MenuSettings"}};
+    for (const char* glow : {"SteeringGlow", "ArrowsGlow", "SliderGlow", "LowGlow", "MidGlow", "HighGlow",
+                             "SoundOn", "SoundOff", "MusicOn", "MusicOff"}) {
+        settings[glow] = std::string("/UI/") + glow;
+    }
+    auto panel = [](const std::string& name, Json component, bool active) {
+        return Ui(name, Json::array({std::move(component)}), {}, active);
+    };
+    Json ui = Json::array(
+        {panel("MainMenuPanel",
+               {{"type", "MenuHome"},
+                {"Showroom", "/UI/ShipSelectionPanel"},
+                {"Settings", "/UI/SettingsPanel"}},
+               true),
+         Ui("ShipSelectionPanel",
+            Json::array({Json{{"type", "MenuShowroom"},
+                              {"PlayButtonOnShipSelection", "/UI/Play"},
+                              {"BuyButtonOnShipSelection", "/UI/Buy"},
+                              {"ShipPriceText", "/UI/Price"},
+                              {"Stats", "."},
+                              {"ShipsView", viewPaths},
+                              {"MainCamera", "/Camera"},
+                              {"Modes", "/UI/ModeSelectionPanel"},
+                              {"TopBar", "/UI/Coins"},
+                              {"Notices", "/UI/Notes"}},
+                         Json{{"type", "ShipStats"},
+                              {"SpeedFillBar", "/UI/SpeedBar"},
+                              {"LengthFillBar", "/UI/LengthBar"},
+                              {"WeightFillBar", "/UI/WeightBar"},
+                              {"SpeedText", "/UI/SpeedText"},
+                              {"LengthText", "/UI/LengthText"},
+                              {"WeightText", "/UI/WeightText"}}}),
+            {}, false),
+         panel("ModeSelectionPanel",
+               {{"type", "MenuModes"},
+                {"Ports", "/UI/PortSelectionPanel"},
+                {"Levels", "/UI/LevelSelectionPanel"}},
+               false),
+         panel("PortSelectionPanel", {{"type", "MenuPorts"}, {"Loading", "/UI/LoadingPanel"}}, false),
+         panel("LevelSelectionPanel",
+               {{"type", "MenuLevels"}, {"ParkingLevels", levelPaths}, {"Loading", "/UI/LoadingPanel"}},
+               false),
+         panel("SettingsPanel", settings, false),
+         Ui("DailyRewardPanel"),
+         panel("LoadingPanel", {{"type", "MenuLoading"}}, false),
+         Ui("Play", {}, {}, false),
+         Ui("Buy", {}, {}, false),
+         TextUi("Price"),
+         Ui("Coins",
+            Json::array({Json{{"type", "Text"}, {"text", ""}},
+                         Json{{"type", "MenuTopBar"}, {"TotalCoins", "."}, {"Notices", "/UI/Notes"}}})),
+         BarUi("SpeedBar"),
+         BarUi("LengthBar"),
+         BarUi("WeightBar"),
+         TextUi("SpeedText"),
+         TextUi("LengthText"),
+         TextUi("WeightText"),
+         Ui("Notes",
+            Json::array({Json{{"type", "MenuNotices"},
+                              {"NewShipUnlockMsg", "/UI/Notes/NewShip"},
+                              {"EarnedCoinsMsg", "/UI/Notes/Earned"},
+                              {"NoAdAvailableMsg", "/UI/Notes/NoAd"}}}),
+            notes, false),
+         Ui("Levels", {}, levels)});
     for (const char* glow : {"SteeringGlow", "ArrowsGlow", "SliderGlow", "LowGlow", "MidGlow", "HighGlow",
                              "SoundOn", "SoundOff", "MusicOn", "MusicOff"}) {
         ui.push_back(Ui(glow));
@@ -109,27 +156,8 @@ Json MenuObjects() {
                  {"SettingsPanel", "/UI/SettingsPanel"},
                  {"DailyRewardPanel", "/UI/DailyRewardPanel"},
                  {"LoadingPanel", "/UI/LoadingPanel"},
-                 {"PlayButtonOnShipSelection", "/UI/Play"},
-                 {"BuyButtonOnShipSelection", "/UI/Buy"},
-                 {"ShipPriceText", "/UI/Price"},
-                 {"TotalCoins", "/UI/Coins"},
-                 {"SpeedFillBar", "/UI/SpeedBar"},
-                 {"LengthFillBar", "/UI/LengthBar"},
-                 {"WeightFillBar", "/UI/WeightBar"},
-                 {"SpeedText", "/UI/SpeedText"},
-                 {"LengthText", "/UI/LengthText"},
-                 {"WeightText", "/UI/WeightText"},
-                 {"ShipsView", viewPaths},
-                 {"MainCamera", "/Camera"},
                  {"NotificationsPanel", "/UI/Notes"},
-                 {"NewShipUnlockMsg", "/UI/Notes/NewShip"},
-                 {"EarnedCoinsMsg", "/UI/Notes/Earned"},
-                 {"NoAdAvailableMsg", "/UI/Notes/NoAd"},
-                 {"ParkingLevels", levelPaths}};
-    for (const char* glow : {"SteeringGlow", "ArrowsGlow", "SliderGlow", "LowGlow", "MidGlow", "HighGlow",
-                             "SoundOn", "SoundOff", "MusicOn", "MusicOff"}) {
-        menu[glow] = std::string("/UI/") + glow;
-    }
+                 {"TopBar", "/UI/Coins"}};
     return Json::array({Ui("Menu", Json::array({menu})),
                         Ui("Camera", Json::array({Json{{"type", "CameraLookAtTarget"}}})),
                         Ui("Views", {}, views), Ui("UI", {}, ui)});
@@ -453,6 +481,33 @@ TEST_F(MainMenuTest, SettingsHighlightFollowTheStoredSettingsAndEveryPress) {
     EXPECT_TRUE(Shown("/UI/MusicOn"));
     EXPECT_FALSE(Shown("/UI/MusicOff"));
     EXPECT_EQ(engine->prefs().GetInt("Music", -1), 1);
+}
+
+struct SchemeFlags {
+    bool steering, arrows, slider;  // the game manager's flags, as the driver may set them one by one
+    const char* glow;               // the one control highlight shown, "" for all three left as they were
+};
+
+TEST_F(MainMenuTest, TheControlHighlightReadsTheFlagsSteeringFirstThenArrowsThenSlider) {
+    Open();
+    const char* glows[] = {"/UI/SteeringGlow", "/UI/ArrowsGlow", "/UI/SliderGlow"};
+    for (const SchemeFlags& c :
+         {SchemeFlags{true, true, true, "/UI/SteeringGlow"}, SchemeFlags{false, true, true, "/UI/ArrowsGlow"},
+          SchemeFlags{false, false, true, "/UI/SliderGlow"},
+          SchemeFlags{true, false, true, "/UI/SteeringGlow"}, SchemeFlags{false, false, false, ""}}) {
+        for (const char* glow : glows) {
+            At(glow).SetActive(true);
+        }
+        game->IsSteeringControl = c.steering;
+        game->IsArrowsControl = c.arrows;
+        game->IsSliderControl = c.slider;
+        menu->SetSettingsData();
+        for (const char* glow : glows) {
+            EXPECT_EQ(Shown(glow), *c.glow == 0 || std::string(glow) == c.glow)
+                << glow << " with flags " << c.steering << c.arrows << c.slider;
+        }
+    }
+    EXPECT_EQ(engine->prefs().GetInt("PlayerControl", -1), -1) << "reading stores nothing";
 }
 
 TEST_F(MainMenuTest, TurningTheSoundOffSilencesItsOwnClick) {

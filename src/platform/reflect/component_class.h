@@ -10,6 +10,12 @@
 //         c.Op("UpdateCurrencyStatus", &GameManager::UpdateCurrencyStatus);
 //         c.Static("Instance", [] { return GameManager::Instance(); });
 //     }
+//
+// An operation that took over a button from another class's operation can keep answering to that name
+// for the driver's `tap` by handler: c.Op("OnOpenClick", &Drawer::OnOpenClick).AnswersAs("Cabinet")
+// makes a button that runs Drawer.OnOpenClick count as one that runs Cabinet.OnOpenClick with the same
+// arguments; AnswersAs("Cabinet", "OnCloseClick", Json::array({1})) names another operation and fixed
+// arguments instead.
 
 #include <cmath>
 #include <cstdint>
@@ -33,10 +39,31 @@ struct OpResult {
     std::optional<Json> value;  // the operation's return value, when it has one
 };
 
+// Another name a button running an operation answers to (see AnswersAs above).
+struct OpAlias {
+    std::string className;  // e.g. "Cabinet"
+    std::string op;         // the operation's name there
+    Json args;              // the arguments there; null: the button's own
+};
+
 struct OpInfo {
     std::string name;
     std::vector<std::string> argTypes;  // "int", "float", "bool", "string"
     std::function<OpResult(Component&, const Json& args)> invoke;
+    std::vector<OpAlias> aliases;
+
+    // Whether a button entry running this operation with `args` counts as running `className.op` with
+    // `wanted` through one of its aliases.
+    bool AnswersAs(std::string_view className, std::string_view op, const Json& args,
+                   const Json& wanted) const {
+        for (const OpAlias& a : aliases) {
+            if (a.className == className && (a.op.empty() ? name : a.op) == op &&
+                (a.args.is_null() ? args : a.args) == wanted) {
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 struct StaticInfo {
@@ -153,6 +180,16 @@ public:
     template <class R, class... A>
     ClassBuilder& Op(std::string opName, R (C::*fn)(A...) const) {
         return AddOp<R, A...>(std::move(opName), fn);
+    }
+
+    // The operation declared last also answers to `className.op` (its own name when empty) with `args`
+    // (the button's own when null), for the driver's tap by handler.
+    ClassBuilder& AnswersAs(std::string className, std::string op = "", Json args = nullptr) {
+        if (!m_class.ops.empty()) {  // before any Op there is nothing to name
+            m_class.ops.back().aliases.push_back(
+                OpAlias{std::move(className), std::move(op), std::move(args)});
+        }
+        return *this;
     }
 
     template <class F>

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -19,11 +20,21 @@ Json FloatToJson(float value) {
     return Json(std::strtod(std::string(buffer, result.ptr).c_str(), nullptr));
 }
 
+int ReadIntField(const void* address) {
+    int value = 0;
+    std::memcpy(&value, address, sizeof value);
+    return value;
+}
+
+void WriteIntField(void* address, int value) {
+    std::memcpy(address, &value, sizeof value);
+}
+
 Json ReadJson(const FieldRef& ref, const ObjectDescriber& describeRef) {
     const TypeInfo& t = *ref.type;
     switch (t.kind) {
         case Kind::Int:
-            return *static_cast<const int*>(ref.address);
+            return ReadIntField(ref.address);
         case Kind::Float:
             return FloatToJson(*static_cast<const float*>(ref.address));
         case Kind::Bool:
@@ -113,13 +124,13 @@ bool WritePlainJson(const FieldRef& ref, const Json& value, std::string* error) 
                 if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
                     return fail("a 32-bit integer");
                 }
-                *static_cast<int*>(ref.address) = static_cast<int>(v);
+                WriteIntField(ref.address, static_cast<int>(v));
                 return true;
             }
             if (value.is_number_float()) {
                 const double d = value.get<double>();
                 if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= 2147483647.0) {
-                    *static_cast<int*>(ref.address) = static_cast<int>(d);
+                    WriteIntField(ref.address, static_cast<int>(d));
                     return true;
                 }
             }

@@ -17,6 +17,12 @@
 //     constexpr std::span<const char* const> EnumNames(Tide) { return kTideNames; }
 // Its fields read and write as the name of the value they hold ("low"), like a string field that takes
 // only those names.
+//
+// An enumeration without names whose underlying type is int is an int field: scene files and the driver
+// read and write its number.
+//
+// A field kept somewhere else than in the owner itself (a controller's field that one of its parts holds)
+// is declared with FieldAt and a function that finds it from the owner.
 
 #include <cstddef>
 #include <functional>
@@ -124,6 +130,15 @@ public:
                                           }});
         return *this;
     }
+    // A field of type M that `locate` finds from the owner: it must always give a valid M (a stand-in
+    // when the part that holds the field is missing).
+    template <class M>
+    RecordBuilder& FieldAt(std::string fieldName, M* (*locate)(T& owner)) {
+        m_type.fields.push_back(FieldInfo{std::move(fieldName), &TypeOf<M>(), [locate](void* owner) -> void* {
+                                              return locate(*static_cast<T*>(owner));
+                                          }});
+        return *this;
+    }
 
 protected:
     TypeInfo& m_type;
@@ -148,6 +163,10 @@ struct IsHandle : std::false_type {};
 template <class T>
 struct IsHandle<Handle<T>> : std::true_type {};
 
+// An enumeration that names its values (EnumNames, found by argument-dependent lookup).
+template <class T>
+concept HasEnumNames = requires(T value) { EnumNames(value); };
+
 template <class T>
 std::string ComponentClassName() {
     if constexpr (std::is_same_v<T, Component>) {
@@ -164,6 +183,11 @@ const TypeInfo& TypeOf() {
         TypeInfo t;
         if constexpr (std::is_same_v<T, int>) {
             t.kind = Kind::Int;
+            t.name = "int";
+        } else if constexpr (std::is_enum_v<T> && !detail::HasEnumNames<T>) {
+            static_assert(std::is_same_v<std::underlying_type_t<T>, int>,
+                          "an enumeration field needs int as its underlying type");
+            t.kind = Kind::Int;  // read and written through memcpy (type_info.cpp), never through an int*
             t.name = "int";
         } else if constexpr (std::is_same_v<T, float>) {
             t.kind = Kind::Float;
@@ -247,6 +271,10 @@ const TypeInfo& TypeOf() {
 }
 
 // ---------------------------------------------------------------- 4. Json conversion
+// An Int field's value, and a new one: the field may be an int or an enumeration held as an int.
+int ReadIntField(const void* address);
+void WriteIntField(void* address, int value);
+
 // A float as the shortest decimal that reads back as the same float (0.3f gives 0.3, not 0.30000001192...).
 Json FloatToJson(float value);
 

@@ -74,7 +74,15 @@ bool Button::Runs(const std::string& className, const std::string& op, const Jso
     static const Json kNone = Json::array();
     const Json& want = args.is_null() ? kNone : args;
     return std::any_of(onClick.begin(), onClick.end(), [&](const UiAction& a) {
-        return a.component == className && a.op == op && a.args == want;
+        if (a.component == className) {
+            return a.op == op && a.args == want;
+        }
+        // An operation that took the button over from another class may answer to that one's name.
+        const GameObject* target = a.target.Get();
+        const Component* c = target != nullptr ? target->GetComponent(a.component) : nullptr;
+        const OpInfo* info = c != nullptr ? c->GetClass().FindOp(a.op) : nullptr;
+        const Json& given = a.args.is_null() ? kNone : a.args;
+        return info != nullptr && info->AnswersAs(className, op, given, want);
     });
 }
 

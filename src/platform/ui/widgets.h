@@ -55,7 +55,8 @@ public:
     // A click as the player makes it: only while the button is shown and interactable.
     // Returns false (and runs nothing) otherwise; `error` says why.
     bool Click(std::string* error = nullptr);
-    // Whether a click would run `op` of `className` with exactly these arguments.
+    // Whether a click would run `op` of `className` with exactly these arguments, or an operation that
+    // answers to that name (OpInfo::aliases).
     bool Runs(const std::string& className, const std::string& op, const Json& args) const;
 };
 

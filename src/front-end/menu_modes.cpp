@@ -1,0 +1,175 @@
+#include "front-end/menu_modes.h"
+
+#include <algorithm>
+
+#include "front-end/menu_loading.h"
+#include "front-end/menu_panels.h"
+#include "game-state/game_manager.h"
+#include "game-state/game_utils.h"
+#include "platform/engine.h"
+#include "platform/ui/widgets.h"
+
+namespace qs {
+
+namespace {
+constexpr const char* kLockedText = "LOCKED";  // what a locked level's control reads
+constexpr const char* kSelectTextChild = "SelectText";
+constexpr const char* kLockChild = "Lock";
+constexpr const char* kGlowChild = "Glow";
+
+void SetChildShown(GameObject* control, const char* child, bool value) {
+    if (GameObject* c = control != nullptr ? control->FindChild(child) : nullptr) {
+        c->SetActive(value);
+    }
+}
+
+void StartLoading(const Handle<MenuLoading>& loading) {
+    if (MenuLoading* l = loading.Get()) {
+        l->StartLoading();
+    }
+}
+}  // namespace
+
+// ---------------------------------------------------------------- MenuModes
+
+void MenuModes::Describe(ClassBuilder<MenuModes>& c) {
+    c.Field("Ports", &MenuModes::Ports);
+    c.Field("Levels", &MenuModes::Levels);
+    c.Op("OnModeSelectionClick", &MenuModes::OnModeSelectionClick).AnswersAs("MainMenu");
+    c.Op("OnBackClick", &MenuModes::OnBackClick)
+        .AnswersAs("MainMenu", "OnBackClick", Json::array({MenuBackCode::kModes}));
+}
+
+void MenuModes::OnModeSelectionClick(int m) {
+    GameManager* game = GameManager::Instance();
+    PanelStack& panels = engine().Shared<MenuShared>().panels;
+    if (m != 0) {
+        if (game != nullptr) {
+            game->IsParkingMode = false;
+        }
+        panels.Open(PanelObject(Ports), &gameObject(), false);
+    } else {
+        if (game != nullptr) {
+            game->IsParkingMode = true;
+        }
+        if (MenuLevels* levels = Levels.Get()) {
+            levels->CheckLevelsStatus();
+            levels->GetMaxParkingLevelUnlockedIndex();
+        }
+        panels.Open(PanelObject(Levels), &gameObject(), false);
+    }
+    PlayMenuClick();
+}
+
+void MenuModes::OnBackClick() {
+    engine().Shared<MenuShared>().panels.Back(gameObject());
+    PlayMenuClick();
+}
+
+// ---------------------------------------------------------------- MenuPorts
+
+void MenuPorts::Describe(ClassBuilder<MenuPorts>& c) {
+    c.Field("Loading", &MenuPorts::Loading);
+    c.Op("OnPortSelectionButtonClick", &MenuPorts::OnPortSelectionButtonClick).AnswersAs("MainMenu");
+    c.Op("OnBackClick", &MenuPorts::OnBackClick)
+        .AnswersAs("MainMenu", "OnBackClick", Json::array({MenuBackCode::kPorts}));
+}
+
+void MenuPorts::OnPortSelectionButtonClick(int P) {
+    PlayMenuClick();
+    if (GameManager* game = GameManager::Instance()) {
+        game->SelectedPortIndex = P;
+    }
+    StartLoading(Loading);
+}
+
+void MenuPorts::OnBackClick() {
+    engine().Shared<MenuShared>().panels.Back(gameObject());
+    PlayMenuClick();
+}
+
+// ---------------------------------------------------------------- MenuLevels
+
+void MenuLevels::Describe(ClassBuilder<MenuLevels>& c) {
+    c.Field("ParkingLevels", &MenuLevels::ParkingLevels);
+    c.Field("Loading", &MenuLevels::Loading);
+    c.Field("MaxParkingLevelUnlockedIndex", &MenuLevels::MaxParkingLevelUnlockedIndex);
+    c.Op("CheckLevelsStatus", &MenuLevels::CheckLevelsStatus).AnswersAs("MainMenu");
+    c.Op("GetMaxParkingLevelUnlockedIndex", &MenuLevels::GetMaxParkingLevelUnlockedIndex)
+        .AnswersAs("MainMenu");
+    c.Op("OnParkingLevelButtonClick", &MenuLevels::OnParkingLevelButtonClick).AnswersAs("MainMenu");
+    c.Op("OnLevelSelectionPlayButtonClick", &MenuLevels::OnLevelSelectionPlayButtonClick)
+        .AnswersAs("MainMenu");
+    c.Op("OnBackClick", &MenuLevels::OnBackClick)
+        .AnswersAs("MainMenu", "OnBackClick", Json::array({MenuBackCode::kLevels}));
+}
+
+void MenuLevels::CheckLevelsStatus() {
+    GameManager* game = GameManager::Instance();
+    if (game == nullptr) {
+        return;
+    }
+    const std::size_t count = std::min(ParkingLevels.size(), game->ParkingLevelsDataList.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject* control = ParkingLevels[i].Get();
+        if (control == nullptr) {
+            continue;
+        }
+        if (game->ParkingLevelsDataList[i]->IsLocked) {
+            GameObject* label = control->FindChild(kSelectTextChild);
+            if (Text* text = label != nullptr ? label->GetComponent<Text>() : nullptr) {
+                text->text = kLockedText;
+            }
+        } else {
+            if (Button* button = control->GetComponent<Button>()) {
+                button->interactable = true;
+            }
+            SetChildShown(control, kLockChild, false);
+        }
+        SetChildShown(control, kGlowChild, false);
+    }
+}
+
+void MenuLevels::GetMaxParkingLevelUnlockedIndex() {
+    GameManager* game = GameManager::Instance();
+    if (game == nullptr) {
+        return;
+    }
+    const std::size_t count = std::min(ParkingLevels.size(), game->ParkingLevelsDataList.size());
+    std::size_t k = 0;
+    while (k < count && !game->ParkingLevelsDataList[k]->IsLocked) {
+        ++k;
+    }
+    if (k == 0) {
+        return;  // the first level is never locked; a catalogue without one open has nothing to preselect
+    }
+    MaxParkingLevelUnlockedIndex = static_cast<int>(k) - 1;
+    SetChildShown(ParkingLevels[k - 1].Get(), kGlowChild, true);
+    game->SelectedLevel = game->ParkingLevelsDataList[k - 1];
+}
+
+void MenuLevels::OnParkingLevelButtonClick(int level) {
+    GameManager* game = GameManager::Instance();
+    const int index = IndexOfNumber(level);
+    if (game != nullptr && index >= 0 && index < static_cast<int>(game->ParkingLevelsDataList.size()) &&
+        index < static_cast<int>(ParkingLevels.size())) {
+        game->SelectedLevel = game->ParkingLevelsDataList[index];
+        for (const auto& control : ParkingLevels) {
+            SetChildShown(control.Get(), kGlowChild, false);
+        }
+        SetChildShown(ParkingLevels[index].Get(), kGlowChild, true);
+    }
+    PlayMenuClick();
+}
+
+void MenuLevels::OnLevelSelectionPlayButtonClick() {
+    PlayMenuClick();
+    StartLoading(Loading);
+}
+
+void MenuLevels::OnBackClick() {
+    engine().Shared<MenuShared>().panels.Back(gameObject());
+    PlayMenuClick();
+}
+
+}  // namespace qs

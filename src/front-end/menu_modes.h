@@ -1,0 +1,63 @@
+#pragma once
+// The way from the showroom into the gameplay scene, one panel each:
+//   MenuModes   /Canvas/ModeSelectionPanel   (prefab MenuModesPanel)   mode 0 parking, any other harbour
+//   MenuPorts   /Canvas/PortSelectionPanel   (prefab MenuPortsPanel)   each control passes its port's index
+//   MenuLevels  /Canvas/LevelSelectionPanel  (prefab MenuLevelsPanel)  the level controls and play
+// What they leave in the game manager for the gameplay scene: IsParkingMode, SelectedPortIndex and
+// SelectedLevel (with SelectedShip from the showroom), as the driver's `play` command does.
+//
+// Level controls have the children "SelectText", "Lock" and "Glow"; they start non-interactable and
+// locked in the scene, and the levels panel only opens them.
+
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+
+namespace qs {
+
+class MenuLevels;
+class MenuLoading;
+class MenuPorts;
+
+class MenuModes : public ComponentOf<MenuModes> {
+public:
+    static constexpr const char* kClassName = "MenuModes";
+    static void Describe(ClassBuilder<MenuModes>& c);
+
+    // Set on the scene's instance:
+    Handle<MenuPorts> Ports;    // opened by the harbour mode
+    Handle<MenuLevels> Levels;  // opened by the parking mode
+
+    void OnModeSelectionClick(int m);
+    void OnBackClick();
+};
+
+class MenuPorts : public ComponentOf<MenuPorts> {
+public:
+    static constexpr const char* kClassName = "MenuPorts";
+    static void Describe(ClassBuilder<MenuPorts>& c);
+
+    Handle<MenuLoading> Loading;  // started by a port control at once (set on the scene's instance)
+
+    void OnPortSelectionButtonClick(int P);
+    void OnBackClick();
+};
+
+class MenuLevels : public ComponentOf<MenuLevels> {
+public:
+    static constexpr const char* kClassName = "MenuLevels";
+    static void Describe(ClassBuilder<MenuLevels>& c);
+
+    std::vector<Handle<GameObject>> ParkingLevels;  // one control per parking level, in catalogue order
+    Handle<MenuLoading> Loading;           // started by the play control (set on the scene's instance)
+    int MaxParkingLevelUnlockedIndex = 0;  // the last open level before the first locked one
+
+    void CheckLevelsStatus();
+    void GetMaxParkingLevelUnlockedIndex();
+    void OnParkingLevelButtonClick(int level);
+    void OnLevelSelectionPlayButtonClick();
+    void OnBackClick();
+};
+
+}  // namespace qs

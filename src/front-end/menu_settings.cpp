@@ -1,0 +1,109 @@
+#include "front-end/menu_settings.h"
+
+#include "front-end/menu_panels.h"
+#include "game-state/game_manager.h"
+#include "platform/engine.h"
+
+namespace qs {
+
+namespace {
+// Shows exactly the entry `chosen` of three pictures (0 to 2).
+void ShowOnly(const Handle<GameObject>& a, const Handle<GameObject>& b, const Handle<GameObject>& c,
+              int chosen) {
+    SetShown(a, chosen == 0);
+    SetShown(b, chosen == 1);
+    SetShown(c, chosen == 2);
+}
+}  // namespace
+
+void MenuSettings::Describe(ClassBuilder<MenuSettings>& c) {
+    c.Field("SteeringGlow", &MenuSettings::SteeringGlow);
+    c.Field("ArrowsGlow", &MenuSettings::ArrowsGlow);
+    c.Field("SliderGlow", &MenuSettings::SliderGlow);
+    c.Field("LowGlow", &MenuSettings::LowGlow);
+    c.Field("MidGlow", &MenuSettings::MidGlow);
+    c.Field("HighGlow", &MenuSettings::HighGlow);
+    c.Field("SoundOn", &MenuSettings::SoundOn);
+    c.Field("SoundOff", &MenuSettings::SoundOff);
+    c.Field("MusicOn", &MenuSettings::MusicOn);
+    c.Field("MusicOff", &MenuSettings::MusicOff);
+    c.Op("SetSettingsData", &MenuSettings::SetSettingsData).AnswersAs("MainMenu");
+    c.Op("OnCloseSettingsButtonClick", &MenuSettings::OnCloseSettingsButtonClick).AnswersAs("MainMenu");
+    c.Op("OnChangeControlClick", &MenuSettings::OnChangeControlClick).AnswersAs("MainMenu");
+    c.Op("OnChangeGraphicsClick", &MenuSettings::OnChangeGraphicsClick).AnswersAs("MainMenu");
+    c.Op("OnSoundOnOffClick", &MenuSettings::OnSoundOnOffClick).AnswersAs("MainMenu");
+    c.Op("OnMusicOnOffClick", &MenuSettings::OnMusicOnOffClick).AnswersAs("MainMenu");
+    c.Op("OnBackClick", &MenuSettings::OnBackClick)
+        .AnswersAs("MainMenu", "OnBackClick", Json::array({MenuBackCode::kSettings}));
+}
+
+void MenuSettings::SetSettingsData() {
+    GameManager* game = GameManager::Instance();
+    if (game != nullptr) {
+        if (const std::optional<ControlScheme> scheme = game->ChosenControlScheme()) {
+            ShowOnly(SteeringGlow, ArrowsGlow, SliderGlow, static_cast<int>(*scheme));
+        }
+    }
+    const int quality = engine().app().QualityLevel();
+    if (quality >= 0 && quality <= 2) {
+        ShowOnly(LowGlow, MidGlow, HighGlow, quality);
+    }
+    if (game != nullptr) {
+        SetShown(SoundOn, game->IsSoundOn);
+        SetShown(SoundOff, !game->IsSoundOn);
+        SetShown(MusicOn, game->IsMusicOn);
+        SetShown(MusicOff, !game->IsMusicOn);
+    }
+}
+
+void MenuSettings::OnCloseSettingsButtonClick() {
+    engine().Shared<MenuShared>().panels.Forget(gameObject());
+    gameObject().SetActive(false);
+    PlayMenuClick();
+}
+
+void MenuSettings::OnChangeControlClick(int c) {
+    GameManager* game = GameManager::Instance();
+    const std::optional<ControlScheme> scheme = ControlSchemeOfCode(c);
+    if (game != nullptr && scheme) {
+        game->UpdatePlayerControls(c);
+        ShowOnly(SteeringGlow, ArrowsGlow, SliderGlow, static_cast<int>(*scheme));
+    }
+    PlayMenuClick();
+}
+
+void MenuSettings::OnChangeGraphicsClick(int g) {
+    GameManager* game = GameManager::Instance();
+    if (game != nullptr && g >= 0 && g <= 2) {
+        game->UpdateQualitySettings(g);
+        ShowOnly(LowGlow, MidGlow, HighGlow, g);
+    }
+    PlayMenuClick();
+}
+
+void MenuSettings::OnSoundOnOffClick() {
+    if (GameManager* game = GameManager::Instance()) {
+        game->IsSoundOn = !game->IsSoundOn;
+        SetShown(SoundOn, game->IsSoundOn);
+        SetShown(SoundOff, !game->IsSoundOn);
+        game->UpdateSoundSettings(game->IsSoundOn ? 1 : 0);
+    }
+    PlayMenuClick();
+}
+
+void MenuSettings::OnMusicOnOffClick() {
+    if (GameManager* game = GameManager::Instance()) {
+        game->IsMusicOn = !game->IsMusicOn;
+        SetShown(MusicOn, game->IsMusicOn);
+        SetShown(MusicOff, !game->IsMusicOn);
+        game->UpdateMusicSettings(game->IsMusicOn ? 1 : 0);
+    }
+    PlayMenuClick();
+}
+
+void MenuSettings::OnBackClick() {
+    engine().Shared<MenuShared>().panels.Back(gameObject());
+    PlayMenuClick();
+}
+
+}  // namespace qs
