@@ -42,10 +42,7 @@ void MainMenu::SetSettingsData() {
             ShowOnly(SteeringGlow, ArrowsGlow, SliderGlow, 2);
         }
     }
-    const int quality = engine().app().QualityLevel();
-    if (quality >= 0 && quality <= 2) {
-        ShowOnly(LowGlow, MidGlow, HighGlow, quality);
-    }
+    ShowOnly(LowGlow, MidGlow, HighGlow, engine().app().QualityLevel());
     if (game != nullptr) {
         SetShown(SoundOn, game->IsSoundOn);
         SetShown(SoundOff, !game->IsSoundOn);
@@ -75,7 +72,7 @@ void MainMenu::OnChangeControlClick(int c) {
 
 void MainMenu::OnChangeGraphicsClick(int g) {
     GameManager* game = GameManager::Instance();
-    if (game != nullptr && g >= 0 && g <= 2) {
+    if (game != nullptr && AppServices::IsQualityLevel(g)) {
         game->UpdateQualitySettings(g);
         ShowOnly(LowGlow, MidGlow, HighGlow, g);
     }

@@ -85,8 +85,8 @@ WaterMarker::Kind WaterMarker::KindOf(const std::string& name) {
 
 void WaterMarker::Awake() {
     if (KindOf(kind) == Kind::None) {
-        engine().log().Write("WaterMarker on " + gameObject().Path() + ": no kind called \"" +
-                             kind.substr(0, 80) + "\" (ring, berth, dashed or area); nothing is drawn");
+        engine().log().Write("WaterMarker on " + Printable(gameObject().Path(), 200) + ": no kind called \"" +
+                             Printable(kind, 80) + "\" (ring, berth, dashed or area); nothing is drawn");
     }
 }
 
