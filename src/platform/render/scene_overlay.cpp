@@ -26,19 +26,38 @@ uint8_t Byte(float v) {
 }
 
 // Writes straight into the stream: the overlay is drawn without culling, so winding does not matter.
+// Runs of vertices share their paint: each part of it is made into bytes once per change.
 struct Painter {
     MeshData& out;
+    glm::vec3 lastRgb{-1.0f};
+    float lastAlpha = -1.0f;
+    float lastGlow = -1.0f;
+    uint8_t bytes[5] = {0, 0, 0, 0, 0};
 
     void Vertex(const glm::vec3& p, const glm::vec3& rgb, float alpha, float glow,
                 const glm::vec3& normal = {0, 1, 0}) {
+        if (!(rgb == lastRgb)) {
+            lastRgb = rgb;
+            bytes[0] = Byte(rgb.r);
+            bytes[1] = Byte(rgb.g);
+            bytes[2] = Byte(rgb.b);
+        }
+        if (!(alpha == lastAlpha)) {
+            lastAlpha = alpha;
+            bytes[3] = Byte(alpha);
+        }
+        if (!(glow == lastGlow)) {
+            lastGlow = glow;
+            bytes[4] = Byte(glow);
+        }
         qs::Vertex v;
         v.position = p;
         v.normal = normal;
-        v.color[0] = Byte(rgb.r);
-        v.color[1] = Byte(rgb.g);
-        v.color[2] = Byte(rgb.b);
-        v.color[3] = Byte(alpha);
-        v.glow = Byte(glow);
+        v.color[0] = bytes[0];
+        v.color[1] = bytes[1];
+        v.color[2] = bytes[2];
+        v.color[3] = bytes[3];
+        v.glow = bytes[4];
         out.vertices.push_back(v);
     }
     // A quad with an alpha at each corner.
@@ -290,18 +309,16 @@ void SceneGather::BuildOverlay(Engine& engine, const glm::vec3& eye, double time
     Painter p{*out};
     const float pulse = 0.8f + 0.2f * std::sin(static_cast<float>(time) * 3.0f);
 
-    // The marks on the water, kind by kind.
+    // The marks on the water, kind by kind, so that marks over each other blend in one order.
     for (const WaterMarker::Kind kind : {WaterMarker::Kind::Ring, WaterMarker::Kind::Berth,
                                          WaterMarker::Kind::Dashed, WaterMarker::Kind::Area}) {
         for (const auto& h : m_marked) {
             const WaterMarker* marker = h.Get();
-            if (marker == nullptr || WaterMarker::KindOf(marker->kind) != kind) {
+            if (marker == nullptr || !marker->gameObject().activeInHierarchy() ||
+                WaterMarker::KindOf(marker->kind) != kind) {
                 continue;
             }
             const GameObject* o = &marker->gameObject();
-            if (!o->activeInHierarchy()) {
-                continue;
-            }
             const auto* box = o->GetComponent<BoxCollider>();
             if (box == nullptr || !box->IsActiveAndEnabled()) {
                 continue;
