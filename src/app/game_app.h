@@ -15,7 +15,7 @@ namespace qs {
 
 inline constexpr const char* kFirstScene = "Loading";
 
-// Every component class of the game, for scene files.
+// Every component class of the game and every shape it draws, for scene files.
 void RegisterGameComponents(ComponentRegistry& registry);
 
 // Where the assets are: --assets, else $QUAYSIDE_ASSETS, else an "assets" folder beside the program,

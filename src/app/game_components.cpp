@@ -3,6 +3,7 @@
 #include "ads/cp_manager.h"
 #include "ads/cp_popup_ad.h"
 #include "ambience/camera_look_at_target.h"
+#include "ambience/game_shapes.h"
 #include "ambience/map_follow.h"
 #include "ambience/traffic_vehicle.h"
 #include "ambience/ui_slide_in.h"
@@ -70,6 +71,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<TrafficVehicle>();
     registry.Register<VehicleExhaust>();
     registry.Register<VehicleWaterFoam>();
+    RegisterGameShapes(registry);
 }
 
 }  // namespace qs

@@ -44,10 +44,7 @@ void MenuSettings::SetSettingsData() {
             ShowOnly(SteeringGlow, ArrowsGlow, SliderGlow, static_cast<int>(*scheme));
         }
     }
-    const int quality = engine().app().QualityLevel();
-    if (quality >= 0 && quality <= 2) {
-        ShowOnly(LowGlow, MidGlow, HighGlow, quality);
-    }
+    ShowOnly(LowGlow, MidGlow, HighGlow, engine().app().QualityLevel());
     if (game != nullptr) {
         SetShown(SoundOn, game->IsSoundOn);
         SetShown(SoundOff, !game->IsSoundOn);
@@ -74,7 +71,7 @@ void MenuSettings::OnChangeControlClick(int c) {
 
 void MenuSettings::OnChangeGraphicsClick(int g) {
     GameManager* game = GameManager::Instance();
-    if (game != nullptr && g >= 0 && g <= 2) {
+    if (game != nullptr && AppServices::IsQualityLevel(g)) {
         game->UpdateQualitySettings(g);
         ShowOnly(LowGlow, MidGlow, HighGlow, g);
     }

@@ -182,10 +182,7 @@ void GameManager::ApplyMusic(int value) {
 void GameManager::SetSettingsData() {
     PreferenceStore& prefs = Prefs();
     ApplyControlScheme(prefs.GetInt(GameUtils::PLAYER_CONTROL, 0));
-    const int quality = prefs.GetInt(GameUtils::QUALITY_LEVEL, 1);
-    if (quality >= 0 && quality <= 2) {
-        engine().app().SetQualityLevel(quality);
-    }
+    engine().app().SetQualityLevel(prefs.GetInt(GameUtils::QUALITY_LEVEL, 1));  // refused unless a level
     ApplySound(prefs.GetInt(GameUtils::SOUND_STATUS, 1));
     ApplyMusic(prefs.GetInt(GameUtils::MUSIC_STATUS, 1));
 }
@@ -236,9 +233,7 @@ void GameManager::UpdatePlayerControls(int value) {
 
 void GameManager::UpdateQualitySettings(int value) {
     Prefs().SetInt(GameUtils::QUALITY_LEVEL, value);
-    if (value >= 0 && value <= 2) {
-        engine().app().SetQualityLevel(value);
-    }
+    engine().app().SetQualityLevel(value);  // refused unless a level
     Prefs().Save();
 }
 

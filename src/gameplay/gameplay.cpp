@@ -5,6 +5,7 @@
 
 #include "game-state/game_manager.h"
 #include "game-state/game_utils.h"
+#include "game-state/scene_tags.h"
 #include "gameplay/level_data.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/play_ui.h"
@@ -138,11 +139,11 @@ void Gameplay::OnTriggerEnter(GameObject& other) {
     PlayUI* ui = PlayUI::Instance();
     LevelManager* levels = LevelManager::Instance();
     const std::string& tag = other.tag;
-    if (tag == "Port") {
+    if (tag == tags::kPort) {
         if (GameObject* marker = FirstChild(other)) {
             marker->SetActive(true);
         }
-    } else if (tag == "Jobs") {
+    } else if (tag == tags::kJobs) {
         const std::string portName = other.root()->name;
         if (levels != nullptr) {
             if (IsPassengerShip) {
@@ -152,22 +153,22 @@ void Gameplay::OnTriggerEnter(GameObject& other) {
             }
         }
         StopShipSpeed();
-    } else if (tag == "AutoParking") {
+    } else if (tag == tags::kAutoParking) {
         other.SetActive(false);
         StopShipSpeed();
         if (ui != nullptr) {
             ui->ShowParkingOptions();
         }
-    } else if (tag == "Fuel") {
+    } else if (tag == tags::kFuel) {
         if (ui != nullptr) {
             ui->ShowFuelRefillPanel();
         }
         StopShipSpeed();
-    } else if (tag == "Traffic") {
+    } else if (tag == tags::kTraffic) {
         if (GameObject* child = FirstChild(other)) {
             child->SetActive(true);
         }
-    } else if (tag == "Boundry") {
+    } else if (tag == tags::kBoundry) {
         if (ui != nullptr) {
             ui->ShowShallowWaterWarning();
         }
@@ -176,15 +177,15 @@ void Gameplay::OnTriggerEnter(GameObject& other) {
 
 void Gameplay::OnTriggerExit(GameObject& other) {
     const std::string& tag = other.tag;
-    if (tag == "Port" || tag == "Traffic") {
+    if (tag == tags::kPort || tag == tags::kTraffic) {
         if (GameObject* child = FirstChild(other)) {
             child->SetActive(false);
         }
-    } else if (tag == "Boundry") {
+    } else if (tag == tags::kBoundry) {
         if (PlayUI* ui = PlayUI::Instance()) {
             ui->HideShallowWaterWarning();
         }
-    } else if (tag == "Parking") {
+    } else if (tag == tags::kParking) {
         // A completed berth switches itself off, and so ends the stay: its indicator stays full on
         // screen until the docking sequence parks the ship (or, in a parking level, the scene ends).
         if (Image* image = ParkingImage.Get(); image != nullptr && !IsParked) {
@@ -196,7 +197,7 @@ void Gameplay::OnTriggerExit(GameObject& other) {
 }
 
 void Gameplay::OnTriggerStay(GameObject& other) {
-    if (other.tag != "Parking") {
+    if (other.tag != tags::kParking) {
         return;
     }
     Image* image = ParkingImage.Get();
@@ -224,7 +225,7 @@ void Gameplay::OnTriggerStay(GameObject& other) {
 }
 
 void Gameplay::OnCollisionEnter(const Contact& contact) {
-    if (contact.other != nullptr && contact.other->tag == "Hurdle") {
+    if (contact.other != nullptr && contact.other->tag == tags::kHurdle) {
         if (PlayUI* ui = PlayUI::Instance()) {
             ui->ParkingLevelFail();
         }

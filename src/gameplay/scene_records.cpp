@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "game-state/scene_tags.h"
+
 namespace qs {
 
 namespace {
@@ -47,7 +49,7 @@ void LevelData::OnEnable() {
     while (!open.empty()) {
         GameObject* o = open.back();
         open.pop_back();
-        if (o->tag == "AutoParking" || o->tag == "Parking") {
+        if (o->tag == tags::kAutoParking || o->tag == tags::kParking) {
             o->SetActive(true);
         }
         open.insert(open.end(), o->children().begin(), o->children().end());

@@ -18,6 +18,7 @@
 
 #include "game-state/data_provider.h"
 #include "game-state/game_manager.h"
+#include "game-state/scene_tags.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/job_data.h"
 #include "gameplay/level_data.h"
@@ -748,6 +749,36 @@ TEST_F(HarbourSceneTest, TrafficVolumesCrossTheBayEachWithAnUnlitWarningLight) {
         EXPECT_LT(Flat(v.box.centre, scene.bayCentre), 500.0f) << v.object->Path();
     }
     EXPECT_GE(lanes, 2);
+}
+
+// The 3D view marks the gameplay volumes by what they carry, not by their tags: every volume a player
+// is shown carries its mark, of the kind its tag asks for, and nothing else is marked.
+TEST_F(HarbourSceneTest, EveryShownVolumeCarriesItsMarkOnTheWater) {
+    const std::map<std::string, std::string> kMarkOf = {{tags::kJobs, "ring"},
+                                                        {tags::kParking, "berth"},
+                                                        {tags::kAutoParking, "dashed"},
+                                                        {tags::kFuel, "area"}};
+    std::map<std::string, int> marked;
+    for (const Volume& v : Triggers(*scene.world)) {
+        SCOPED_TRACE(v.object->Path());
+        const auto* marker = v.object->GetComponent<WaterMarker>();
+        const auto it = kMarkOf.find(v.object->tag);
+        if (it == kMarkOf.end()) {
+            EXPECT_EQ(marker, nullptr);
+        } else {
+            ASSERT_NE(marker, nullptr);
+            EXPECT_EQ(marker->kind, it->second);
+            ++marked[v.object->tag];
+        }
+        EXPECT_EQ(v.object->GetComponent<ShallowBand>() != nullptr, v.object->tag == tags::kBoundry);
+    }
+    EXPECT_EQ(marked[tags::kJobs], 8);
+    EXPECT_EQ(marked[tags::kFuel], 8);
+    EXPECT_EQ(marked[tags::kParking], 8 * 7 + 15) << "every route's berth and every parking level's";
+    EXPECT_EQ(marked[tags::kAutoParking], 8 * 7);
+    EXPECT_EQ(AllOf<WaterMarker>(*scene.world).size(), 8u + 8u + 8u * 7u + 15u + 8u * 7u)
+        << "only volumes are marked";
+    EXPECT_EQ(AllOf<ShallowBand>(*scene.world).size(), 8u);
 }
 
 // ---------------------------------------------------------------- ships

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game-state/scene_tags.h"
 #include "harbour/harbour_json.h"
 #include "harbour/parking_levels.h"
 
@@ -82,7 +83,7 @@ struct Found {
 };
 std::optional<Found> FindBerth(Json& object, const FlatPose& above, const std::string& path) {
     const FlatPose here = above.Then(LocalPoseOf(object));
-    if (object.value("tag", "") == "Parking") {
+    if (object.value("tag", "") == tags::kParking) {
         return Found{&object, here, path, above};
     }
     if (object.contains("children")) {

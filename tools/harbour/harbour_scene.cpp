@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "game-state/data_provider.h"
+#include "game-state/scene_tags.h"
 #include "harbour/guide_paths.h"
 #include "harbour/harbour_dressing.h"
 #include "harbour/harbour_layout.h"
+#include "harbour/harbour_marks.h"
 #include "harbour/harbour_nodes.h"
 #include "harbour/parking_levels.h"
 #include "harbour/traffic.h"
@@ -119,8 +121,9 @@ Node BuildShallows() {
         const Frame f = ShoreFrame(n);
         const Point at = f.ToWorld(0.0, (kShallowFrom + kShallowTo) / 2.0);
         Node band("Shallows" + std::to_string(n));
-        band.Tag("Boundry").At(at.x, 0.0, at.z).Turn(f.heading);
+        band.Tag(tags::kBoundry).At(at.x, 0.0, at.z).Turn(f.heading);
         band.With(BoxCollider(length, 6.0, kShallowTo - kShallowFrom, true));
+        band.With(Component("ShallowBand"));
         shallows.Add(std::move(band));
     }
     return shallows;
@@ -130,7 +133,7 @@ Node BuildTraffic() {
     Node traffic("Traffic");
     for (const Lane& lane : kTrafficLanes) {
         Node n(lane.name);
-        n.Tag("Traffic").At(lane.x, 0.0, lane.z);
+        n.Tag(tags::kTraffic).At(lane.x, 0.0, lane.z);
         n.With(BoxCollider(lane.sizeX, kTrafficHeight, lane.sizeZ, true));
         Node light("WarningLight");
         light.Off().At(0.0, kWarningLightHeight, 0.0).With(Mesh("cylinder", kWarningRed, 3.0, 3.0, 3.0));
@@ -171,14 +174,20 @@ Node BuildRoute(int n, const Route& route) {
 
     const Point berthHere = home.ToLocal(berth);
     Node end("End");
-    end.Tag("Parking").At(berthHere.x, 0.0, berthHere.z).Turn(there.heading + kBerth.heading - home.heading);
+    end.Tag(tags::kParking)
+        .At(berthHere.x, 0.0, berthHere.z)
+        .Turn(there.heading + kBerth.heading - home.heading);
     end.With(BoxCollider(kBerthSizeX, kBerthSizeY, kBerthSizeZ, true));
+    end.With(WaterMarker(kBerthMark));
     r.Add(std::move(end));
 
     const Point autoHere = home.ToLocal(autoParking);
     Node zone("AutoParking");
-    zone.Tag("AutoParking").At(autoHere.x, kAutoParking.y, autoHere.z).Turn(there.heading - home.heading);
+    zone.Tag(tags::kAutoParking)
+        .At(autoHere.x, kAutoParking.y, autoHere.z)
+        .Turn(there.heading - home.heading);
     zone.With(BoxCollider(kAutoParking.sizeX, kAutoParking.sizeY, kAutoParking.sizeZ, true));
+    zone.With(WaterMarker(kAutoDockMark));
     r.Add(std::move(zone));
 
     Json line = Component("LineRenderer");
@@ -212,7 +221,7 @@ Node BuildPort(int n, const PortPlan& plan) {
     port.With(std::move(portLevels));
 
     // The "Port" volume; the ship switches its first child, the marker, on and off.
-    Node area = Volume("PortArea", "Port", kPortArea);
+    Node area = Volume("PortArea", tags::kPort, kPortArea);
     Node marker("Marker");
     marker.Off().At(0.0, kPortMarkerHeight, 0.0).With(Mesh("cylinder", kMarkerBlue, 4.0, 8.0, 4.0));
     MeshOf(marker)["glow"] = 1.0;
@@ -222,13 +231,13 @@ Node BuildPort(int n, const PortPlan& plan) {
 
     port.Add(Solid("Pier", local, kPier, kConcrete, "pier"));
     port.Add(Solid("FuelDock", local, kFuelDock, kConcrete, "pier"));
-    port.Add(Volume("FuelStation", "Fuel", kFuelStation));
+    port.Add(Volume("FuelStation", tags::kFuel, kFuelStation).With(WaterMarker(kFuelMark)));
 
     Node start("ShipStart");
     start.At(kShipStart.x, 0.0, kShipStart.z).Turn(kShipStart.heading);
     port.Add(std::move(start));
 
-    port.Add(Volume("Jobs", "Jobs", kJobPoint));
+    port.Add(Volume("Jobs", tags::kJobs, kJobPoint).With(WaterMarker(kJobMark)));
 
     Node dummy("DummyShipWithPassengers");
     dummy.Off().At(kDummyShip.x, 0.0, kDummyShip.z).Turn(kDummyShip.heading);
@@ -260,7 +269,7 @@ Node BuildShip(const VehicleItem& v, int index, bool passengers) {
     const std::string path = ShipPath(v);
 
     Node ship(v.Name);
-    ship.Tag("Player").Off();
+    ship.Tag(tags::kPlayer).Off();
 
     Json body = Component("Rigidbody");
     body["mass"] = Num(mass);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game-state/scene_tags.h"
+#include "harbour/harbour_marks.h"
+
 namespace qs::harbour {
 
 namespace {
@@ -207,7 +210,7 @@ Json Mesh(const char* mesh, const Colour& colour, double sizeX, double sizeY, do
 Json Block(const std::string& name, double x, double z, double sizeX, double sizeZ, const Colour& colour,
            bool hurdle, const char* mesh = "box", double y = (kWallTop + kWallBottom) / 2.0,
            double sizeY = kWallTop - kWallBottom) {
-    Json j = Object(name, x, y, z, hurdle ? "Hurdle" : "");
+    Json j = Object(name, x, y, z, hurdle ? tags::kHurdle : "");
     Add(j, "components", BoxCollider(sizeX, sizeY, sizeZ, false));
     Add(j, "components", Mesh(mesh, colour, sizeX, sizeY, sizeZ));
     return j;
@@ -247,8 +250,9 @@ Json BuildLevel(int id) {
 
     // The berth: its volume at the heart of the slip, the marking over the whole berth.
     const double volumeWidth = std::max(4.0, p.slipWidth - kBerthVolumeMargin);
-    Json berth = Object("Berth", 0.0, 0.0, kBerthVolumeZ, "Parking");
+    Json berth = Object("Berth", 0.0, 0.0, kBerthVolumeZ, tags::kParking);
     Add(berth, "components", BoxCollider(volumeWidth, kBerthVolumeHeight, kBerthVolumeDepth, true));
+    Add(berth, "components", WaterMarker(kBerthMark));
     Json marking = Object("Marking", 0.0, 0.05, kQuayFront - kBerthMarkLength / 2.0 - kBerthVolumeZ);
     Add(marking, "components", Mesh("plane", kBerthYellow, p.slipWidth - 2.0, 1.0, kBerthMarkLength));
     Add(berth, "children", std::move(marking));

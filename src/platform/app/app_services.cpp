@@ -27,7 +27,7 @@ std::vector<std::string> AppServices::TakeOpenedLinks() {
 }
 
 void AppServices::SetQualityLevel(int level) {
-    if (level >= 0 && level <= 2) {
+    if (IsQualityLevel(level)) {
         m_qualityLevel = level;
     }
 }

@@ -49,7 +49,11 @@ public:
     void SetLinkOpener(LinkOpener* opener) { m_opener = opener; }
     std::vector<std::string> TakeOpenedLinks();
 
-    // Graphics quality level 0 (low) to 2 (high); other values are refused.
+    // Graphics quality levels: kLowQuality to kHighQuality. SetQualityLevel refuses any other value, so
+    // QualityLevel() is always one of them.
+    static constexpr int kLowQuality = 0;
+    static constexpr int kHighQuality = 2;
+    static constexpr bool IsQualityLevel(int level) { return level >= kLowQuality && level <= kHighQuality; }
     int QualityLevel() const { return m_qualityLevel; }
     void SetQualityLevel(int level);
 

@@ -79,12 +79,12 @@ glm::quat Normalized(const glm::quat& q);
 // 1 for each axis that a freeze vector locks (a component above 0.5), else 0.
 glm::vec3 LockedAxes(const glm::vec3& freeze);
 
-// An object's world pose as the scene tree defines it, and its scale: its own times its parents'.
+// An object's world pose and the size of its scale, read from its world transform
+// (GameObject::WorldTransform, the one the 3D view draws it at).
 Pose WorldPose(const GameObject& object);
 glm::vec3 LossyScale(const GameObject& object);
-// `object`'s pose in `ancestor`'s frame (position and rotation, the ancestor's own scale applied to its
-// children as the scene tree does). Computed from local values only, so it does not drift as the
-// ancestor moves.
+// `object`'s pose in `ancestor`'s frame (GameObject::TransformIn: the ancestor's own scale applied to
+// what is below it). Computed from local values only, so it does not drift as the ancestor moves.
 Pose PoseIn(const GameObject& object, const GameObject& ancestor);
 
 // ---------------------------------------------------------------- 2. Records

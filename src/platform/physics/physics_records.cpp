@@ -55,25 +55,17 @@ glm::vec3 LockedAxes(const glm::vec3& freeze) {
 }
 
 Pose WorldPose(const GameObject& object) {
-    return Pose{object.Position(), Normalized(object.Rotation())};
+    const Transform& world = object.WorldTransform();
+    return Pose{world.position, Normalized(world.rotation)};
 }
 
 glm::vec3 LossyScale(const GameObject& object) {
-    glm::vec3 scale(1.0f);
-    for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
-        scale *= glm::abs(o->LocalScale());
-    }
-    return scale;
+    return glm::abs(object.WorldScale());
 }
 
 Pose PoseIn(const GameObject& object, const GameObject& ancestor) {
-    if (&object == &ancestor || object.parent() == nullptr) {
-        return Pose{};
-    }
-    const GameObject& parent = *object.parent();
-    const Pose above = PoseIn(parent, ancestor);
-    return Pose{above.position + above.rotation * (parent.LocalScale() * object.LocalPosition()),
-                Normalized(above.rotation * object.LocalRotation())};
+    const Transform in = object.TransformIn(ancestor);
+    return Pose{in.position, Normalized(in.rotation)};
 }
 
 int MaskOf(int group) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/log.h"
 
 namespace qs {
 
@@ -60,5 +61,35 @@ void LineRenderer::OnDisable() {
     RenderList& all = engine().Shared<RenderList>();
     Leave(all.lines, this, all);
 }
+
+void WaterMarker::Describe(ClassBuilder<WaterMarker>& c) {
+    c.Field("kind", &WaterMarker::kind);
+    c.Field("color", &WaterMarker::color);
+}
+
+WaterMarker::Kind WaterMarker::KindOf(const std::string& name) {
+    if (name == "ring") {
+        return Kind::Ring;
+    }
+    if (name == "berth") {
+        return Kind::Berth;
+    }
+    if (name == "dashed") {
+        return Kind::Dashed;
+    }
+    if (name == "area") {
+        return Kind::Area;
+    }
+    return Kind::None;
+}
+
+void WaterMarker::Awake() {
+    if (KindOf(kind) == Kind::None) {
+        engine().log().Write("WaterMarker on " + Printable(gameObject().Path(), 200) + ": no kind called \"" +
+                             Printable(kind, 80) + "\" (ring, berth, dashed or area); nothing is drawn");
+    }
+}
+
+void ShallowBand::Describe(ClassBuilder<ShallowBand>&) {}
 
 }  // namespace qs

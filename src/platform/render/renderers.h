@@ -15,32 +15,25 @@
 //   "light"      [0] metres: the reach of the light it sheds on the water and on what is near it (0 none);
 //                on a ship (a renderer under a Rigidbody) it shines ahead, like headlights; else all round
 //
-// Shapes (x across, y up, z along: a ship's bow, a crane's boom and a shore's sea side face +z):
+// Shapes (x across, y up, z along: a shape's front faces +z). The engine's own:
 //   "box"            a block filling the envelope
 //   "plane"          a flat square at the envelope's centre height, facing up
 //   "cylinder"       an upright cylinder filling the envelope
-//   "hull"           a ship's hull: flat transom aft, raked bow, antifouling below the waterline, a dark
-//                    boot-top stripe and a deck; "accent" paints the sheer stripe under the deck edge
 //   "water"          the sea surface over the envelope's x-z extent: moving waves, sun glint, lighter
-//                    toward the shore and in the shallows, foam along the shore and around ships
-//   "superstructure" deck houses stepping in toward the top, with rows of dark windows on every deck
-//   "bridge"         a ship's bridge tower: a block with bridge wings and a band of windows at the top
-//   "funnel"         a ship's funnel in "color" with a band of "accent" near the top
-//   "containers"     stacks of shipping containers filling the envelope, coloured by "seed"
-//   "crane"          a quay container crane: legs, portal, machinery house and a boom out toward +z
-//   "shed"           a building with walls in "color" and a pitched roof in "accent", doors and windows
-//   "warehouse"      a long low building with a flat roof in "accent" and roller doors
-//   "pier"           a concrete deck on dark piles with fenders along the sides and bollards on top
-//   "quay"           a solid concrete quay with a coping, fenders and bollards along its +z face
-//   "shore"          land: a grass top in "color", its +z face a beach of "accent" sloping into the sea
-//   "hill"           a low-poly hill in "color" with rock ("accent") toward the top, shaped by "seed"
-//   "tree"           a low-poly tree: a trunk and a cone of leaves in "color"
-//   "buoy"           a floating buoy in "color" with a light on top
-//   "lamp"           a lamp post with a glowing head
-//   "sign"           a board in "color" on two posts, with a white border
-//   "pump"           a fuel pump sign: a board in "color" with a white pump drawn on it, on a post
-//   "crowd"          people standing about the envelope's floor in bright clothes (passengers on deck)
+//                    toward the shore and in the shallows, foam along the shore and around floating shapes
+// and those the game registers (ComponentRegistry::RegisterShape), which it lists where it makes them.
 // An unknown shape is drawn as "box" (and logged once by the face).
+//
+// WaterMarker scene file fields: a mark drawn on the water over the rectangle of the BoxCollider on the
+// same object (its x-z extent, at the surface), while the object is active and the collider is on:
+//   "kind"       ["area"] "ring": a pulsing ring with a glow inside it, a column of light and a turning
+//                diamond high over it; "berth": the rectangle filled and outlined, with a low column of
+//                light; "dashed": a faint fill and a dashed outline running round; "area": the rectangle
+//                filled and outlined. Another name is logged when the marker wakes and draws nothing.
+//   "color"      [[1,1,1]] rgb 0 to 1
+//
+// ShallowBand (no fields): the sea is shallow over the rectangle of the BoxCollider on the same object,
+// and is drawn lighter there, fading out over kShallowFade metres round it.
 
 #include <string>
 #include <vector>
@@ -84,6 +77,28 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+};
+
+class WaterMarker : public ComponentOf<WaterMarker> {
+public:
+    static constexpr const char* kClassName = "WaterMarker";
+    static void Describe(ClassBuilder<WaterMarker>& c);
+
+    enum class Kind { None, Ring, Berth, Dashed, Area };
+    // The kind a name stands for; None for a name that is no kind.
+    static Kind KindOf(const std::string& name);
+
+    std::string kind = "area";
+    glm::vec3 color{1.0f};
+
+    void Awake() override;
+};
+
+class ShallowBand : public ComponentOf<ShallowBand> {
+public:
+    static constexpr const char* kClassName = "ShallowBand";
+    static void Describe(ClassBuilder<ShallowBand>& c);
+    static constexpr float kShallowFade = 8.0f;  // metres
 };
 
 // The renderers that are active and enabled now, in the order they were switched on, for the face to

@@ -27,10 +27,11 @@ bool SameMatrix(const glm::mat4& a, const glm::mat4& b) {
     return std::memcmp(&a, &b, sizeof(glm::mat4)) == 0;
 }
 
-glm::mat4 LocalMatrix(const GameObject& o) {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), o.LocalPosition());
-    m *= glm::mat4_cast(o.LocalRotation());
-    return glm::scale(m, o.LocalScale());
+// Where a body's batch is drawn: the body's position and rotation. Its scale is part of its shapes'
+// placement in its frame (GameObject::TransformIn), as it is of its colliders'.
+glm::mat4 FrameOf(const GameObject& body) {
+    const Transform& world = body.WorldTransform();
+    return Transform{world.position, world.rotation, glm::vec3(1.0f)}.Matrix();
 }
 
 // The raw fields of a renderer, to notice a change without parsing its shape name every frame.
@@ -83,21 +84,10 @@ float DistanceTo(const Rect2& r, const glm::vec2& p) {
 
 }  // namespace
 
-glm::mat4 WorldMatrix(const GameObject& object) {
-    return MatrixBelow(object, nullptr);
-}
-
-glm::mat4 MatrixBelow(const GameObject& object, const GameObject* top) {
-    glm::mat4 m = LocalMatrix(object);
-    for (const GameObject* p = object.parent(); p != nullptr && p != top; p = p->parent()) {
-        m = LocalMatrix(*p) * m;
-    }
-    return m;
-}
-
 struct SceneGather::Batch {
     RenderBatch data;
     Handle<GameObject> anchor;  // the body or restless object it is drawn at; empty for static
+    bool atBody = false;        // the anchor is a body (drawn at its frame), not a restless object
     std::vector<Member*> members;
     bool dirty = true;
 };
@@ -184,13 +174,12 @@ void SceneGather::Rescan(Engine& engine) {
         if (r == nullptr) {
             continue;
         }
-        ShapeKind kind;
-        if (!ShapeKindOf(r->mesh, &kind) &&
-            std::find(m_counters.unknownShapes.begin(), m_counters.unknownShapes.end(), r->mesh) ==
-                m_counters.unknownShapes.end()) {
+        const ShapeClass* shape = engine.registry().FindShape(r->mesh);
+        if (shape == nullptr && std::find(m_counters.unknownShapes.begin(), m_counters.unknownShapes.end(),
+                                          r->mesh) == m_counters.unknownShapes.end()) {
             m_counters.unknownShapes.push_back(r->mesh);
         }
-        if (kind == ShapeKind::Water) {
+        if (shape != nullptr && shape->water) {
             m_waterRenderers.emplace_back(r);
             continue;
         }
@@ -208,38 +197,36 @@ void SceneGather::Rescan(Engine& engine) {
             m->root = p;
         }
         m->raw = RawFields::Of(*r);
-        m->params = ShapeParamsOf(*r);
+        m->params = ShapeParamsOf(*r, engine.registry());
         m->stamp = 0;
         m->matrix = glm::mat4(0.0f);  // forces the first placement
-        const glm::vec3 worldSize = ScaleOf(WorldMatrix(*o)) * m->params.size;
+        const glm::vec3 worldSize = ScaleOf(o->WorldMatrix()) * m->params.size;
         m->detail = !m->body && std::max(worldSize.x, worldSize.z) < kDetailSize;
         m_members.push_back(std::move(m));
     }
 
-    // Tagged gameplay volumes and the shallow bands, inactive ones included (they switch on later).
+    // The marks on the water, the shallow bands and the particle systems, inactive ones included (they
+    // switch on later).
     m_marked.clear();
-    const std::pair<const char*, int> tags[] = {{"Jobs", kMarkJobs},
-                                                {"Parking", kMarkParking},
-                                                {"AutoParking", kMarkAutoParking},
-                                                {"Fuel", kMarkFuel}};
-    for (const auto& [tag, kind] : tags) {
-        for (GameObject* o : engine.world().FindByTag(tag)) {
-            m_marked.push_back({o, kind});
-        }
-    }
     m_shallowBands.clear();
-    for (GameObject* o : engine.world().FindByTag("Boundry")) {
-        m_shallowBands.emplace_back(o);
-    }
     m_emitters.clear();
     engine.world().ForEachObject([this](GameObject& o) {
+        if (o.IsDestroyQueued()) {
+            return;
+        }
+        if (auto* marker = o.GetComponent<WaterMarker>()) {
+            m_marked.emplace_back(marker);
+        }
+        if (auto* band = o.GetComponent<ShallowBand>()) {
+            m_shallowBands.emplace_back(band);
+        }
         if (auto* emitter = o.GetComponent<ParticleSystem>()) {
             m_emitters.emplace_back(emitter);
         }
     });
 }
 
-void SceneGather::RefreshMembers(Engine& /*engine*/) {
+void SceneGather::RefreshMembers(Engine& engine) {
     m_lights.clear();
     m_glows.clear();
     int restless = 0;
@@ -253,16 +240,15 @@ void SceneGather::RefreshMembers(Engine& /*engine*/) {
         bool changed = false;
         if (!(raw == m.raw)) {
             m.raw = raw;
-            m.params = ShapeParamsOf(*r);
+            m.params = ShapeParamsOf(*r, engine.registry());
             changed = true;
         }
         const GameObject& o = r->gameObject();
         if (o.TransformStamp() != m.stamp || m.batch == nullptr) {
             m.stamp = o.TransformStamp();
-            // On a body: the pose in the body's frame (the body itself: none). Static: the world pose.
+            // On a body: the transform in the body's frame. Static: the world transform.
             const GameObject* body = m.body.Get();
-            const glm::mat4 placed =
-                body != nullptr ? (body == &o ? glm::mat4(1.0f) : MatrixBelow(o, body)) : WorldMatrix(o);
+            const glm::mat4 placed = body != nullptr ? o.TransformIn(*body).Matrix() : o.WorldMatrix();
             if (!SameMatrix(placed, m.matrix)) {
                 const bool firstPlacement = m.batch == nullptr && m.lastMove < 0 && !m.restless;
                 if (body == nullptr && !firstPlacement) {
@@ -317,6 +303,7 @@ void SceneGather::RefreshMembers(Engine& /*engine*/) {
                 slot->data.detail = (key.second & kStaticKey) != 0 && (key.second & 1) != 0;
                 slot->data.moving = static_cast<bool>(anchor);
                 slot->anchor = anchor;
+                slot->atBody = static_cast<bool>(m.body);
             }
             slot->members.push_back(&m);
             m.batch = slot.get();
@@ -330,16 +317,17 @@ void SceneGather::RefreshMembers(Engine& /*engine*/) {
         }
         if (m.params.glow >= 0.5f || (m.params.glow > 0.0f && r->light > 0.0f)) {
             const GameObject* body = m.body.Get();
-            const glm::mat4 world = body != nullptr ? WorldMatrix(*body) * m.matrix : m.matrix;
-            const bool lamp = m.params.kind == ShapeKind::Lamp;
-            // A lamp shines from its head, out on its arm; anything else from its centre.
-            const glm::vec3 head =
-                lamp ? glm::vec3(0.0f, m.params.size.y * 0.5f - 0.5f, std::max(0.6f, m.params.size.z))
-                     : glm::vec3(0.0f);
-            const glm::vec3 at(world * glm::vec4(m.params.center + head, 1.0f));
-            const glm::vec3 colour = lamp ? glm::vec3(1.0f, 0.88f, 0.6f) : m.params.color;
+            const glm::mat4 world = body != nullptr ? FrameOf(*body) * m.matrix : m.matrix;
+            // A shape shines from where its class says (a lamp from its head, out on its arm), else from
+            // its centre, in the colour its class gives, else its own.
+            const ShapeClass& shape = *m.params.shape;
+            const glm::vec3 from = shape.lightAt != nullptr ? shape.lightAt(m.params) : glm::vec3(0.0f);
+            const glm::vec3 at(world * glm::vec4(m.params.center + from, 1.0f));
+            const glm::vec3 colour = glm::any(glm::lessThan(shape.lightColor, glm::vec3(0.0f)))
+                                         ? m.params.color
+                                         : shape.lightColor;
             if (m.params.glow >= 0.5f) {
-                m_glows.push_back({at, colour, m.params.glow, lamp});
+                m_glows.push_back({at, colour, m.params.glow, shape.haloScale});
             }
             if (r->light > 0.0f) {
                 LightSource light;
@@ -347,7 +335,7 @@ void SceneGather::RefreshMembers(Engine& /*engine*/) {
                 light.color = colour;
                 light.range = r->light;
                 if (body != nullptr) {
-                    glm::vec3 ahead(WorldMatrix(*body)[2]);
+                    glm::vec3 ahead(FrameOf(*body)[2]);
                     light.direction = glm::length(ahead) > 0.0f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
                 }
                 m_lights.push_back(light);
@@ -364,7 +352,7 @@ void SceneGather::RefreshMembers(Engine& /*engine*/) {
         }
         if (b.data.moving) {
             if (GameObject* a = b.anchor.Get()) {
-                b.data.model = WorldMatrix(*a);
+                b.data.model = b.atBody ? FrameOf(*a) : a->WorldMatrix();
             }
         }
         ++it;
@@ -448,10 +436,10 @@ void SceneGather::UpdateHulls(Engine& engine) {
     for (auto& mp : m_members) {
         const Member& m = *mp;
         MeshRenderer* r = m.renderer.Get();
-        if (r == nullptr || m.params.kind != ShapeKind::Hull) {
+        if (r == nullptr || !m.params.shape->floats) {
             continue;
         }
-        const glm::mat4 world = WorldMatrix(r->gameObject());
+        const glm::mat4 world = r->gameObject().WorldMatrix();
         HullOnWater h;
         h.position = glm::vec3(world * glm::vec4(m.params.center.x, 0.0f, m.params.center.z, 1.0f));
         h.yaw = YawOf(world);
@@ -541,37 +529,26 @@ void SceneGather::UpdateWater(int mapSize) {
             continue;
         }
         for (const Member* m : bp->members) {
-            switch (m->params.kind) {
-                case ShapeKind::Box:
-                case ShapeKind::Pier:
-                case ShapeKind::Quay:
-                case ShapeKind::Shore:
-                case ShapeKind::Hill:
-                case ShapeKind::Shed:
-                case ShapeKind::Warehouse:
-                    break;
-                default:
-                    continue;
-            }
-            if (m->params.alpha < 0.999f) {
+            const ShoreKind shore = m->params.shape->shore;
+            if (shore == ShoreKind::None || m->params.alpha < 0.999f) {
                 continue;
             }
             const glm::vec3 c(m->matrix * glm::vec4(m->params.center, 1.0f));
             const float halfY = ScaleOf(m->matrix).y * m->params.size.y * 0.5f;
-            const bool isLand = m->params.kind == ShapeKind::Box || m->params.kind == ShapeKind::Shore ||
-                                m->params.kind == ShapeKind::Hill || m->params.kind == ShapeKind::Quay;
+            const bool isLand = shore == ShoreKind::Land;
             land.push_back({RectOf(m->matrix, m->params.center, m->params.size), c.y - halfY, c.y + halfY,
                             isLand ? 1.0f : 0.0f});
         }
     }
     std::vector<Rect2> bands;
     for (const auto& h : m_shallowBands) {
-        const GameObject* o = h.Get();
+        const ShallowBand* band = h.Get();
+        const GameObject* o = band != nullptr ? &band->gameObject() : nullptr;
         if (o == nullptr || !o->activeInHierarchy()) {
             continue;
         }
         if (const auto* box = o->GetComponent<BoxCollider>()) {
-            bands.push_back(RectOf(WorldMatrix(*o), box->center, box->size));
+            bands.push_back(RectOf(o->WorldMatrix(), box->center, box->size));
         }
     }
     // A fingerprint of everything the maps depend on: they are made again only when it changes.
@@ -588,7 +565,7 @@ void SceneGather::UpdateWater(int mapSize) {
         if (r == nullptr) {
             continue;
         }
-        const glm::mat4 world = WorldMatrix(r->gameObject());
+        const glm::mat4 world = r->gameObject().WorldMatrix();
         WaterSurface s;
         const Rect2 rect = RectOf(world, r->center, r->size);
         s.center = glm::vec3(world * glm::vec4(r->center, 1.0f));
@@ -627,13 +604,14 @@ void SceneGather::UpdateWater(int mapSize) {
         const glm::vec2 origin(s.center.x, s.center.z);
         const glm::vec2 texel = s.halfSize * 2.0f / static_cast<float>(n);
         // Nearness of a solid edge is kept as 1 - sqrt(distance / reach): finest close to the edge, where
-        // the foam is; a shallow band's is 1 - distance / 8 m.
+        // the foam is; a shallow band's is 1 - distance / kShallowFade.
         auto shoreNearness = [](float d) {
             return static_cast<uint8_t>(
                 std::lround((1.0f - std::sqrt(std::clamp(d / kShoreReach, 0.0f, 1.0f))) * 255.0f));
         };
         auto bandNearness = [](float d) {
-            return static_cast<uint8_t>(std::lround((1.0f - std::clamp(d / 8.0f, 0.0f, 1.0f)) * 255.0f));
+            return static_cast<uint8_t>(
+                std::lround((1.0f - std::clamp(d / ShallowBand::kShallowFade, 0.0f, 1.0f)) * 255.0f));
         };
         // `channels`: bit 0 the nearness of anything solid (r), bit 1 the bands (g), bit 2 land (b).
         auto paint = [&](const Rect2& r, float reach, int channels) {
@@ -670,7 +648,7 @@ void SceneGather::UpdateWater(int mapSize) {
             }
         }
         for (const Rect2& b : bands) {
-            paint(b, 8.0f, 2);
+            paint(b, ShallowBand::kShallowFade, 2);
         }
     }
     m_water = std::move(surfaces);

@@ -15,9 +15,9 @@
 // Each batch carries a version that changes whenever its triangles do, so that the GPU copy is uploaded
 // only then. Translucent shapes (alpha below 1) go to a second mesh of the same batch.
 //
-// Besides the batches: the water surfaces (with their map of shallows), the hulls on the water (for foam
-// and wakes), the lights that shine on their surroundings, and the markers drawn over the water for the
-// tagged gameplay volumes ("Jobs", "Parking", "AutoParking", "Fuel") and the route lines.
+// Besides the batches: the water surfaces (with their map of shallows), the hulls on the water (floating
+// shapes, for foam and wakes), the lights that shine on their surroundings, and the marks drawn over the
+// water (WaterMarker) and the route lines.
 
 #include <cstdint>
 #include <map>
@@ -38,6 +38,8 @@ namespace qs {
 class Engine;
 class MeshRenderer;
 class ParticleSystem;
+class ShallowBand;
+class WaterMarker;
 struct RenderList;
 
 struct RenderBatch {
@@ -58,9 +60,10 @@ struct WaterSurface {
     glm::vec2 halfSize{0.0f};
     float yaw = 0.0f;  // degrees, the rectangle's heading
     // A map over the rectangle (world x from center.x - halfSize.x, z likewise), `mapSize` texels a side,
-    // four bytes a texel: nearness of anything solid (land, piers, quays), the shallow bands (255 inside a
-    // "Boundry" volume), nearness of land and quays, and 255. Nearness is 255 * (1 - sqrt(d / kShoreReach))
-    // for a distance d, so 255 at the edge or under it and 0 from kShoreReach out.
+    // four bytes a texel: nearness of anything on the shore (shapes of ShoreKind Structure or Land), the
+    // shallow bands (255 inside a ShallowBand), nearness of land, and 255. Nearness is
+    // 255 * (1 - sqrt(d / kShoreReach)) for a distance d, so 255 at the edge or under it and 0 from
+    // kShoreReach out.
     int mapSize = 0;
     std::vector<uint8_t> map;
     uint64_t version = 0;  // changes when the map does
@@ -96,7 +99,6 @@ public:
     static constexpr float kOverlayLift = 0.15f;  // metres above the water
     static constexpr float kCellSize =
         400.0f;  // metres: static batches are split by place in squares this big
-    enum MarkerKind { kMarkJobs = 1, kMarkParking, kMarkAutoParking, kMarkFuel };
 
     SceneGather();
     ~SceneGather();
@@ -163,26 +165,17 @@ private:
         glm::vec3 position{0.0f};
         glm::vec3 color{1.0f};
         float strength = 1.0f;
-        bool lamp = false;
+        float halo = 1.0f;  // the halo's size against a plain glowing shape's
     };
     std::vector<GlowSpot> m_glows;
     std::vector<Wake> m_wakeView;
     struct WakeTrack;
     std::vector<std::unique_ptr<WakeTrack>> m_wakes;
-    struct Marked {
-        Handle<GameObject> object;
-        int kind = 0;
-    };
-    std::vector<Marked> m_marked;
-    std::vector<Handle<GameObject>> m_shallowBands;
+    std::vector<Handle<WaterMarker>> m_marked;
+    std::vector<Handle<ShallowBand>> m_shallowBands;
     std::vector<Handle<ParticleSystem>> m_emitters;
     std::vector<std::pair<ShapeParams, MeshData>> m_shapeCache;
     Counters m_counters;
 };
-
-// The world matrix of an object: its local position, rotation and scale under its parents'.
-glm::mat4 WorldMatrix(const GameObject& object);
-// The same below `top` only (top excluded): the object's pose in top's frame.
-glm::mat4 MatrixBelow(const GameObject& object, const GameObject* top);
 
 }  // namespace qs

@@ -1,4 +1,4 @@
-// SceneGather::BuildOverlay: the markers over the water, the route lines, the wakes and the halos of
+// SceneGather::BuildOverlay: the marks on the water, the route lines, the wakes and the halos of
 // lights, made again every frame (a few thousand vertices) so that they can pulse, move and stay
 // readable from afar.
 
@@ -19,10 +19,6 @@ namespace {
 
 constexpr float kTau = 6.28318530718f;
 
-constexpr glm::vec3 kJobGreen{0.35f, 1.0f, 0.45f};
-constexpr glm::vec3 kBerthGreen{0.25f, 0.95f, 0.40f};
-constexpr glm::vec3 kDockYellow{1.0f, 0.85f, 0.15f};
-constexpr glm::vec3 kFuelOrange{1.0f, 0.55f, 0.12f};
 constexpr glm::vec3 kFoam{0.96f, 0.98f, 1.0f};
 
 uint8_t Byte(float v) {
@@ -30,19 +26,38 @@ uint8_t Byte(float v) {
 }
 
 // Writes straight into the stream: the overlay is drawn without culling, so winding does not matter.
+// Runs of vertices share their paint: each part of it is made into bytes once per change.
 struct Painter {
     MeshData& out;
+    glm::vec3 lastRgb{-1.0f};
+    float lastAlpha = -1.0f;
+    float lastGlow = -1.0f;
+    uint8_t bytes[5] = {0, 0, 0, 0, 0};
 
     void Vertex(const glm::vec3& p, const glm::vec3& rgb, float alpha, float glow,
                 const glm::vec3& normal = {0, 1, 0}) {
+        if (!(rgb == lastRgb)) {
+            lastRgb = rgb;
+            bytes[0] = Byte(rgb.r);
+            bytes[1] = Byte(rgb.g);
+            bytes[2] = Byte(rgb.b);
+        }
+        if (!(alpha == lastAlpha)) {
+            lastAlpha = alpha;
+            bytes[3] = Byte(alpha);
+        }
+        if (!(glow == lastGlow)) {
+            lastGlow = glow;
+            bytes[4] = Byte(glow);
+        }
         qs::Vertex v;
         v.position = p;
         v.normal = normal;
-        v.color[0] = Byte(rgb.r);
-        v.color[1] = Byte(rgb.g);
-        v.color[2] = Byte(rgb.b);
-        v.color[3] = Byte(alpha);
-        v.glow = Byte(glow);
+        v.color[0] = bytes[0];
+        v.color[1] = bytes[1];
+        v.color[2] = bytes[2];
+        v.color[3] = bytes[3];
+        v.glow = bytes[4];
         out.vertices.push_back(v);
     }
     // A quad with an alpha at each corner.
@@ -294,55 +309,61 @@ void SceneGather::BuildOverlay(Engine& engine, const glm::vec3& eye, double time
     Painter p{*out};
     const float pulse = 0.8f + 0.2f * std::sin(static_cast<float>(time) * 3.0f);
 
-    // The tagged gameplay volumes.
-    for (const Marked& m : m_marked) {
-        const GameObject* o = m.object.Get();
-        if (o == nullptr || !o->activeInHierarchy()) {
-            continue;
-        }
-        const auto* box = o->GetComponent<BoxCollider>();
-        if (box == nullptr || !box->IsActiveAndEnabled()) {
-            continue;
-        }
-        const glm::mat4 world = WorldMatrix(*o);
-        glm::vec3 center(world * glm::vec4(box->center, 1.0f));
-        const glm::vec3 scale(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
-                              glm::length(glm::vec3(world[2])));
-        const glm::vec2 half(box->size.x * scale.x * 0.5f, box->size.z * scale.z * 0.5f);
-        const float yaw = std::atan2(world[2].x, world[2].z) * 57.29578f;
-        center.y = SurfaceHeightAt(m_water, center) + kOverlayLift;
-        const float distance = glm::length(eye - center);
-        if (distance > 2500.0f) {
-            continue;
-        }
-        const Flat f = FlatOf(center, yaw);
-        const float line = std::max(0.9f, distance * 0.004f);
-        switch (m.kind) {
-            case SceneGather::kMarkJobs: {
-                const glm::vec2 radii = glm::max(half, glm::vec2(6.0f));
-                Ring(p, f, radii, line * 1.4f, kJobGreen, 0.9f * pulse, 0.35f * pulse);
-                Beacon(p, center, std::max(2.2f, distance * 0.006f), 55.0f, kJobGreen, 0.55f * pulse);
-                Diamond(
-                    p,
-                    center + glm::vec3(0.0f, 24.0f + 1.5f * std::sin(static_cast<float>(time) * 2.0f), 0.0f),
-                    std::max(2.5f, distance * 0.008f), static_cast<float>(time) * 1.5f, kJobGreen);
-                break;
+    // The marks on the water, kind by kind, so that marks over each other blend in one order.
+    for (const WaterMarker::Kind kind : {WaterMarker::Kind::Ring, WaterMarker::Kind::Berth,
+                                         WaterMarker::Kind::Dashed, WaterMarker::Kind::Area}) {
+        for (const auto& h : m_marked) {
+            const WaterMarker* marker = h.Get();
+            if (marker == nullptr || !marker->gameObject().activeInHierarchy() ||
+                WaterMarker::KindOf(marker->kind) != kind) {
+                continue;
             }
-            case SceneGather::kMarkParking:
-                FillRect(p, f, half, kBerthGreen, 0.32f);
-                Outline(p, f, half, line, kBerthGreen * 1.1f, 0.95f);
-                Beacon(p, center, std::max(1.5f, distance * 0.004f), 30.0f, kBerthGreen, 0.35f * pulse);
-                break;
-            case SceneGather::kMarkAutoParking:
-                FillRect(p, f, half, kDockYellow, 0.12f);
-                Outline(p, f, half, line, kDockYellow, 0.95f, 4.0f, 3.0f, static_cast<float>(time) * 3.0f);
-                break;
-            case SceneGather::kMarkFuel:
-                FillRect(p, f, half, kFuelOrange, 0.2f);
-                Outline(p, f, half, line, kFuelOrange, 0.9f);
-                break;
-            default:
-                break;
+            const GameObject* o = &marker->gameObject();
+            const auto* box = o->GetComponent<BoxCollider>();
+            if (box == nullptr || !box->IsActiveAndEnabled()) {
+                continue;
+            }
+            const glm::mat4 world = o->WorldMatrix();
+            glm::vec3 center(world * glm::vec4(box->center, 1.0f));
+            const glm::vec3 scale(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                                  glm::length(glm::vec3(world[2])));
+            const glm::vec2 half(box->size.x * scale.x * 0.5f, box->size.z * scale.z * 0.5f);
+            const float yaw = std::atan2(world[2].x, world[2].z) * 57.29578f;
+            center.y = SurfaceHeightAt(m_water, center) + kOverlayLift;
+            const float distance = glm::length(eye - center);
+            if (distance > 2500.0f) {
+                continue;
+            }
+            const Flat f = FlatOf(center, yaw);
+            const float line = std::max(0.9f, distance * 0.004f);
+            const glm::vec3 rgb = glm::clamp(marker->color, glm::vec3(0.0f), glm::vec3(1.0f));
+            switch (kind) {
+                case WaterMarker::Kind::Ring: {
+                    const glm::vec2 radii = glm::max(half, glm::vec2(6.0f));
+                    Ring(p, f, radii, line * 1.4f, rgb, 0.9f * pulse, 0.35f * pulse);
+                    Beacon(p, center, std::max(2.2f, distance * 0.006f), 55.0f, rgb, 0.55f * pulse);
+                    Diamond(p,
+                            center + glm::vec3(0.0f, 24.0f + 1.5f * std::sin(static_cast<float>(time) * 2.0f),
+                                               0.0f),
+                            std::max(2.5f, distance * 0.008f), static_cast<float>(time) * 1.5f, rgb);
+                    break;
+                }
+                case WaterMarker::Kind::Berth:
+                    FillRect(p, f, half, rgb, 0.32f);
+                    Outline(p, f, half, line, rgb * 1.1f, 0.95f);
+                    Beacon(p, center, std::max(1.5f, distance * 0.004f), 30.0f, rgb, 0.35f * pulse);
+                    break;
+                case WaterMarker::Kind::Dashed:
+                    FillRect(p, f, half, rgb, 0.12f);
+                    Outline(p, f, half, line, rgb, 0.95f, 4.0f, 3.0f, static_cast<float>(time) * 3.0f);
+                    break;
+                case WaterMarker::Kind::Area:
+                    FillRect(p, f, half, rgb, 0.2f);
+                    Outline(p, f, half, line, rgb, 0.9f);
+                    break;
+                case WaterMarker::Kind::None:
+                    break;
+            }
         }
     }
 
@@ -417,7 +438,7 @@ void SceneGather::BuildOverlay(Engine& engine, const glm::vec3& eye, double time
         if (distance > 900.0f) {
             continue;
         }
-        const float radius = std::max(1.2f, distance * 0.012f) * (g.lamp ? 1.4f : 1.0f);
+        const float radius = std::max(1.2f, distance * 0.012f) * g.halo;
         Halo(p, g.position, radius, eye, g.color, 0.45f * g.strength);
     }
 }

@@ -45,8 +45,9 @@ struct QualitySettings {
     int mapSize;           // texels a side of the shallows maps
 };
 
+// A quality level (AppServices: always one of its levels).
 QualitySettings SettingsFor(int quality) {
-    switch (std::clamp(quality, 0, 2)) {
+    switch (quality) {
         case 0:
             return {0.6f, 0, 7.0f, 200.0f, 0, 256};
         case 2:
@@ -781,7 +782,7 @@ bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string
 }
 
 void SceneRenderer::Observe(Engine& engine) {
-    const int quality = std::clamp(engine.app().QualityLevel(), 0, 2);
+    const int quality = engine.app().QualityLevel();
     m_impl->LetGoOfOtherQualities(quality);
     m_impl->gather.Update(engine, SettingsFor(quality).mapSize);
     m_impl->LetGoOfGoneBatches();
@@ -796,7 +797,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     const auto started = WallClock::now();
     Impl& s = *m_impl;
     Stats stats;
-    const int quality = std::clamp(engine.app().QualityLevel(), 0, 2);
+    const int quality = engine.app().QualityLevel();
     const QualitySettings q = SettingsFor(quality);
     stats.quality = quality;
     // The system's OpenGL driver compiles its own programs lazily at the first frames and at the first

@@ -7,6 +7,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderers.h"
+#include "platform/render/shapes.h"
 #include "platform/ship/engine_sound.h"
 #include "platform/ship/ship_physics.h"
 #include "platform/tween/tween.h"
@@ -16,6 +17,18 @@
 #include "platform/ui/widgets.h"
 
 namespace qs {
+
+void ComponentRegistry::RegisterShape(const ShapeClass& shape) {
+    m_shapes[shape.name] = &shape;
+}
+
+std::vector<const ShapeClass*> ComponentRegistry::Shapes() const {
+    std::vector<const ShapeClass*> shapes;
+    for (const auto& [name, shape] : m_shapes) {
+        shapes.push_back(shape);
+    }
+    return shapes;
+}
 
 void RegisterPlatformComponents(ComponentRegistry& registry) {
     registry.Register<AdOverlay>();
@@ -38,12 +51,15 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     registry.Register<OrbitCamera>();
     registry.Register<MeshRenderer>();
     registry.Register<LineRenderer>();
+    registry.Register<WaterMarker>();
+    registry.Register<ShallowBand>();
     registry.Register<ParticleSystem>();
     registry.Register<SteeringWheel>();
     registry.Register<AxisButton>();
     registry.Register<InputSlider>();
     registry.Register<MiniMap>();
     registry.Register<SaveNotice>();
+    RegisterPlatformShapes(registry);
 }
 
 }  // namespace qs

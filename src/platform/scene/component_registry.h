@@ -1,5 +1,7 @@
 #pragma once
-// The component classes a scene file may name, by class name.
+// What a scene file may name: the component classes, by class name ("type"), and the shapes a
+// MeshRenderer draws, by shape name ("mesh": platform/render/shapes.h). The engine registers its own; the
+// game adds its components and shapes.
 
 #include <map>
 #include <string>
@@ -9,6 +11,8 @@
 #include "platform/reflect/component_class.h"
 
 namespace qs {
+
+struct ShapeClass;
 
 class ComponentRegistry {
 public:
@@ -29,11 +33,22 @@ public:
         return names;
     }
 
+    // A shape by its name; a later one of the same name takes its place. The class must outlive the
+    // registry (a static).
+    void RegisterShape(const ShapeClass& shape);
+    const ShapeClass* FindShape(std::string_view name) const {
+        auto it = m_shapes.find(name);
+        return it == m_shapes.end() ? nullptr : it->second;
+    }
+    // Every shape, by name.
+    std::vector<const ShapeClass*> Shapes() const;
+
 private:
     std::map<std::string, const ComponentClass*> m_classes;
+    std::map<std::string, const ShapeClass*, std::less<>> m_shapes;
 };
 
-// Registers the engine's own components: AudioSource, Text, Image, Button, Slider.
+// Registers the engine's own components (AudioSource, Text, Image, Button, Slider, ...) and shapes.
 void RegisterPlatformComponents(ComponentRegistry& registry);
 
 }  // namespace qs

@@ -70,30 +70,24 @@ void GameObject::TransformChanged() {
     }
 }
 
-void GameObject::RefreshWorldPose() const {
-    if (m_poseStamp == m_transformStamp) {
-        return;
+const Transform& GameObject::WorldTransform() const {
+    if (m_poseStamp != m_transformStamp) {
+        m_worldTransform = m_parent == nullptr ? Transform{m_localPosition, m_localRotation, m_localScale}
+                                               : m_parent->WorldTransform().Then(
+                                                     m_localPosition, m_localRotation, m_localScale);
+        m_poseStamp = m_transformStamp;
+    }
+    return m_worldTransform;
+}
+
+Transform GameObject::TransformIn(const GameObject& ancestor) const {
+    if (this == &ancestor) {
+        return Transform{glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), ancestor.WorldScale()};
     }
     if (m_parent == nullptr) {
-        m_worldPosition = m_localPosition;
-        m_worldRotation = m_localRotation;
-    } else {
-        m_parent->RefreshWorldPose();
-        m_worldPosition = m_parent->m_worldPosition +
-                          m_parent->m_worldRotation * (m_parent->m_localScale * m_localPosition);
-        m_worldRotation = m_parent->m_worldRotation * m_localRotation;
+        return WorldTransform();  // the ancestor is not above it
     }
-    m_poseStamp = m_transformStamp;
-}
-
-glm::vec3 GameObject::Position() const {
-    RefreshWorldPose();
-    return m_worldPosition;
-}
-
-glm::quat GameObject::Rotation() const {
-    RefreshWorldPose();
-    return m_worldRotation;
+    return m_parent->TransformIn(ancestor).Then(m_localPosition, m_localRotation, m_localScale);
 }
 
 void GameObject::SetPosition(const glm::vec3& worldPosition) {
@@ -101,8 +95,9 @@ void GameObject::SetPosition(const glm::vec3& worldPosition) {
         SetLocalPosition(worldPosition);
         return;
     }
-    const glm::vec3 rel = glm::inverse(m_parent->Rotation()) * (worldPosition - m_parent->Position());
-    SetLocalPosition(rel / m_parent->m_localScale);
+    const Transform& above = m_parent->WorldTransform();
+    const glm::vec3 rel = glm::inverse(above.rotation) * (worldPosition - above.position);
+    SetLocalPosition(rel / above.scale);
 }
 
 void GameObject::SetRotation(const glm::quat& worldRotation) {

@@ -12,6 +12,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
+#include "platform/scene/transform.h"
 
 namespace qs {
 
@@ -33,7 +34,8 @@ public:
     // For loaders: the flag before the object has woken; runs no hooks.
     void InitActive(bool value) { m_activeSelf = value; }
 
-    // Transform. Local values are relative to the parent; world values combine the chain of parents.
+    // Transform. Local values are relative to the parent; world values combine the chain of parents by
+    // Transform::Then, the one rule every reader of a world pose uses.
     const glm::vec3& LocalPosition() const { return m_localPosition; }
     const glm::quat& LocalRotation() const { return m_localRotation; }
     const glm::vec3& LocalScale() const { return m_localScale; }
@@ -43,8 +45,18 @@ public:
     // A number that changes whenever the transform of this object, or of any object above it, changes, or
     // the object moves to another parent: what caches of world poses (the physics sync) check.
     uint64_t TransformStamp() const { return m_transformStamp; }
-    glm::vec3 Position() const;
-    glm::quat Rotation() const;
+    // The world transform, worked out once per transform stamp: a chain of parents costs its length only
+    // once per change, however often it is read.
+    const Transform& WorldTransform() const;
+    glm::vec3 Position() const { return WorldTransform().position; }
+    glm::quat Rotation() const { return WorldTransform().rotation; }
+    // The scale in world terms: the local scales of the chain multiplied together.
+    glm::vec3 WorldScale() const { return WorldTransform().scale; }
+    glm::mat4 WorldMatrix() const { return WorldTransform().Matrix(); }
+    // The transform in the frame of `ancestor` (this object itself, or one above it; else the world):
+    // composed by the same rule from the ancestor's own scale down through the local values below it.
+    // A body's parts are placed in its frame by it, and it does not drift as the ancestor moves.
+    Transform TransformIn(const GameObject& ancestor) const;
     void SetPosition(const glm::vec3& worldPosition);
     void SetRotation(const glm::quat& worldRotation);
     // Heading about the vertical axis in degrees, 0 facing +z, growing clockwise seen from above (toward +x).
@@ -103,18 +115,14 @@ private:
     friend class Component;
     // Gives this object and everything below it a new transform stamp.
     void TransformChanged();
-    // Brings the cached world pose up to its transform stamp.
-    void RefreshWorldPose() const;
 
     World& m_world;
     glm::vec3 m_localPosition{0.0f};
     glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_localScale{1.0f};
     uint64_t m_transformStamp = 0;
-    // The world pose as of m_poseStamp (0: never worked out): read far more often than the transform
-    // changes, and a chain of parents costs its length only once per change.
-    mutable glm::vec3 m_worldPosition{0.0f};
-    mutable glm::quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // The world transform as of m_poseStamp (0: never worked out).
+    mutable Transform m_worldTransform;
     mutable uint64_t m_poseStamp = 0;
     GameObject* m_parent = nullptr;
     std::vector<GameObject*> m_children;

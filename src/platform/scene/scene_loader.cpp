@@ -146,7 +146,6 @@ public:
             }
         }
         if (!m_stopped) {
-            IndexRoots();
             for (const PendingComponent& p : m_pending) {
                 WriteFields(p);
             }
@@ -511,7 +510,7 @@ private:
             if (j.contains("name")) {
                 const std::string renamed = OwnName(j, origin, t.object->parent());
                 if (!renamed.empty()) {
-                    m_childIndex.erase(t.object->parent());
+                    m_paths.Forget(*t.object->parent());
                     t.object->name = renamed;
                 }
             }
@@ -541,7 +540,7 @@ private:
             if (part.empty() || part == "." || part == "..") {
                 return nullptr;
             }
-            at = ChildNamed(at, part);
+            at = m_paths.Child(*at, part);
             if (at == nullptr) {
                 return nullptr;
             }
@@ -595,31 +594,6 @@ private:
 
     // ---------------------------------------------------------------- lookups
 
-    // The first child of that name (FindChild's rule), through an index for objects with many children.
-    GameObject* ChildNamed(const GameObject* parent, std::string_view name) {
-        const auto& kids = parent->children();
-        if (kids.size() <= kIndexFrom) {
-            for (GameObject* c : kids) {
-                if (c->name == name && !c->IsDestroyQueued()) {
-                    return c;
-                }
-            }
-            return nullptr;
-        }
-        ChildIndex& index = m_childIndex[parent];
-        if (index.count != kids.size()) {
-            index.names.clear();
-            for (GameObject* c : kids) {
-                if (!c->IsDestroyQueued()) {
-                    index.names.emplace(c->name, c);
-                }
-            }
-            index.count = kids.size();
-        }
-        auto it = index.names.find(name);
-        return it == index.names.end() ? nullptr : it->second;
-    }
-
     // The index-th component of a class on an object (GetComponent's rule), indexed on busy objects.
     Component* ComponentOn(const GameObject* o, const std::string& cls, int index) {
         const auto& comps = o->components();
@@ -643,45 +617,6 @@ private:
         return it->second[static_cast<std::size_t>(index)];
     }
 
-    // Roots by name, current scene first, then the persistent ones: FindByPath's order, built once.
-    void IndexRoots() {
-        for (const auto& roots : {m_world.SceneRoots(), m_world.PersistentRoots()}) {
-            for (GameObject* r : roots) {
-                if (!r->IsDestroyQueued()) {
-                    m_roots[r->name].push_back(r);
-                }
-            }
-        }
-    }
-
-    // Below an object by "A/B/C" (FindChild's rule: an empty rest is the object itself).
-    GameObject* Below(GameObject* at, std::string_view path) {
-        while (at != nullptr && !path.empty()) {
-            const auto slash = path.find('/');
-            at = ChildNamed(at, path.substr(0, slash));
-            path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-        }
-        return at;
-    }
-
-    GameObject* FindAbsolute(std::string_view path) {
-        path.remove_prefix(1);
-        const auto slash = path.find('/');
-        const std::string_view first = path.substr(0, slash);
-        const std::string_view rest =
-            slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-        auto it = m_roots.find(first);
-        if (it == m_roots.end()) {
-            return nullptr;
-        }
-        for (GameObject* r : it->second) {
-            if (GameObject* found = Below(r, rest)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-
     // "./A/B", "../A", "..", ".": from the holder, step by step.
     GameObject* FindRelative(GameObject* holder, std::string_view path, std::string* why) {
         GameObject* at = holder;
@@ -698,7 +633,7 @@ private:
                 *why = "has an empty name";
                 return nullptr;
             } else if (part != ".") {
-                at = ChildNamed(at, part);
+                at = m_paths.Child(*at, part);
                 if (at == nullptr) {
                     *why = "names no object";
                     return nullptr;
@@ -923,7 +858,7 @@ private:
         const std::string shown = path.size() > 120 ? path.substr(0, 120) + "..." : path;
         GameObject* target = nullptr;
         if (path.front() == '/') {
-            target = FindAbsolute(path);
+            target = m_world.FindByPath(path, &m_paths);
             if (target == nullptr) {
                 Error(origin, &holder, at, "no object at " + shown);
                 return;
@@ -955,10 +890,6 @@ private:
         }
     }
 
-    struct ChildIndex {
-        std::size_t count = 0;
-        std::unordered_map<std::string_view, GameObject*> names;
-    };
     struct ComponentIndex {
         std::size_t count = 0;
         std::unordered_map<std::string, std::vector<Component*>> byClass;
@@ -984,9 +915,8 @@ private:
     std::vector<std::string> m_prefabStack;  // the prefabs being built, outermost first
     std::size_t m_prefabText = 0;
 
-    std::unordered_map<const GameObject*, ChildIndex> m_childIndex;
+    PathIndex m_paths{m_world};  // every lookup by path or name goes through World's rules
     std::unordered_map<const GameObject*, ComponentIndex> m_componentIndex;
-    std::unordered_map<std::string_view, std::vector<GameObject*>> m_roots;
 };
 
 }  // namespace

@@ -110,7 +110,7 @@ std::vector<GameObject*> World::PersistentRoots() const {
     return roots;
 }
 
-GameObject* World::FindByPath(std::string_view path) const {
+GameObject* World::FindByPath(std::string_view path, PathIndex* index) const {
     if (path.empty() || path.front() != '/') {
         return nullptr;
     }
@@ -119,16 +119,77 @@ GameObject* World::FindByPath(std::string_view path) const {
     const std::string_view first = path.substr(0, slash);
     const std::string_view rest =
         slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    // Below a root by the rest of the path, a name at a time.
+    auto below = [&](GameObject* at) {
+        if (index == nullptr) {
+            return at->FindChild(rest);
+        }
+        std::string_view left = rest;
+        while (at != nullptr && !left.empty()) {
+            const auto next = left.find('/');
+            at = index->Child(*at, left.substr(0, next));
+            left = next == std::string_view::npos ? std::string_view() : left.substr(next + 1);
+        }
+        return at;
+    };
+    if (index != nullptr) {
+        for (GameObject* r : index->RootsNamed(first)) {
+            if (GameObject* found = below(r)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
     for (const auto& roots : {SceneRoots(), PersistentRoots()}) {
         for (GameObject* r : roots) {
             if (r->name == first && !r->m_destroyQueued) {
-                if (GameObject* found = r->FindChild(rest)) {
+                if (GameObject* found = below(r)) {
                     return found;
                 }
             }
         }
     }
     return nullptr;
+}
+
+GameObject* PathIndex::Child(const GameObject& parent, std::string_view childName) {
+    const auto& kids = parent.children();
+    if (kids.size() <= kIndexFrom) {
+        for (GameObject* c : kids) {
+            if (c->name == childName && !c->IsDestroyQueued()) {
+                return c;
+            }
+        }
+        return nullptr;
+    }
+    Children& index = m_children[&parent];
+    if (index.count != kids.size()) {
+        index.byName.clear();
+        for (GameObject* c : kids) {
+            if (!c->IsDestroyQueued()) {
+                index.byName.emplace(c->name, c);  // the first of a name stays
+            }
+        }
+        index.count = kids.size();
+    }
+    auto it = index.byName.find(childName);
+    return it == index.byName.end() ? nullptr : it->second;
+}
+
+const std::vector<GameObject*>& PathIndex::RootsNamed(std::string_view rootName) {
+    if (!m_rootsIndexed) {
+        m_rootsIndexed = true;
+        for (const auto& roots : {m_world.SceneRoots(), m_world.PersistentRoots()}) {
+            for (GameObject* r : roots) {
+                if (!r->IsDestroyQueued()) {
+                    m_roots[r->name].push_back(r);
+                }
+            }
+        }
+    }
+    static const std::vector<GameObject*> kNone;
+    auto it = m_roots.find(rootName);
+    return it == m_roots.end() ? kNone : it->second;
 }
 
 void World::CollectSubtree(GameObject* object, std::vector<GameObject*>& out) const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/scene/game_object.h"
@@ -14,6 +15,34 @@
 namespace qs {
 
 class Engine;
+class World;
+
+// For a run of many lookups by path (a scene load wiring its references): the roots by name and big
+// child lists indexed, so that each lookup costs the same however many objects there are, with the same
+// answers as World::FindByPath and GameObject::FindChild. It holds while no root is added and no object
+// is renamed, moved to another parent or destroyed; a child list that grows is indexed again, and
+// Forget drops what it knew of one object's children (after renaming one of them).
+class PathIndex {
+public:
+    explicit PathIndex(const World& world) : m_world(world) {}
+    // The first child of that name (FindChild's rule for one name).
+    GameObject* Child(const GameObject& parent, std::string_view childName);
+    void Forget(const GameObject& parent) { m_children.erase(&parent); }
+
+private:
+    friend class World;
+    const std::vector<GameObject*>& RootsNamed(std::string_view rootName);
+
+    struct Children {
+        std::size_t count = 0;
+        std::unordered_map<std::string_view, GameObject*> byName;
+    };
+    static constexpr std::size_t kIndexFrom = 16;  // shorter child lists are looked through
+    const World& m_world;
+    std::unordered_map<const GameObject*, Children> m_children;
+    std::unordered_map<std::string_view, std::vector<GameObject*>> m_roots;
+    bool m_rootsIndexed = false;
+};
 
 class World {
 public:
@@ -38,8 +67,10 @@ public:
     // Roots of the current scene, then the persistent roots, in creation order.
     std::vector<GameObject*> SceneRoots() const;
     std::vector<GameObject*> PersistentRoots() const;
-    // "/Root/Child" in the current scene, then among the persistent roots.
-    GameObject* FindByPath(std::string_view path) const;
+    // "/Root/Child" in the current scene, then among the persistent roots: the first root of that name
+    // below which the rest of the path names an object (GameObject::FindChild). Through `index` when
+    // given, with the same answer.
+    GameObject* FindByPath(std::string_view path, PathIndex* index = nullptr) const;
     // Every object of the current scene and persistent root, depth first; inactive ones included.
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
     std::vector<GameObject*> FindByName(std::string_view objectName) const;

@@ -8,7 +8,7 @@
 // then the whole map turns with it and the ship's heading is up.
 //
 // Scene wiring:
-//   {"type": "MiniMap", "targetTag": "Player", "range": 400,
+//   {"type": "MiniMap", "targetTag": "Hero", "range": 400,
 //    "markers": [{"target": "/Port1", "color": [0.95, 0.35, 0.2]}, ...]}
 
 #include <string>
@@ -34,7 +34,7 @@ public:
     static constexpr const char* kClassName = "MiniMap";
     static void Describe(ClassBuilder<MiniMap>& c);
 
-    std::string targetTag = "Player";       // the first active object with this tag is the centre
+    std::string targetTag;                  // the first active object with this tag is the centre
     float range = 400.0f;                   // metres from the centre to the rim
     std::vector<MiniMapMarker> markers;     // ports and other places
     glm::vec3 shipColor{1.0f, 1.0f, 1.0f};  // the ship's arrow

@@ -1,9 +1,11 @@
 // What the 3D view gathers from the world before it draws, without GL: batches that are made again only
 // when one of their renderers changes, bodies drawn at their pose, restless renderers taken out of their
-// batch, the shallows map, wakes and the markers of the gameplay volumes.
+// batch, the shallows map, wakes, the marks on the water, and shapes the engine learns from the game.
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
@@ -182,7 +184,7 @@ TEST_F(SceneGatherTest, TheShallowsMapLightensTowardLandAndMarksTheBands) {
     // Land along the north edge, crossing the surface; a pier of another kind further south.
     Shape(Object("Coast", nullptr, {0, -3, 170}), "shore", {400, 12, 60});
     GameObject* band = Object("Shallows", nullptr, {0, 0, -150});
-    band->tag = "Boundry";
+    band->AddComponent<ShallowBand>();
     auto* box = band->AddComponent<BoxCollider>();
     box->isTrigger = true;
     box->size = {400, 6, 20};
@@ -249,10 +251,12 @@ TEST_F(SceneGatherTest, AWakeAgesOnlyWhileTheGameRuns) {
     EXPECT_GT(gather.Wakes()[0].ages.back(), ages.back()) << "and it ages again once the game runs";
 }
 
-TEST_F(SceneGatherTest, GameplayVolumesAreMarkedOnTheWaterWhileTheyAreOn) {
+TEST_F(SceneGatherTest, AMarkedVolumeIsMarkedOnTheWaterWhileItIsOn) {
     Shape(Object("Sea"), "water", {400, 1, 400});
     GameObject* jobs = Object("Jobs", nullptr, {0, 0, 50});
-    jobs->tag = "Jobs";
+    auto* marker = jobs->AddComponent<WaterMarker>();
+    marker->kind = "ring";
+    marker->color = {0.35f, 1.0f, 0.45f};
     auto* box = jobs->AddComponent<BoxCollider>();
     box->isTrigger = true;
     box->size = {30, 10, 16};
@@ -281,6 +285,109 @@ TEST_F(SceneGatherTest, AnUnknownShapeIsReportedOnceAndDrawnAsABox) {
     EXPECT_EQ(gather.counters().unknownShapes, std::vector<std::string>{"teapot"});
     ASSERT_EQ(gather.Batches().size(), 2u);
     EXPECT_EQ(gather.Batches()[0]->opaque.vertices.size(), 36u) << "a box's six faces";
+}
+
+// Each kind of mark as a scene file writes it: its look over the water in its colour, or nothing (and
+// one log line) for a kind that is none; nothing either without a collider to mark.
+TEST(SceneGatherMarksTest, EachKindOfMarkDrawsItsOwnLookInItsColour) {
+    struct Case {
+        const char* kind;
+        bool drawn;
+        bool rises;  // a column of light over it
+        bool logged;
+    };
+    const Case kCases[] = {{"ring", true, true, false},    {"berth", true, true, false},
+                           {"dashed", true, false, false}, {"area", true, false, false},
+                           {"Ring", false, false, true},   {"teapot", false, false, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.kind);
+        TempDir assets;
+        const Json volume = {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {30, 10, 16}}};
+        const Json marker = {{"type", "WaterMarker"}, {"kind", c.kind}, {"color", {0.2, 0.4, 1.0}}};
+        WriteScene(
+            assets.path(), "Marks",
+            Json::array(
+                {{{"name", "Sea"},
+                  {"components",
+                   Json::array({{{"type", "MeshRenderer"}, {"mesh", "water"}, {"size", {400, 1, 400}}}})}},
+                 {{"name", "Volume"},
+                  {"position", {0, 0, 50}},
+                  {"components", Json::array({volume, marker})}},
+                 {{"name", "Unmarkable"},
+                  {"position", {0, 0, -50}},
+                  {"components", Json::array({marker})}}}));
+        auto engine = MakeEngine({.assetsDir = assets.path()});
+        std::string error;
+        ASSERT_TRUE(engine->LoadSceneNow("Marks", &error)) << error;
+        const std::vector<std::string> log = engine->log().Take();
+        const bool logged = std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.find("WaterMarker on /Volume: no kind called") != std::string::npos;
+        });
+        EXPECT_EQ(logged, c.logged);
+        SceneGather gather;
+        engine->Frame(1.0 / 60.0);
+        gather.Update(*engine, 64);
+        MeshData overlay;
+        gather.BuildOverlay(*engine, {0, 14, 0}, 1.0, &overlay);
+        EXPECT_EQ(!overlay.empty(), c.drawn);
+        if (overlay.empty()) {
+            continue;
+        }
+        const Bounds b = BoundsOf(overlay);
+        EXPECT_NEAR(b.Center().z, 50.0f, 10.0f) << "only the volume with a collider is marked";
+        EXPECT_EQ(b.max.y > 20.0f, c.rises);
+        EXPECT_EQ(overlay.vertices[0].color[0], 51);
+        EXPECT_EQ(overlay.vertices[0].color[2], 255);
+    }
+}
+
+// Shapes the engine does not know of itself: what their classes say decides whether they shape the
+// shore, foam and leave a wake, and where they shine from.
+TEST_F(SceneGatherTest, AShapeTheGameRegistersTellsTheViewItsShoreItsWakeAndItsLight) {
+    static const auto kTri = [](MeshBuilder& b, const ShapeParams& p) {
+        b.Paint(p.color);
+        b.Box(-p.size * 0.5f, p.size * 0.5f);
+    };
+    static const ShapeClass kLand{.name = "test-land", .build = kTri, .shore = ShoreKind::Land};
+    static const ShapeClass kWall{.name = "test-wall", .build = kTri, .shore = ShoreKind::Structure};
+    static const ShapeClass kRaft{.name = "test-raft", .build = kTri, .floats = true};
+    static const ShapeClass kTorch{.name = "test-torch",
+                                   .build = kTri,
+                                   .lightAt = [](const ShapeParams& p) { return glm::vec3(0, p.size.y, 0); },
+                                   .lightColor = {1.0f, 0.0f, 0.0f}};
+    for (const ShapeClass* shape : {&kLand, &kWall, &kRaft, &kTorch}) {
+        engine->registry().RegisterShape(*shape);
+    }
+    Shape(Object("Sea"), "water", {400, 1, 400});
+    Shape(Object("Island", nullptr, {-100, 0, 0}), "test-land", {20, 10, 20});
+    Shape(Object("Wall", nullptr, {100, 0, 0}), "test-wall", {20, 10, 20});
+    GameObject* raft = Object("Raft", nullptr, {0, 0, 100});
+    raft->AddComponent<Rigidbody>()->isKinematic = true;
+    Shape(raft, "test-raft", {4, 1, 10});
+    MeshRenderer* torch = Shape(Object("Torch", nullptr, {0, 0, -100}), "test-torch", {1, 3, 1});
+    torch->glow = 1.0f;
+    torch->light = 12.0f;
+    Frame(64);
+    EXPECT_TRUE(gather.counters().unknownShapes.empty());
+
+    ASSERT_EQ(gather.Water().size(), 1u);
+    const WaterSurface& w = gather.Water()[0];
+    auto texel = [&](float x, float z, int channel) {
+        const int tx = std::clamp(static_cast<int>((x + 200.0f) / 400.0f * 64.0f), 0, 63);
+        const int tz = std::clamp(static_cast<int>((z + 200.0f) / 400.0f * 64.0f), 0, 63);
+        return w.map[(static_cast<std::size_t>(tz) * 64 + tx) * 4 + static_cast<std::size_t>(channel)];
+    };
+    EXPECT_GT(texel(-100, 15, 0), 0) << "foam along the land";
+    EXPECT_GT(texel(-100, 15, 2), 0) << "and lighter water toward it";
+    EXPECT_GT(texel(100, 15, 0), 0) << "foam along the structure";
+    EXPECT_EQ(texel(100, 15, 2), 0) << "which is no land";
+    EXPECT_EQ(texel(0, 100, 0), 0) << "a raft is no shore";
+
+    ASSERT_EQ(gather.Hulls().size(), 1u) << "the floating one is a hull on the water";
+    EXPECT_NEAR(gather.Hulls()[0].halfLength, 5.0f, 1e-4f);
+    ASSERT_EQ(gather.Lights().size(), 1u);
+    EXPECT_NEAR(gather.Lights()[0].position.y, 3.0f, 1e-4f) << "it shines from where its class says";
+    EXPECT_EQ(gather.Lights()[0].color, glm::vec3(1.0f, 0.0f, 0.0f));
 }
 
 }  // namespace
