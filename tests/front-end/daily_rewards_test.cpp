@@ -75,6 +75,38 @@ TEST(RoundTripText, AnythingElseDoesNotRead) {
     }
 }
 
+TEST(RoundTripText, HoldsYearsOneToTenThousandAndNothingWrittenFallsOutsideThem) {
+    const LocalTime last = At("9999-12-31T23:59:59.9999999+05:30");
+    const LocalTime first = At("0001-01-01T00:00:00.0000000-05:00");
+    EXPECT_TRUE(InRoundTripRange(last));
+    EXPECT_TRUE(InRoundTripRange(first));
+    EXPECT_FALSE(InRoundTripRange(last + Ticks(1)));
+    EXPECT_FALSE(InRoundTripRange(first + Ticks(-1)));
+    EXPECT_EQ(FormatRoundTrip(last + hours(30)), "9999-12-31T23:59:59.9999999+05:30")
+        << "written as the last";
+    EXPECT_EQ(FormatRoundTrip(first + hours(-30)), "0001-01-01T00:00:00.0000000-05:00");
+    struct Case {
+        LocalTime from;
+        Ticks span;
+        bool moves;
+    };
+    const LocalTime end = At("9999-12-31T23:59:59.9999999+01:00");  // the last moment at kStart's offset
+    constexpr Ticks kMost = Ticks::max();
+    constexpr Ticks kLeast = Ticks::min();
+    for (const Case c :
+         {Case{last, Ticks(0), true}, Case{last, Ticks(1), false}, Case{last, -hours(1), true},
+          Case{first, Ticks(-1), false}, Case{first, hours(1), true}, Case{first, kMost, false},
+          Case{last, kLeast, false}, Case{At(kStart), kMost, false}, Case{At(kStart), kLeast, false},
+          Case{At(kStart), end - At(kStart), true}, Case{At(kStart), end - At(kStart) + Ticks(1), false}}) {
+        const std::optional<LocalTime> moved = MovedWithinRoundTripRange(c.from, c.span);
+        EXPECT_EQ(moved.has_value(), c.moves) << FormatRoundTrip(c.from) << " by " << c.span.count();
+        if (moved) {
+            EXPECT_EQ(*moved, c.from + c.span);
+            EXPECT_TRUE(ParseRoundTrip(FormatRoundTrip(*moved)).has_value());
+        }
+    }
+}
+
 TEST(CountdownTextTest, ShowsTheHoursMinutesAndSecondsPartsCutNotRounded) {
     struct Case {
         Ticks remaining;
@@ -658,7 +690,7 @@ TEST(DriverClockCommand, StoredCalendarNumbersOutOfRangeCountAsNone) {
         int available;  // the day due 30 hours after the stored claim
         const char* line;
     };
-    for (const Case c : {Case{2147483647, 2, 1, "DebugTime"}, Case{-2147483647, 2, 1, "DebugTime"},
+    for (const Case c : {Case{2147483647, 2, 3, "DebugTime"}, Case{-2147483647, 2, 3, "DebugTime"},
                          Case{0, -5, 1, "LastReward"}, Case{0, 99, 1, "LastReward"}, Case{0, 2, 3, nullptr},
                          Case{10, 2, 3, nullptr}}) {
         SCOPED_TRACE(std::to_string(c.debugTime) + " " + std::to_string(c.lastReward));
