@@ -125,12 +125,11 @@ TEST(CrossPromotionDriverTest, AFeedAtItsCapOfEmptyEntriesIsSkippedWithoutHoldin
         std::size_t summaries = 0;
         for (const auto& line : lines) {
             const std::string text = line.get<std::string>();
-            if (text.find(std::string("of the ") + feedName + " skipped") != std::string::npos) {
-                ++named;
-            }
             if (text.find(std::string("more ads of the ") + feedName) != std::string::npos) {
                 ++summaries;
                 EXPECT_NE(text.find(std::to_string(kEmpty - named)), std::string::npos) << text;
+            } else if (text.find(std::string("of the ") + feedName + " skipped") != std::string::npos) {
+                ++named;
             }
         }
         EXPECT_GE(named, 1u);
