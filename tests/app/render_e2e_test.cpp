@@ -201,7 +201,7 @@ TEST(SceneThatCannotLoad, TheWindowShowsAPlainErrorScreenAndTheDriverAnswersAsBe
     assets.Write("scenes/MainMenu.json", kBrokenMenu);
     TempDir data;
     TempDir shots;
-    DriverProcess driver({"--data-dir", data.path().string(), "--quiet", "--render", "--size", kSize,
+    DriverProcess driver({"--data-dir", data.path().string(), "--quiet", "--render", "--size", "640x360",
                           "--assets", assets.path().string()},
                          Offscreen());
     const auto picture = [&](const std::string& name) {
