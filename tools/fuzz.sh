@@ -3,7 +3,7 @@
 # and runs each on its corpus for a bounded time; fails on the first finding, whose input is kept in
 # build/fuzz/findings/. The same optimised build runs the content test (tests/content: every job and
 # level of the game sailed by the autopilot), which is too long for the unoptimised test build. The
-# targets share about 105 seconds, the driver's (the slowest to run an input)
+# targets share about 115 seconds, the driver's (the slowest to run an input)
 # the most; QS_FUZZ_SECONDS gives each target that many seconds instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +19,7 @@ mkdir -p build/fuzz/findings
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir build/fuzz --output-on-failure -j "$(nproc)"
-for entry in driver_line:35 scene_file:20 prefs_value:20 settings_file:15 cross_promotion_feed:15; do
+for entry in driver_line:35 scene_file:20 prefs_value:20 settings_file:15 cross_promotion_feed:15 font_file:10; do
   target=${entry%%:*}
   seconds=${QS_FUZZ_SECONDS:-${entry##*:}}
   # New inputs go to a scratch folder: the corpus in the repository is only read.
