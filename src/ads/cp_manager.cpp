@@ -199,7 +199,7 @@ void CPManager::LoadPopUpAd() {
     if (!IsPopUpXmlLoaded) {
         return;
     }
-    if (PopUpAdXml.ElementsByName(kFeedAdElement).empty()) {
+    if (!PopUpAdXml.HasElement(kFeedAdElement)) {
         DebugLog(kNoPopUpAdNodeLine);
         return;
     }

@@ -161,6 +161,30 @@ std::vector<XmlElement> XmlDocument::ElementsByName(const std::string& name,
     return out;
 }
 
+bool XmlDocument::HasElement(const std::string& name) const {
+    if (!m_doc) {
+        return false;
+    }
+    pugi::xml_node root = *m_doc;
+    pugi::xml_node cur = root.first_child();
+    while (cur && cur != root) {
+        if (cur.type() == pugi::node_element && name == cur.name()) {
+            return true;
+        }
+        if (cur.first_child()) {
+            cur = cur.first_child();
+            continue;
+        }
+        while (cur != root && !cur.next_sibling()) {
+            cur = cur.parent();
+        }
+        if (cur != root) {
+            cur = cur.next_sibling();
+        }
+    }
+    return false;
+}
+
 XmlElement XmlDocument::Root() const {
     return m_doc ? XmlElement(m_doc->document_element().internal_object()) : XmlElement();
 }

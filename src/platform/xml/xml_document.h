@@ -54,6 +54,8 @@ public:
     // follow it in the list), found in the same single walk.
     std::vector<XmlElement> ElementsByName(const std::string& name,
                                            std::vector<std::size_t>* insideEnds = nullptr) const;
+    // Whether any element is named `name`: a walk that stops at the first.
+    bool HasElement(const std::string& name) const;
     XmlElement Root() const;
 
 private:
