@@ -199,11 +199,12 @@ bool FindTarget(const std::filesystem::path& file, std::filesystem::path* target
     const std::string leftAsIs = ", not a plain file; nothing was written there";
     struct stat st {};
     if (::lstat(file.c_str(), &st) != 0) {
-        if (errno == ENOENT) {
+        const int err = errno;
+        if (err == ENOENT) {
             *target = file;  // a new file (a missing folder fails as the file is made)
             return true;
         }
-        *error = "cannot write " + file.string() + ": " + std::strerror(errno);
+        *error = "cannot write " + file.string() + ": " + std::strerror(err);
         return false;
     }
     if (S_ISREG(st.st_mode)) {
