@@ -19,7 +19,7 @@ mkdir -p build/fuzz/findings
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir build/fuzz --output-on-failure -j "$(nproc)"
-for entry in driver_line:35 scene_file:20 prefs_value:20 settings_file:15 catalogue_file:10 cross_promotion_feed:15; do
+for entry in driver_line:35 scene_file:20 prefs_value:20 settings_file:15 catalogue_file:10 cross_promotion_feed:15 font_file:10; do
   target=${entry%%:*}
   seconds=${QS_FUZZ_SECONDS:-${entry##*:}}
   # New inputs go to a scratch folder: the corpus in the repository is only read.

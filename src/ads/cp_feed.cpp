@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::size_t kMaxLinkBytes = 2048;
 constexpr std::size_t kMaxPackageNameBytes = 255;
+constexpr std::size_t kNamedSkips = 10;  // entries lacking a child named in the log, per walk
 
 bool IsAsciiLetterOrDigit(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -49,12 +50,16 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 std::vector<XmlElement> RemoveUnshownAds(XmlDocument& feed, const std::string& ownId,
                                          const std::string& feedName,
                                          const std::function<void(const std::string&)>& log) {
-    std::vector<XmlElement> ads = feed.ElementsByName(kFeedAdElement);
+    // One walk of the list: an entry that goes takes the entries inside it along (they follow it in the
+    // list up to insideEnds), so the time is linear in the feed however its entries nest.
+    std::vector<std::size_t> insideEnds;
+    const std::vector<XmlElement> ads = feed.ElementsByName(kFeedAdElement, &insideEnds);
+    std::vector<XmlElement> kept;
+    std::size_t named = 0;    // entries skipped and named in the log
+    std::size_t unnamed = 0;  // skipped beyond those, counted in one line at the end
     std::size_t i = 0;
-    std::size_t position = 0;  // in the feed as it came, for the log
     while (i < ads.size()) {
-        ++position;
-        XmlElement& ad = ads[i];
+        XmlElement ad = ads[i];
         const char* missing = nullptr;
         for (const char* child : {kFeedPackageName, kFeedStoreLink, kFeedImageLink}) {
             if (!ad.FirstChild(child).Valid()) {
@@ -63,24 +68,29 @@ std::vector<XmlElement> RemoveUnshownAds(XmlDocument& feed, const std::string& o
             }
         }
         if (missing != nullptr) {
-            if (log) {
-                log("Cross promotion ad " + std::to_string(position) + " of the " + feedName +
-                    " skipped: it has no \"" + missing + "\" element");
+            if (named < kNamedSkips) {
+                ++named;
+                if (log) {
+                    // Its position in the feed as it came, entries inside earlier ones counted.
+                    log("Cross promotion ad " + std::to_string(i + 1) + " of the " + feedName +
+                        " skipped: it has no \"" + missing + "\" element");
+                }
+            } else {
+                ++unnamed;
             }
         } else if (ad.FirstChild(kFeedPackageName).InnerText() != ownId) {
+            kept.push_back(ad);
             ++i;
             continue;
         }
-        // An "ad" inside this one goes with it: its handle is dropped before the element is.
-        const XmlElement removed = ad;
-        const auto inside = std::remove_if(ads.begin() + static_cast<std::ptrdiff_t>(i) + 1, ads.end(),
-                                           [&](const XmlElement& e) { return removed.Contains(e); });
-        position += static_cast<std::size_t>(ads.end() - inside);
-        ads.erase(inside, ads.end());
-        ads[i].RemoveFromParent();
-        ads.erase(ads.begin() + static_cast<std::ptrdiff_t>(i));
+        ad.RemoveFromParent();
+        i = insideEnds[i];
     }
-    return ads;
+    if (unnamed > 0 && log) {
+        log("Cross promotion: " + std::to_string(unnamed) + " more ads of the " + feedName +
+            " skipped for lacking an element");
+    }
+    return kept;
 }
 
 FeedAd ReadFeedAd(const XmlElement& ad) {

@@ -31,8 +31,9 @@ struct FeedAd {
 // The own-app filter: walks the "ad" elements of `feed` in order and takes out of the document every one
 // whose "adpackagename" equals `ownId` exactly, looking at the same position again after a removal (so
 // adjacent entries all go). An element lacking one of its three children is taken out too, with one line
-// to `log` naming the feed (`feedName`) and the child it lacks. An "ad" nested inside one that goes, goes
-// with it. Returns the elements left, in order.
+// to `log` naming the feed (`feedName`) and the child it lacks, for the first ten of a walk; one more line
+// then says how many more were skipped. An "ad" nested inside one that goes, goes with it. Returns the
+// elements left, in order. Linear in the size of the feed.
 std::vector<XmlElement> RemoveUnshownAds(XmlDocument& feed, const std::string& ownId,
                                          const std::string& feedName,
                                          const std::function<void(const std::string&)>& log);

@@ -47,7 +47,7 @@ Routine CPIconAd::CheckForIconAdCo() {
     }
     // 2. No "ad" element at all.
     XmlDocument& feed = manager->GetIconAdXml();
-    if (feed.ElementsByName(kFeedAdElement).empty()) {
+    if (!feed.HasElement(kFeedAdElement)) {
         DebugLog(kNoAdNodeLine);
         co_return;
     }

@@ -151,21 +151,22 @@ void CPManager::DownloadXmls() {
 }
 
 Routine CPManager::LoadFeedCo(std::string address, XmlDocument* doc, bool* loaded) {
-    std::unique_ptr<WebRequest> request = engine().web().Get(address, WebBody::Text, kFeedMaxBytes);
+    // Parsed on the web worker, so that a feed at its cap never holds a frame.
+    std::unique_ptr<WebRequest> request = engine().web().Get(address, WebBody::Xml, kFeedMaxBytes);
     co_await WaitForRequest(*request);
     if (!request->Succeeded()) {
         DebugLog(request->error());
         co_return;
     }
-    if (request->text().empty()) {
+    if (request->bytes() == 0) {
         DebugLog(kXmlIsEmptyLine);
         co_return;
     }
-    std::string error;
-    if (!doc->Parse(request->text(), &error)) {
-        DebugLog("GET " + PrintableUrl(address) + ": " + error);
+    if (!request->documentError().empty()) {
+        DebugLog("GET " + PrintableUrl(address) + ": " + request->documentError());
         co_return;
     }
+    *doc = request->TakeDocument();
     *loaded = true;
 }
 
@@ -198,7 +199,7 @@ void CPManager::LoadPopUpAd() {
     if (!IsPopUpXmlLoaded) {
         return;
     }
-    if (PopUpAdXml.ElementsByName(kFeedAdElement).empty()) {
+    if (!PopUpAdXml.HasElement(kFeedAdElement)) {
         DebugLog(kNoPopUpAdNodeLine);
         return;
     }

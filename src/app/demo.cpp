@@ -55,6 +55,12 @@ public:
         if (Done()) {
             return;
         }
+        // A scene that could not be loaded ends the demo at once: nothing it waits for can come.
+        if (const Engine::SceneLoadFailure* failure = m_engine.LoadFailure()) {
+            std::fprintf(stderr, "demo: %s\n", failure->Describe().c_str());
+            m_failed = true;
+            return;
+        }
         m_waited += seconds;
         if (m_pictureFrames > 0) {
             if (--m_pictureFrames == 0) {

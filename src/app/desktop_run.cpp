@@ -94,7 +94,8 @@ int RunWindow(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop
         std::fprintf(stderr, "quayside: %s\n", why.c_str());
         return 1;
     }
-    return 0;
+    // Quit from the error screen of a scene that could not be loaded (the caller says which).
+    return engine.LoadFailure() != nullptr ? 1 : 0;
 }
 
 int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop) {
@@ -104,7 +105,11 @@ int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& sto
         app.Shutdown();
         return kNoWindowExitCode;
     }
-    return RunWindow(app, cl, stop, {});
+    const int code = RunWindow(app, cl, stop, {});
+    if (const Engine::SceneLoadFailure* failure = app.engine().LoadFailure()) {
+        std::fprintf(stderr, "quayside: %s\n", failure->Describe().c_str());
+    }
+    return code;
 }
 
 bool AttachOffscreenFace(GameApp& app, const CommandLine& cl, std::string* error, bool withSound) {

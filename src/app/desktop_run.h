@@ -15,10 +15,11 @@ namespace qs {
 class Driver;
 
 // Opens the window and runs real-time frames until the player quits (or a signal, or --run-seconds), with
-// the desktop's sound and link opener. While the app is in the background (the window minimised or
-// without the focus) the frames pass no time and come at a resting pace. Returns the exit code; a window
-// the system refuses (no display, no OpenGL 3.3) is a message on stderr and kNoWindowExitCode, which
-// tools/play.sh takes as the sign to play the demo offscreen instead.
+// the desktop's sound and link opener. A scene that cannot be loaded shows the window's error screen,
+// whose button quits; the run then says which file on stderr and exits with 1. While the app is in the
+// background (the window minimised or without the focus) the frames pass no time and come at a resting pace.
+// Returns the exit code; a window the system refuses (no display, no OpenGL 3.3) is a message on stderr and
+// kNoWindowExitCode, which tools/play.sh takes as the sign to play the demo offscreen instead.
 inline constexpr int kNoWindowExitCode = 3;
 int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop);
 
@@ -26,7 +27,8 @@ int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& sto
 // sound unless `withSound` is false; false with *error when the system refuses it (the app is left as it
 // was). RunWindow runs the
 // real-time frames on it as RunDesktop does, calling `afterFrame` (when given) after each frame with the
-// seconds that frame passed; its false ends the run. It shuts the app down and returns the exit code.
+// seconds that frame passed; its false ends the run. It shuts the app down and returns the exit code (1
+// when a scene load has failed, which the caller reports).
 bool AttachWindowFace(GameApp& app, const CommandLine& cl, std::string* error, bool withSound = true);
 int RunWindow(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop,
               const std::function<bool(double)>& afterFrame);

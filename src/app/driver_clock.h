@@ -11,6 +11,10 @@
 //   background: the app goes to the background (Engine::SetInBackground, heard by a calendar that has
 //   started), the clock moves, and the app comes back (the calendar's clock is read again, then its
 //   rewards are checked). Answer {"ok":true,"device_time":"<round-trip text>"}.
+//
+// The device time stays within the years the round-trip text can hold (0001-01-01T00:00:00.0000000 to
+// 9999-12-31T23:59:59.9999999 on its own wall clock, daily_rewards_clock.h): an advance that would leave
+// them is refused and moves nothing, and time stepped past the last moment leaves the clock there.
 
 namespace qs {
 

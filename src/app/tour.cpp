@@ -36,14 +36,22 @@ const std::vector<TourPicture> kPictures = {
 
 class Walk {
 public:
-    Walk(Driver& driver, DesktopFace& face, std::filesystem::path dir, std::ostream& out)
-        : m_driver(driver), m_face(face), m_dir(std::move(dir)), m_out(out) {}
+    Walk(Driver& driver, Engine& engine, DesktopFace& face, std::filesystem::path dir, std::ostream& out)
+        : m_driver(driver), m_engine(engine), m_face(face), m_dir(std::move(dir)), m_out(out) {}
 
     bool ok() const { return m_failures == 0; }
+    // A scene could not be loaded: the walk stopped there, the rest of it left undone.
+    bool Stopped() const { return m_stopped; }
 
     // One request through the driver, as `quayside --driver` would take it.
     Json Send(const Json& request) {
+        if (m_stopped) {
+            return Json{{"ok", false}};
+        }
         Json answer = m_driver.HandleLine(request.dump());
+        if (StopOnLoadFailure()) {
+            return Json{{"ok", false}};
+        }
         if (!answer.value("ok", false)) {
             ++m_failures;
             std::fprintf(stderr, "tour: %s -> %s\n", request.dump().c_str(), answer.dump().c_str());
@@ -51,7 +59,13 @@ public:
         return answer;
     }
     // Like Send, but a refusal is an answer, not a failure of the walk.
-    Json Ask(const Json& request) { return m_driver.HandleLine(request.dump()); }
+    Json Ask(const Json& request) {
+        if (m_stopped) {
+            return Json{{"ok", false}};
+        }
+        Json answer = m_driver.HandleLine(request.dump());
+        return StopOnLoadFailure() ? Json{{"ok", false}} : answer;
+    }
 
     void Step(double seconds) { Send({{"cmd", "step"}, {"seconds", seconds}}); }
     void Tap(const std::string& handler, const Json& args = Json::array()) {
@@ -85,6 +99,9 @@ public:
 
     // Draws `frames` frames and saves the last as the next picture.
     void Picture(int frames = 4) {
+        if (m_stopped) {
+            return;
+        }
         const TourPicture& picture = kPictures.at(m_next++);
         m_face.SetDrawing(true);
         Step(frames / 60.0);
@@ -101,16 +118,30 @@ public:
 
 private:
     void Fail(const std::string& why) {
+        if (m_stopped) {
+            return;
+        }
         ++m_failures;
         std::fprintf(stderr, "tour: %s\n", why.c_str());
     }
+    // A scene that could not be loaded stops the walk at once: nothing after it can be reached.
+    bool StopOnLoadFailure() {
+        if (const Engine::SceneLoadFailure* failure = m_engine.LoadFailure();
+            failure != nullptr && !m_stopped) {
+            Fail(failure->Describe());
+            m_stopped = true;
+        }
+        return m_stopped;
+    }
 
     Driver& m_driver;
+    Engine& m_engine;
     DesktopFace& m_face;
     std::filesystem::path m_dir;
     std::ostream& m_out;
     std::size_t m_next = 0;
     int m_failures = 0;
+    bool m_stopped = false;
 };
 
 void Script(Walk& w) {
@@ -238,8 +269,11 @@ int RunTour(GameApp& app, const CommandLine& cl, std::ostream& out) {
     Driver driver(app);
     AddScreenshotCommand(driver, app.engine());
     face->SetDrawing(false);
-    Walk walk(driver, *face, *cl.tourDir, out);
+    Walk walk(driver, app.engine(), *face, *cl.tourDir, out);
     Script(walk);
+    if (walk.Stopped()) {
+        return 1;
+    }
     if (!walk.AllPicturesTaken()) {
         std::fprintf(stderr, "tour: the walk took fewer pictures than it lists\n");
         return 1;

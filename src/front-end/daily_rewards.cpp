@@ -57,7 +57,14 @@ void DailyRewards::Awake() {
 void DailyRewards::Start() {
     now = CurrentDeviceClock().Now();
     isInitialized = true;
-    debugTime = std::chrono::hours{engine().prefs().GetInt(kDebugTimeKey, 0)};
+    const int storedHours = engine().prefs().GetInt(kDebugTimeKey, 0);
+    if (storedHours < -kMaxDebugHours || storedHours > kMaxDebugHours) {
+        DebugLog("DailyRewards: stored DebugTime " + std::to_string(storedHours) +
+                 " hours is beyond what the calendar's clock can hold; counted as 0");
+        debugTime = std::chrono::hours{0};
+    } else {
+        debugTime = std::chrono::hours{storedHours};
+    }
     CheckRewards();
     onInitialize.Emit(false, "");
 }
@@ -66,7 +73,12 @@ void DailyRewards::TickTime() {
     if (!isInitialized) {
         return;
     }
-    now = now + std::chrono::round<Ticks>(std::chrono::duration<double>(engine().clock().unscaledDeltaTime));
+    now = ClampToRoundTripRange(
+        now + std::chrono::round<Ticks>(std::chrono::duration<double>(engine().clock().unscaledDeltaTime)));
+}
+
+LocalTime DailyRewards::CalendarNow() const {
+    return ClampToRoundTripRange(ClampToRoundTripRange(now) + debugTime);
 }
 
 void DailyRewards::OnApplicationPause(bool pause) {
@@ -80,6 +92,15 @@ void DailyRewards::CheckRewards() {
     PreferenceStore& prefs = engine().prefs();
     const std::string stored = prefs.GetString(kLastRewardTimeKey, "");
     lastReward = prefs.GetInt(kLastRewardKey, 0);
+    if (lastReward < 0 || static_cast<std::size_t>(lastReward) > rewards.size()) {
+        if (lastReward != m_reportedLastReward) {
+            m_reportedLastReward = lastReward;
+            DebugLog("DailyRewards: stored LastReward " + std::to_string(lastReward) +
+                     " is not a day of the sequence (1 to " + std::to_string(rewards.size()) +
+                     "); counted as no day claimed");
+        }
+        lastReward = 0;
+    }
     if (stored.empty()) {
         availableReward = 1;
         return;
@@ -93,7 +114,7 @@ void DailyRewards::CheckRewards() {
         return;
     }
     lastRewardTime = *parsed;
-    const Ticks elapsed = (now + debugTime) - lastRewardTime;
+    const Ticks elapsed = CalendarNow() - lastRewardTime;
     DebugLog(" Last claim was " +
              std::to_string(std::chrono::duration_cast<std::chrono::hours>(elapsed).count()) + " hours ago.");
     const int64_t days = std::llabs(elapsed.count()) / kDay.count();
@@ -120,7 +141,7 @@ void DailyRewards::ClaimPrize() {
         onClaimPrize.Emit(day);
         PreferenceStore& prefs = engine().prefs();
         prefs.SetInt(kLastRewardKey, day);
-        prefs.SetString(kLastRewardTimeKey, FormatRoundTrip(now + debugTime));
+        prefs.SetString(kLastRewardTimeKey, FormatRoundTrip(CalendarNow()));
         prefs.SetInt(kDebugTimeKey, static_cast<int>(debugTime.count()));
         const Reward* entry = GetReward(day);
         GameManager* game = GameManager::Instance();
@@ -134,7 +155,7 @@ void DailyRewards::ClaimPrize() {
 }
 
 Ticks DailyRewards::GetTimeDifference() const {
-    return (lastRewardTime + kDay) - (now + debugTime);
+    return (lastRewardTime + kDay) - CalendarNow();
 }
 
 const Reward* DailyRewards::GetReward(int day) const {

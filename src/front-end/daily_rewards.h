@@ -11,6 +11,11 @@
 // the round-trip text, e.g. 2026-12-22T10:00:00.0000000+01:00), "DebugTime" (int, whole hours). A stored
 // "LastRewardTime" that does not read back counts as no claim at all (logged once per check).
 //
+// The stored numbers are checked before any sum: a "DebugTime" beyond kMaxDebugHours either way counts as
+// 0, a "LastReward" outside 0 to the number of days as 0 (no day claimed), each with one log line. The
+// calendar's time (`now` + `debugTime`) is kept within the years the round-trip text can hold (0001 to
+// 9999, daily_rewards_clock.h), so a claim always writes a time that reads back.
+//
 // Scene wiring (on a root object, with DailyRewardsInterface on the same object):
 //   {"type": "DailyRewards", "keepOpen": true,
 //    "rewards": [{"unit": "Coins", "reward": 100, "sprite": "coins"}, ...]}
@@ -44,6 +49,9 @@ public:
     static constexpr const char* kLastRewardKey = "LastReward";
     static constexpr const char* kLastRewardTimeKey = "LastRewardTime";
     static constexpr const char* kDebugTimeKey = "DebugTime";
+    // The largest stored "DebugTime", either way: about ten thousand years, the span the calendar's clock
+    // can hold, and far from overflowing once counted in ticks.
+    static constexpr int kMaxDebugHours = 24 * 366 * 10000;
 
     // The live calendar: the registered one, else the first found in the loaded scenes (then registered
     // and kept across loads); nullptr when there is none.
@@ -69,6 +77,9 @@ public:
     void ClaimPrize();
     // The time still to wait: lastRewardTime + 24 h - (now + debugTime).
     Ticks GetTimeDifference() const;
+    // The time every comparison and claim uses: now + debugTime, within the years the round-trip text
+    // can hold.
+    LocalTime CalendarNow() const;
     // Entry day - 1 of rewards; nullptr when there is no such day.
     const Reward* GetReward(int day) const;
     // The game goes to the background (true): CheckRewards(). It comes back (false): `now` is read from
@@ -80,6 +91,9 @@ public:
 
     void Awake() override;
     void Start() override;
+
+private:
+    int m_reportedLastReward = 0;  // the out-of-range "LastReward" last logged, so that it is logged once
 };
 
 }  // namespace qs

@@ -1,5 +1,6 @@
 #include "front-end/daily_rewards_clock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -12,6 +13,15 @@ using namespace std::chrono;
 std::shared_ptr<DeviceClock> s_installed;
 
 constexpr int kMaxOffsetMinutes = 14 * 60;
+
+// The wall clock's first and last tick the round-trip text can hold, as ticks since 1970 (UTC).
+constexpr int64_t kEarliestWall = Ticks{sys_days{year{1} / January / 1}.time_since_epoch()}.count();
+constexpr int64_t kLatestWall =
+    Ticks{(sys_days{year{9999} / December / 31} + days{1}).time_since_epoch()}.count() - 1;
+
+int64_t OffsetTicks(const LocalTime& time) {
+    return duration_cast<Ticks>(time.offset).count();
+}
 
 // Reads exactly `count` decimal digits at text[pos]; false when one is not a digit.
 bool ReadDigits(const std::string& text, std::size_t pos, std::size_t count, int64_t* out) {
@@ -36,7 +46,30 @@ bool At(const std::string& text, std::size_t pos, char expected) {
 
 }  // namespace
 
-std::string FormatRoundTrip(const LocalTime& time) {
+bool InRoundTripRange(const LocalTime& time) {
+    return ClampToRoundTripRange(time) == time;
+}
+
+LocalTime ClampToRoundTripRange(const LocalTime& time) {
+    // Compared as UTC against the bounds less the offset, so that nothing is added to an extreme time.
+    const int64_t offset = OffsetTicks(time);
+    const int64_t utc =
+        std::clamp(time.utc.time_since_epoch().count(), kEarliestWall - offset, kLatestWall - offset);
+    return LocalTime{UtcTime{Ticks{utc}}, time.offset};
+}
+
+std::optional<LocalTime> MovedWithinRoundTripRange(const LocalTime& time, Ticks span) {
+    const LocalTime from = ClampToRoundTripRange(time);
+    const int64_t wall = from.utc.time_since_epoch().count() + OffsetTicks(from);
+    // Both differences lie within the range's own span, far from the limits of the ticks.
+    if (span.count() < kEarliestWall - wall || span.count() > kLatestWall - wall) {
+        return std::nullopt;
+    }
+    return from + span;
+}
+
+std::string FormatRoundTrip(const LocalTime& given) {
+    const LocalTime time = ClampToRoundTripRange(given);
     const auto wall = time.utc + time.offset;  // the local wall clock, as a plain count of ticks
     const auto day = floor<days>(wall);
     const year_month_day ymd{day};

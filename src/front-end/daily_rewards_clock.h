@@ -33,7 +33,19 @@ struct LocalTime {
     bool operator==(const LocalTime& other) const = default;
 };
 
-// The round-trip text of a local time (see the top of this file).
+// The local times the round-trip text can hold, on the place's own wall clock: from
+// 0001-01-01T00:00:00.0000000 to 9999-12-31T23:59:59.9999999 (four digits of year).
+inline constexpr const char* kEarliestRoundTripWall = "0001-01-01T00:00:00.0000000";
+inline constexpr const char* kLatestRoundTripWall = "9999-12-31T23:59:59.9999999";
+bool InRoundTripRange(const LocalTime& time);
+// The nearest time within that range (the time itself when it is within).
+LocalTime ClampToRoundTripRange(const LocalTime& time);
+// `time` (brought within the range first) moved by `span`; nullopt when that would leave the range. No
+// sum on the way can overflow, whatever the span.
+std::optional<LocalTime> MovedWithinRoundTripRange(const LocalTime& time, Ticks span);
+
+// The round-trip text of a local time (see the top of this file). A time outside the range above is
+// written as the nearest one within it, so that whatever is written reads back.
 std::string FormatRoundTrip(const LocalTime& time);
 // Reads the round-trip text back; nullopt for anything else (other layouts, out-of-range fields, a "Z"
 // suffix or a missing offset, trailing characters).

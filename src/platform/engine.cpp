@@ -114,6 +114,7 @@ bool Engine::LoadSceneNow(const std::string& sceneName, std::string* error) {
     if (!SceneFileFor(m_options.assetsDir, sceneName, &file, &why) ||
         !ReadSceneFile(file, sceneName, &scene, &why)) {
         m_log.Write("Scene " + sceneName + " could not be loaded: " + why);
+        m_loadFailure = SceneLoadFailure{sceneName, file, why};
         if (error) {
             *error = why;
         }
@@ -129,15 +130,22 @@ bool Engine::LoadSceneNow(const std::string& sceneName, std::string* error) {
             m_log.Write("Scene " + sceneName + ": " + e);
             all += (all.empty() ? "" : "; ") + e;
         }
+        m_loadFailure = SceneLoadFailure{sceneName, file, all};
         if (error) {
             *error = all;
         }
         return false;
     }
+    m_loadFailure.reset();
     m_world->WakeLoaded(result.roots);
     m_world->FlushDestroyed();
     ReturnFreedMemory();  // the last scene's objects and the scene file's text
     return true;
+}
+
+std::string Engine::SceneLoadFailure::Describe() const {
+    return (file.empty() ? "the scene " + scene : "the scene file " + file.string()) +
+           " could not be loaded: " + reason;
 }
 
 void Engine::LoadScene(const std::string& sceneName) {

@@ -131,8 +131,19 @@ public:
     }
 
     // Loads a scene at once (start-up, tests): unloads the current scene's objects, builds the new one
-    // and wakes it. Returns false with the reasons logged and in *error.
+    // and wakes it. Returns false with the reasons logged and in *error; the failure is also kept (below).
     bool LoadSceneNow(const std::string& sceneName, std::string* error = nullptr);
+    // A scene load that failed: the scene, its file (empty when the name itself was refused) and why.
+    struct SceneLoadFailure {
+        std::string scene;
+        std::filesystem::path file;
+        std::string reason;
+        // "the scene file FILE could not be loaded: REASON" (or "the scene NAME ..." without a file).
+        std::string Describe() const;
+    };
+    // The last load that failed, until a load succeeds; null when the last load succeeded. A face shows it
+    // to the player, and a run started for one walk through the game ends on it.
+    const SceneLoadFailure* LoadFailure() const { return m_loadFailure ? &*m_loadFailure : nullptr; }
     // Queues a scene load for the end of the current frame; the last request of a frame wins.
     void LoadScene(const std::string& sceneName);
     const std::string& SceneName() const { return m_sceneName; }
@@ -179,6 +190,7 @@ private:
     std::unique_ptr<World> m_world;  // last member: its objects go first (the destructor does so)
     std::string m_sceneName;
     std::optional<std::string> m_pendingScene;
+    std::optional<SceneLoadFailure> m_loadFailure;
     double m_physicsSeconds = 0.0;
 };
 

@@ -81,6 +81,64 @@ TEST(CrossPromotionDriverTest, BothViewsWorkThroughTheDriver) {
     EXPECT_EQ(driver.Quit(), 0);
 }
 
+// A feed at its size cap of entries that lack their children: every one is skipped (a few named in the
+// log, then how many more) and the one whole entry is shown, in both views, while the frames go on. A
+// feed of this size once held one frame for well over a minute: the hang guard is set short enough to
+// catch that, never as a measurement.
+TEST(CrossPromotionDriverTest, AFeedAtItsCapOfEmptyEntriesIsSkippedWithoutHoldingTheFrames) {
+    CpServer server;
+    const std::string other = "com.quayside.ferry";
+    std::string feed = "<feed>";
+    constexpr int kEmpty = 52000;
+    for (int i = 0; i < kEmpty; ++i) {
+        feed += "<ad/>";
+    }
+    const std::string tail = "</feed>";
+    for (const char* kind : {"icon", "popup"}) {
+        std::string body = feed + "<ad><adpackagename>" + other + "</adpackagename><adstorelink>https://" +
+                           server.Host() + "/store</adstorelink><adimagelink>" +
+                           server.Url(std::string("/cp/images/") + kind + "-" + other + ".png") +
+                           "</adimagelink></ad>" + tail;
+        ASSERT_LE(body.size(), 256u * 1024u);
+        server.Route({{"path", std::string("/cp/xmls/google") + kind + "adcp.xml"}, {"body", body}});
+    }
+    TempDir data;
+    ProcessOptions options;
+    options.hangGuard = std::chrono::seconds(30);
+    DriverProcess driver({"--data-dir", data.path().string(), "--quiet", "--set",
+                          "cross_promotion_host=" + server.Host(), "--set", "ca_bundle=" + server.CaBundle()},
+                         options);
+    Step(driver, 2.2);
+    Step(driver, 0.2);
+    EXPECT_TRUE(Value(driver, "CPManager.IsPopUpAdReadyToDisplay"));
+    EXPECT_EQ(Value(driver, "CPManager.PopUpAdStoreLink"), "https://" + server.Host() + "/store");
+    Step(driver, 0.5);
+    Tap(driver, "LoadingGame.SkipIntro");
+    ASSERT_TRUE(StepUntilScene(driver, "MainMenu", 10.0));
+    Step(driver, 0.5);
+    EXPECT_TRUE(View(driver, "CPIconAd.MyAdBtn")["visible"]) << "the icon of the one whole entry";
+    EXPECT_TRUE(Value(driver, "CPPopUpAd.IsAdLoaded"));
+    const Json lines = Ok(driver, {{"cmd", "log"}})["lines"];
+    for (const char* feedName : {"icon feed", "pop-up feed"}) {
+        SCOPED_TRACE(feedName);
+        std::size_t named = 0;
+        std::size_t summaries = 0;
+        for (const auto& line : lines) {
+            const std::string text = line.get<std::string>();
+            if (text.find(std::string("more ads of the ") + feedName) != std::string::npos) {
+                ++summaries;
+                EXPECT_NE(text.find(std::to_string(kEmpty - named)), std::string::npos) << text;
+            } else if (text.find(std::string("of the ") + feedName + " skipped") != std::string::npos) {
+                ++named;
+            }
+        }
+        EXPECT_GE(named, 1u);
+        EXPECT_LE(named, 20u) << "a few named, not fifty thousand lines";
+        EXPECT_EQ(summaries, 1u) << lines.dump().substr(0, 2000);
+    }
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
 TEST(CrossPromotionDriverTest, AFailedRequestHasANullStatusAndItsError) {
     CpServer server;
     server.Route({{"path", "/cp/xmls/googleiconadcp.xml"}, {"status", 404}});

@@ -1,6 +1,8 @@
 // The automation driver end to end: the built quayside program started with --driver, spoken to over
 // its stdin and stdout as a QA tool does.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -854,6 +856,95 @@ TEST_F(DriverE2eTest, ASecondProcessOnTheSameDataDirIsRefusedWhileTheFirstRuns) 
     auto third = Launch();
     EXPECT_EQ(Get(*third, "GameManager.GameStartCount"), 0) << "the lock went with the first run";
     EXPECT_EQ(third->Quit(), 0);
+}
+
+// A lock file that is not a plain file of its own is refused, and left exactly as it is: the game never
+// follows a link from it (nor makes the file a link to nothing points at), never opens a FIFO or a
+// directory in its place.
+TEST_F(DriverE2eTest, ALockFileThatIsNotARegularFileIsRefusedAndLeftAsItIs) {
+    namespace fs = std::filesystem;
+    const fs::path lock = dataDir.path() / "quayside.lock";
+    const fs::path elsewhere = dataDir.path() / "elsewhere";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a link to a missing file", [&] { fs::create_symlink(elsewhere / "made.lock", lock); },
+         "is a symbolic link"},
+        {"a link to a regular file",
+         [&] {
+             std::ofstream(elsewhere / "real.lock") << "";
+             fs::create_symlink(elsewhere / "real.lock", lock);
+         },
+         "is a symbolic link"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, "is a FIFO"},
+        {"a directory", [&] { fs::create_directory(lock); }, "is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(lock);
+        fs::remove_all(elsewhere);
+        fs::create_directory(elsewhere);
+        c.make();
+        const fs::file_status before = fs::symlink_status(lock);
+        ProcessOptions options = Options();
+        options.args = {"--driver", "--data-dir", dataDir.path().string()};
+        const ProcessResult run = RunToEnd(options, R"({"cmd":"step","seconds":0.1})");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "") << "no answers from a refused start";
+        EXPECT_THAT(run.err, HasSubstr("quayside: The lock file " + lock.string() + " " + c.says)) << run.err;
+        EXPECT_EQ(fs::symlink_status(lock).type(), before.type()) << "left as it is";
+        EXPECT_FALSE(fs::exists(elsewhere / "made.lock")) << "no file made where a link points";
+        EXPECT_FALSE(fs::exists(dataDir.path() / "prefs.sqlite")) << "the store is not opened";
+    }
+    fs::remove_all(lock);
+    auto again = Launch();
+    EXPECT_EQ(Get(*again, "GameManager.Currency"), 0) << "a plain lock file is made again";
+    EXPECT_EQ(again->Quit(), 0);
+}
+
+// Two data directories whose stores are links to one file are one saved game: the second run is refused
+// while the first holds it, however the links are spelt.
+TEST_F(DriverE2eTest, TwoDataDirectoriesWhoseStoresLinkToOneFileNeverRunAtOnce) {
+    namespace fs = std::filesystem;
+    TempDir shared;
+    TempDir a;
+    TempDir b;
+    {
+        auto seed = std::make_unique<DriverProcess>(
+            std::vector<std::string>{"--data-dir", shared.path().string(), "--quiet"}, Options());
+        StepSeconds(*seed, 0.1);  // the first start saves its coins
+        EXPECT_EQ(seed->Quit(), 0);
+    }
+    const fs::path store = shared.path() / "prefs.sqlite";
+    fs::create_symlink(store, a.path() / "prefs.sqlite");
+    fs::create_directory(b.path() / "links");
+    fs::create_symlink(fs::relative(store, b.path() / "links"), b.path() / "links" / "save");
+    fs::create_symlink(b.path() / "links" / "save", b.path() / "prefs.sqlite");
+    for (const auto& [first, second] : {std::pair{a.path(), b.path()}, std::pair{shared.path(), a.path()},
+                                        std::pair{b.path(), shared.path()}}) {
+        SCOPED_TRACE(first.string() + " then " + second.string());
+        auto running = std::make_unique<DriverProcess>(
+            std::vector<std::string>{"--data-dir", first.string(), "--quiet"}, Options());
+        StepSeconds(*running, kFrame);
+        ProcessOptions options = Options();
+        options.args = {"--driver", "--data-dir", second.string()};
+        const ProcessResult refused = RunToEnd(options, R"({"cmd":"step","seconds":0.1})");
+        EXPECT_EQ(refused.exitCode, 1) << refused.out;
+        EXPECT_EQ(refused.out, "") << "no answers from a refused start";
+        EXPECT_THAT(refused.err, HasSubstr("quayside: Another Quayside process is already using the "));
+        EXPECT_THAT(refused.err, HasSubstr((fs::canonical(shared.path()) / "quayside.lock").string()))
+            << "the lock beside the store itself";
+        EXPECT_EQ(running->Quit(), 0);
+    }
+    auto alone = std::make_unique<DriverProcess>(
+        std::vector<std::string>{"--data-dir", b.path().string(), "--quiet"}, Options());
+    StepSeconds(*alone, 0.1);
+    EXPECT_EQ(Get(*alone, "GameManager.GameStartCount"), 5)
+        << "the first start, the three runs and this one, all in the one saved game";
+    EXPECT_EQ(alone->Quit(), 0);
 }
 
 TEST_F(DriverE2eTest, ACorruptStoreIsMovedAsideLoggedOnceAndTheGameStartsOnDefaults) {

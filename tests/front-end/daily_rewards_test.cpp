@@ -12,9 +12,12 @@
 #include "front-end/daily_rewards_clock.h"
 #include "front-end/daily_rewards_interface.h"
 #include "game-state/game_manager.h"
+#include "platform/prefs/data_dir.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/scene/world.h"
 #include "platform/ui/widgets.h"
 #include "support/driver_process.h"
+#include "support/driver_steps.h"
 #include "support/test_engine.h"
 
 namespace qs::test {
@@ -69,6 +72,38 @@ TEST(RoundTripText, AnythingElseDoesNotRead) {
           "2026-12-22T10:00:00.00000a0+01:00"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(ParseRoundTrip(text).has_value());
+    }
+}
+
+TEST(RoundTripText, HoldsYearsOneToTenThousandAndNothingWrittenFallsOutsideThem) {
+    const LocalTime last = At("9999-12-31T23:59:59.9999999+05:30");
+    const LocalTime first = At("0001-01-01T00:00:00.0000000-05:00");
+    EXPECT_TRUE(InRoundTripRange(last));
+    EXPECT_TRUE(InRoundTripRange(first));
+    EXPECT_FALSE(InRoundTripRange(last + Ticks(1)));
+    EXPECT_FALSE(InRoundTripRange(first + Ticks(-1)));
+    EXPECT_EQ(FormatRoundTrip(last + hours(30)), "9999-12-31T23:59:59.9999999+05:30")
+        << "written as the last";
+    EXPECT_EQ(FormatRoundTrip(first + hours(-30)), "0001-01-01T00:00:00.0000000-05:00");
+    struct Case {
+        LocalTime from;
+        Ticks span;
+        bool moves;
+    };
+    const LocalTime end = At("9999-12-31T23:59:59.9999999+01:00");  // the last moment at kStart's offset
+    constexpr Ticks kMost = Ticks::max();
+    constexpr Ticks kLeast = Ticks::min();
+    for (const Case c :
+         {Case{last, Ticks(0), true}, Case{last, Ticks(1), false}, Case{last, -hours(1), true},
+          Case{first, Ticks(-1), false}, Case{first, hours(1), true}, Case{first, kMost, false},
+          Case{last, kLeast, false}, Case{At(kStart), kMost, false}, Case{At(kStart), kLeast, false},
+          Case{At(kStart), end - At(kStart), true}, Case{At(kStart), end - At(kStart) + Ticks(1), false}}) {
+        const std::optional<LocalTime> moved = MovedWithinRoundTripRange(c.from, c.span);
+        EXPECT_EQ(moved.has_value(), c.moves) << FormatRoundTrip(c.from) << " by " << c.span.count();
+        if (moved) {
+            EXPECT_EQ(*moved, c.from + c.span);
+            EXPECT_TRUE(ParseRoundTrip(FormatRoundTrip(*moved)).has_value());
+        }
     }
 }
 
@@ -584,6 +619,129 @@ TEST(DriverClockCommand, RefusesBadValues) {
     const Json a = driver.Send({{"cmd", "clock"}, {"advance_hours", 100000}});
     EXPECT_EQ(a["ok"], true) << "the bound itself is allowed";
     EXPECT_EQ(driver.Quit(), 0);
+}
+
+// The device time a `clock` answer gives, which must read back as a round-trip local time.
+std::string DeviceTime(const Json& answer) {
+    EXPECT_EQ(answer["ok"], true) << answer.dump();
+    const std::string text = answer.value("device_time", "");
+    EXPECT_TRUE(ParseRoundTrip(text).has_value()) << "the device time no longer reads back: " << text;
+    return text;
+}
+
+TEST(DriverClockCommand, TheDeviceClockStaysWithinTheYearsItsTextCanHold) {
+    struct Case {
+        const char* start;
+        double hours;       // advanced again and again until refused
+        const char* bound;  // named by the refusal
+    };
+    for (const Case c : {Case{"9990-06-01T12:00:00.0000000+02:00", 100000, "9999-12-31T23:59:59.9999999"},
+                         Case{"0010-06-01T12:00:00.0000000-05:00", -100000, "0001-01-01T00:00:00.0000000"}}) {
+        SCOPED_TRACE(c.start);
+        TempDir data;
+        DriverProcess driver(
+            {"--data-dir", data.path().string(), "--quiet", "--set", std::string("device_time=") + c.start});
+        std::string last = DeviceTime(driver.Send({{"cmd", "clock"}, {"advance_hours", 0}}));
+        Json refusal;
+        for (int i = 0; i < 4 && refusal.is_null(); ++i) {
+            const Json a = driver.Send({{"cmd", "clock"}, {"advance_hours", c.hours}});
+            if (a["ok"] == true) {
+                last = DeviceTime(a);
+            } else {
+                refusal = a;
+            }
+        }
+        ASSERT_TRUE(refusal.is_object()) << "a clock that runs past what it can hold is refused";
+        ASSERT_EQ(refusal.size(), 2u) << refusal.dump();
+        const std::string error = refusal["error"].get<std::string>();
+        EXPECT_NE(error.find("advance_hours"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.bound), std::string::npos) << error;
+        EXPECT_EQ(DeviceTime(driver.Send({{"cmd", "clock"}, {"advance_hours", 0}})), last)
+            << "the refused advance changed nothing";
+        EXPECT_EQ(driver.Quit(), 0);
+    }
+    // Time stepped past the last moment it can hold leaves the clock there.
+    TempDir data;
+    DriverProcess driver({"--data-dir", data.path().string(), "--quiet", "--set",
+                          "device_time=9999-12-31T23:59:59.0000000+00:00"});
+    Step(driver, 2.0);
+    EXPECT_EQ(DeviceTime(driver.Send({{"cmd", "clock"}, {"advance_hours", 0}})),
+              "9999-12-31T23:59:59.9999999+00:00");
+    EXPECT_EQ(DeviceTime(driver.Send({{"cmd", "clock"}, {"advance_hours", -1}})),
+              "9999-12-31T22:59:59.9999999+00:00")
+        << "and it moves back from there";
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
+// To the main menu of a first launch: the intro skipped, the calendar started.
+void ToTheMenu(DriverProcess& driver) {
+    Step(driver, 1.1);  // the intro shows a second in
+    Tap(driver, "LoadingGame.SkipIntro");
+    ASSERT_TRUE(StepUntilScene(driver, "MainMenu", 10.0));
+    Step(driver, 0.5);
+}
+
+TEST(DriverClockCommand, AClaimAtTheEndOfTheClocksYearsReadsBackAndIsNotPaidTwice) {
+    TempDir data;
+    DriverProcess driver({"--data-dir", data.path().string(), "--quiet", "--set",
+                          "device_time=9999-12-31T12:00:00.0000000+00:00"});
+    const Json past = driver.Send({{"cmd", "clock"}, {"advance_hours", 13}});
+    EXPECT_EQ(past["ok"], false) << "into year 10000: " << past.dump();
+    ToTheMenu(driver);
+    ASSERT_EQ(Value(driver, "DailyRewards.availableReward"), 1);
+    const int coins = Value(driver, "GameManager.Currency").get<int>();
+    Tap(driver, "DailyRewardsInterface.OnClaimClick");
+    Step(driver, 0.1);
+    EXPECT_EQ(Value(driver, "GameManager.Currency"), coins + 100);
+    const Json saved = Ok(driver, {{"cmd", "prefs"}})["saved"];
+    ASSERT_TRUE(saved.contains("LastRewardTime")) << saved.dump();
+    EXPECT_TRUE(ParseRoundTrip(saved["LastRewardTime"].get<std::string>()).has_value()) << saved.dump();
+    EXPECT_EQ(Value(driver, "DailyRewards.availableReward"), 0) << "claimed: nothing more today";
+    EXPECT_EQ(driver.Send({{"cmd", "tap"}, {"handler", "DailyRewardsInterface.OnClaimClick"}})["ok"], false)
+        << "the claim control has gone";
+    EXPECT_EQ(Value(driver, "GameManager.Currency"), coins + 100);
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
+// The calendar's stored numbers, as a hand-edited or damaged save may hold them, are checked before any
+// sum: a "DebugTime" beyond what the clock can hold counts as none, a "LastReward" outside the sequence
+// as no day claimed, each with one log line; in-range values keep their meaning.
+TEST(DriverClockCommand, StoredCalendarNumbersOutOfRangeCountAsNone) {
+    struct Case {
+        int debugTime;
+        int lastReward;
+        int available;  // the day due 30 hours after the stored claim
+        const char* line;
+    };
+    for (const Case c : {Case{2147483647, 2, 3, "DebugTime"}, Case{-2147483647, 2, 3, "DebugTime"},
+                         Case{0, -5, 1, "LastReward"}, Case{0, 99, 1, "LastReward"}, Case{0, 2, 3, nullptr},
+                         Case{10, 2, 3, nullptr}}) {
+        SCOPED_TRACE(std::to_string(c.debugTime) + " " + std::to_string(c.lastReward));
+        TempDir data;
+        {
+            std::string error;
+            auto store = PreferenceStore::Open(data.path() / kPreferencesFileName, {}, &error);
+            ASSERT_NE(store, nullptr) << error;
+            store->SetInt("DebugTime", c.debugTime);
+            store->SetInt("LastReward", c.lastReward);
+            store->SetString("LastRewardTime", "2026-01-01T12:00:00.0000000+00:00");
+            ASSERT_TRUE(store->Save());
+        }
+        DriverProcess driver({"--data-dir", data.path().string(), "--quiet", "--set",
+                              "device_time=2026-01-02T18:00:00.0000000+00:00"});
+        ToTheMenu(driver);
+        EXPECT_EQ(Value(driver, "DailyRewards.availableReward"), c.available);
+        const Json lines = Ok(driver, {{"cmd", "log"}})["lines"];
+        std::size_t named = 0;
+        for (const auto& line : lines) {
+            named += c.line != nullptr &&
+                     line.get<std::string>().find(std::string("stored ") + c.line) != std::string::npos;
+        }
+        EXPECT_EQ(named, c.line != nullptr ? 1u : 0u) << lines.dump();
+        Tap(driver, "DailyRewardsInterface.OnClaimClick");
+        EXPECT_EQ(Value(driver, "DailyRewards.availableReward"), 0) << "the claim reads back";
+        EXPECT_EQ(driver.Quit(), 0);
+    }
 }
 
 }  // namespace

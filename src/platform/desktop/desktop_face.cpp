@@ -32,6 +32,7 @@ struct DesktopFace::Impl {
     bool focused = true;
     bool drawing = true;
     bool reportedBackground = false;  // what the face last told the engine
+    bool errorShown = false;          // the last frame drawn was the error screen
     int screenSaverAllowed = -1;      // what the face last told SDL: 1 allowed, 0 kept away, -1 not yet
     std::chrono::steady_clock::time_point frameStart;  // when this frame's input began
     double lastFrameMs = 0.0;                          // input to present, the frame before
@@ -98,6 +99,25 @@ bool StartGl(DesktopFace::Impl& impl, const DesktopOptions& options, std::string
         SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     }
     return true;
+}
+
+// What the error screen says about a scene that could not be loaded.
+ErrorScreen ScreenFor(const Engine::SceneLoadFailure& failure) {
+    ErrorScreen screen;
+    screen.title = "The game cannot go on";
+    if (failure.file.empty()) {
+        screen.lines.push_back("The scene " + failure.scene + " could not be loaded:");
+    } else {
+        screen.lines.push_back("The scene file");
+        screen.lines.push_back(failure.file.string());
+        screen.lines.push_back("could not be loaded:");
+    }
+    screen.lines.push_back(failure.reason.size() > 600 ? failure.reason.substr(0, 600) + " ..."
+                                                       : failure.reason);
+    screen.lines.push_back("");
+    screen.lines.push_back("Reinstalling the game brings its files back.");
+    screen.button = "Quit";
+    return screen;
 }
 
 }  // namespace
@@ -210,6 +230,10 @@ void DesktopFace::Input(Engine& engine) {
             default:
                 break;
         }
+        if (engine.LoadFailure() != nullptr) {
+            HandleErrorScreenEvent(engine, event);  // the game's widgets and helm hear nothing more
+            continue;
+        }
         if (!m_impl->widgets.HandleEvent(engine, event, Width(), Height())) {
             m_impl->input.HandleEvent(engine, event);
         }
@@ -217,6 +241,58 @@ void DesktopFace::Input(Engine& engine) {
     m_impl->input.Update(engine);
     ReportBackground(engine);
     KeepScreenAwake(engine);
+}
+
+void DesktopFace::HandleErrorScreenEvent(Engine& engine, const SDL_Event& event) {
+    // Its one button quits, by a click or a tap on it or by Escape, Enter or Space.
+    const auto onButton = [this](float x, float y) {
+        const std::array<float, 4> b = ErrorScreenButton();
+        return x >= b[0] && x <= b[2] && y >= b[1] && y <= b[3];
+    };
+    switch (event.type) {
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) {
+                return;
+            }
+            // Window coordinates to drawable pixels (they differ on high-density displays).
+            int w = 0;
+            int h = 0;
+            SDL_GetWindowSize(m_impl->window, &w, &h);
+            const float sx = w > 0 ? static_cast<float>(Width()) / static_cast<float>(w) : 1.0f;
+            const float sy = h > 0 ? static_cast<float>(Height()) / static_cast<float>(h) : 1.0f;
+            if (onButton(static_cast<float>(event.button.x) * sx, static_cast<float>(event.button.y) * sy)) {
+                engine.app().Quit();
+            }
+            return;
+        }
+        case SDL_FINGERUP:
+            if (onButton(event.tfinger.x * static_cast<float>(Width()),
+                         event.tfinger.y * static_cast<float>(Height()))) {
+                engine.app().Quit();
+            }
+            return;
+        case SDL_KEYDOWN:
+            switch (event.key.keysym.sym) {
+                case SDLK_ESCAPE:
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                case SDLK_SPACE:
+                    engine.app().Quit();
+                    return;
+                default:
+                    return;
+            }
+        default:
+            return;
+    }
+}
+
+std::array<float, 4> DesktopFace::ErrorScreenButton() const {
+    return WidgetPainter::ErrorScreenButton(Width(), Height());
+}
+
+bool DesktopFace::ShowsErrorScreen() const {
+    return m_impl->errorShown;
 }
 
 void DesktopFace::ReportBackground(Engine& engine) {
@@ -261,7 +337,16 @@ void DesktopFace::Render(Engine& engine) {
     }
     SDL_GL_MakeCurrent(m_impl->window, m_impl->context);
     glViewport(0, 0, width, height);
-    m_impl->scene.Draw(engine, width, height);
+    // A scene that could not be loaded: the plain error screen in place of the game.
+    const Engine::SceneLoadFailure* failure = engine.LoadFailure();
+    m_impl->errorShown = failure != nullptr;
+    if (failure != nullptr) {
+        const ErrorScreen screen = ScreenFor(*failure);
+        m_impl->widgets.SetErrorScreen(&screen);
+    } else {
+        m_impl->widgets.SetErrorScreen(nullptr);
+        m_impl->scene.Draw(engine, width, height);
+    }
     // The software renderers shade the 3D view on their own threads while the widgets are laid out.
     glFlush();
     DeveloperStats stats;

@@ -5,7 +5,8 @@
 // the widgets, reports the window minimised or without the focus as the app's background
 // (Engine::SetInBackground) and keeps the screen saver away while AppServices::ScreenNeverSleeps() is
 // true; in the render phase it draws the 3D scene from the main camera, then the widgets, then
-// the developer overlay, and presents the frame.
+// the developer overlay, and presents the frame; while a scene load has failed, a plain error screen
+// instead (below).
 //
 // Only the .cpp files of src/platform/ include SDL and OpenGL; the game never sees them.
 //
@@ -15,12 +16,15 @@
 //   desktop/input_router     keyboard, mouse, touch and gamepad into the engine's virtual input
 //   audio/mixer_backend      SDL2_mixer behind AudioSystem::SetBackend (installed by the app)
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/engine.h"
 #include "platform/render/scene_renderer.h"
+
+union SDL_Event;
 
 namespace qs {
 
@@ -71,12 +75,19 @@ public:
     void ShowHelp(bool shown);
     // The 3D view's counters for the last frame drawn (draw calls, triangles, batches).
     const SceneRenderer::Stats& SceneStats() const;
+    // While a scene load has failed (Engine::LoadFailure) the face draws a plain error screen naming the
+    // file instead of the game, and its one button (a click or tap on it, Escape, Enter or Space) quits;
+    // the game's widgets and helm hear no event meanwhile. Whether the last frame drawn was that screen,
+    // and where its button is, in drawable pixels (min x, min y, max x, max y).
+    bool ShowsErrorScreen() const;
+    std::array<float, 4> ErrorScreenButton() const;
 
     struct Impl;
 
 private:
     explicit DesktopFace(std::unique_ptr<Impl> impl);
     void ReportBackground(Engine& engine);
+    void HandleErrorScreenEvent(Engine& engine, const SDL_Event& event);
     void KeepScreenAwake(Engine& engine);
     std::unique_ptr<Impl> m_impl;
 };

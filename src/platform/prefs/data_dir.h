@@ -23,6 +23,14 @@ std::filesystem::path ResolveDataDir(const std::optional<std::filesystem::path>&
 // same directory fails even in the same process, the kernel drops the lock when the process dies however
 // it dies, and the descriptor is close-on-exec. A child forked while the lock is held shares it. The lock
 // file itself is left in place on release: removing it would race with a process about to lock it.
+//
+// The lock file is opened without following a link and only as a plain file: a symbolic link (even one
+// to nothing, which would otherwise make the file it names), a FIFO, a directory or a device there is
+// refused with a message naming it, and left as it is.
+//
+// When "<dir>/prefs.sqlite" is a symbolic link, the folder the store file resolves into is locked as well
+// (its own quayside.lock), so that two data directories whose stores link to one file never run at once;
+// a link that leads nowhere is left for the store to report.
 class DataDirLock {
 public:
     DataDirLock() = default;
@@ -32,17 +40,23 @@ public:
     DataDirLock& operator=(DataDirLock&& other) noexcept;
     ~DataDirLock();
 
-    // Locks `dir`. Already holding it is success; holding another directory swaps to `dir` only once
-    // `dir` is locked, so a failure keeps the old lock. On failure returns false with *error such as
+    // Locks `dir` (and the folder its store file links into). Already holding it is success; holding
+    // another directory swaps to `dir` only once `dir` is locked, so a failure keeps the old lock. On
+    // failure returns false with *error such as
     // "Another Quayside process is already using the data directory /x (lock file /x/quayside.lock)".
     bool Acquire(const std::filesystem::path& dir, std::string* error);
     void Release();
     bool IsHeld() const { return m_fd >= 0; }
     const std::filesystem::path& LockFile() const { return m_lockFile; }  // empty when not held
 
+    // The lock beside the store file a link leads to; empty when the store is no link.
+    const std::filesystem::path& StoreLockFile() const { return m_storeLockFile; }
+
 private:
     int m_fd = -1;
+    int m_storeFd = -1;  // the lock of the folder the store file links into, or -1
     std::filesystem::path m_lockFile;
+    std::filesystem::path m_storeLockFile;
 };
 
 }  // namespace qs

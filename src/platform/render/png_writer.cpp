@@ -1,12 +1,20 @@
 #include "platform/render/png_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace qs {
@@ -167,6 +175,85 @@ bool Write(std::FILE* f, int width, int height, const std::function<void(int, in
     return ok && out.ok();
 }
 
+// What is at a path that is not a plain file, in words.
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a directory";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    return "not a plain file";
+}
+
+// Where a picture for `file` may go: `file` itself when nothing or a plain file is there, the file a
+// symbolic link leads to when that is a plain file. Anything else is refused with *error, untouched.
+bool FindTarget(const std::filesystem::path& file, std::filesystem::path* target, std::string* error) {
+    const std::string refused = "cannot write " + file.string() + ": it is ";
+    const std::string leftAsIs = ", not a plain file; nothing was written there";
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) {
+        const int err = errno;
+        if (err == ENOENT) {
+            *target = file;  // a new file (a missing folder fails as the file is made)
+            return true;
+        }
+        *error = "cannot write " + file.string() + ": " + std::strerror(err);
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) {
+        *target = file;
+        return true;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+        *error = refused + KindOf(st.st_mode) + leftAsIs;
+        return false;
+    }
+    struct stat linked {};
+    if (::stat(file.c_str(), &linked) != 0) {
+        *error = refused + "a link to nothing; nothing was written there";
+        return false;
+    }
+    if (!S_ISREG(linked.st_mode)) {
+        *error = refused + "a link to " + KindOf(linked.st_mode) + leftAsIs;
+        return false;
+    }
+    std::error_code ec;
+    *target = std::filesystem::canonical(file, ec);
+    if (ec) {
+        *error = "cannot write " + file.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+// Makes a new file beside `target` for the picture to be written to before it takes the target's place.
+// Its mode is a new file's (0666 less the umask). -1 when none can be made.
+int MakeTemporaryBeside(const std::filesystem::path& target, std::filesystem::path* temporary) {
+    static std::atomic<unsigned> s_made{0};
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::filesystem::path name =
+            target.parent_path() / ("." + target.filename().string() + ".part-" + std::to_string(::getpid()) +
+                                    "-" + std::to_string(s_made++) + "-" + std::to_string(random() % 100000));
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            *temporary = name;
+            return fd;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 bool WritePngRows(const std::filesystem::path& file, int width, int height,
@@ -175,20 +262,36 @@ bool WritePngRows(const std::filesystem::path& file, int width, int height,
         *error = "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
         return false;
     }
+    // Only a plain file (or nothing) is replaced: a device, a FIFO, a directory, or a link to one, is never
+    // opened, so nothing there is removed, written or waited on.
+    std::filesystem::path target;
+    if (!FindTarget(file, &target, error)) {
+        return false;
+    }
+    std::filesystem::path temporary;
+    const int fd = MakeTemporaryBeside(target, &temporary);
+    if (fd < 0) {
+        *error = "cannot write " + file.string();
+        return false;
+    }
     bool written = false;
     {
-        std::unique_ptr<std::FILE, FileCloser> f(std::fopen(file.c_str(), "wb"));
+        std::unique_ptr<std::FILE, FileCloser> f(::fdopen(fd, "wb"));
         if (!f) {
-            *error = "cannot write " + file.string();
-            return false;
+            ::close(fd);
+        } else {
+            written = Write(f.get(), width, height, rows);
+            written = std::fflush(f.get()) == 0 && written;
+            written = std::fclose(f.release()) == 0 && written;
         }
-        written = Write(f.get(), width, height, rows);
-        written = std::fflush(f.get()) == 0 && written;
     }
-    if (!written) {
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
-        *error = "cannot write " + file.string();
+    // Looked at again: a plain file (or nothing) must still be there to be replaced.
+    struct stat st {};
+    const bool stillPlain = ::lstat(target.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
+    if (!written || !stillPlain || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());  // only the half-written picture; what is at the path stays
+        *error = written && !stillPlain ? "cannot write " + file.string() + ": it is no longer a plain file"
+                                        : "cannot write " + file.string();
         return false;
     }
     return true;

@@ -8,6 +8,8 @@
 #include <iterator>
 
 #include "platform/log.h"
+#include "platform/ui/builtin_face.h"
+#include "platform/ui/font_check.h"
 
 namespace qs {
 
@@ -21,7 +23,19 @@ constexpr int kOverlayPixels = 16;
 // Sizes baked before the first frame: the usual text sizes at the reference.
 constexpr int kStartSizes[] = {18, 24, 26, 32, 40};
 
-std::vector<unsigned char> ReadFile(const std::filesystem::path& path) {
+constexpr std::size_t kMaxFontBytes = 32u << 20;
+
+// The file's bytes; empty when it is missing, unreadable or larger than any font.
+std::vector<unsigned char> ReadFile(const std::filesystem::path& path, bool* exists) {
+    std::error_code ec;
+    *exists = std::filesystem::exists(path, ec);
+    if (!*exists) {
+        return {};
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxFontBytes) {
+        return {};
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return {};
@@ -29,22 +43,35 @@ std::vector<unsigned char> ReadFile(const std::filesystem::path& path) {
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<unsigned char> FindFace(const std::filesystem::path& assetsDir, const std::string& file) {
-    const std::filesystem::path places[] = {
-        assetsDir / "fonts" / file,
-        std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file,
-        std::filesystem::path("/usr/share/fonts/TTF") / file,
-    };
-    for (const auto& p : places) {
-        std::vector<unsigned char> bytes = ReadFile(p);
-        // A TrueType file starts with 00 01 00 00 or "true"; anything else would fail inside the baker.
-        if (bytes.size() > 12 && ((bytes[0] == 0 && bytes[1] == 1 && bytes[2] == 0 && bytes[3] == 0) ||
-                                  (bytes[0] == 't' && bytes[1] == 'r'))) {
+// The first usable copy of `file` in `folders`, checked whole; the built-in face when none will do. One
+// log line when a file was passed over or none was found.
+std::vector<unsigned char> FindFace(const std::vector<std::filesystem::path>& folders,
+                                    const std::string& file, bool bold, bool* fromFile) {
+    std::string passedOver;
+    for (const auto& folder : folders) {
+        const std::filesystem::path path = folder / file;
+        bool exists = false;
+        std::vector<unsigned char> bytes = ReadFile(path, &exists);
+        if (!exists) {
+            continue;
+        }
+        std::string why;
+        if (bytes.empty()) {
+            why = "it cannot be read";
+        } else if (CheckTrueTypeFace(bytes, &why)) {
+            if (!passedOver.empty()) {
+                DebugLog("Fonts: " + passedOver + "; using " + path.string());
+            }
+            *fromFile = true;
             return bytes;
         }
+        passedOver +=
+            (passedOver.empty() ? "" : ", ") + path.string() + " is not a usable TrueType font (" + why + ")";
     }
-    DebugLog("Fonts: no readable " + file + " (install fonts-dejavu-core); a built-in font stands in");
-    return {};
+    *fromFile = false;
+    DebugLog("Fonts: " + (passedOver.empty() ? "no " + file + " found" : passedOver) +
+             " (install fonts-dejavu-core); the game's built-in face stands in");
+    return BuiltInFace(bold);
 }
 
 }  // namespace
@@ -64,8 +91,12 @@ int FontBank::Quantise(float pixels) {
 }
 
 void FontBank::Load(const std::filesystem::path& assetsDir) {
-    m_faces[0] = FindFace(assetsDir, "DejaVuSans.ttf");
-    m_faces[1] = FindFace(assetsDir, "DejaVuSans-Bold.ttf");
+    LoadFrom({assetsDir / "fonts", "/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF"});
+}
+
+void FontBank::LoadFrom(const std::vector<std::filesystem::path>& folders) {
+    m_faces[0] = FindFace(folders, "DejaVuSans.ttf", false, &m_fromFile[0]);
+    m_faces[1] = FindFace(folders, "DejaVuSans-Bold.ttf", true, &m_fromFile[1]);
     for (int face = 0; face < 2; ++face) {
         for (int size : kStartSizes) {
             m_wanted[face].insert(size);
@@ -134,25 +165,29 @@ bool FontBank::Bake(ImFontAtlas& atlas, long frame) {
     config.OversampleH = 1;
     config.OversampleV = 1;
     config.PixelSnapH = true;
-    if (!m_faces[0].empty()) {
+    const auto addAll = [&] {
         m_overlay = addFace(m_faces[0], kOverlayPixels, config);
-    } else {
-        m_overlay = atlas.AddFontDefault();
-    }
-    for (int face = 0; face < 2; ++face) {
-        for (int size : sizes[face]) {
-            ImFont* font = nullptr;
-            if (!m_faces[face].empty()) {
-                font = addFace(m_faces[face], static_cast<float>(size), config);
-            } else {
-                ImFontConfig fallback;
-                fallback.SizePixels = static_cast<float>(size);
-                font = atlas.AddFontDefault(&fallback);
+        for (int face = 0; face < 2; ++face) {
+            for (int size : sizes[face]) {
+                m_baked[face][size] = addFace(m_faces[face], static_cast<float>(size), config);
             }
-            m_baked[face][size] = font;
         }
+    };
+    addAll();
+    if (!atlas.Build()) {
+        // Checked faces always build; should one not, the built-in faces do, rather than no atlas at all.
+        DebugLog(
+            "Fonts: the font atlas could not be built from the fonts found; the game's built-in face "
+            "stands in");
+        atlas.Clear();
+        for (int face = 0; face < 2; ++face) {
+            m_faces[face] = BuiltInFace(face == 1);
+            m_fromFile[face] = false;
+            m_baked[face].clear();
+        }
+        addAll();
+        atlas.Build();
     }
-    atlas.Build();
     m_everBaked = true;
     return true;
 }

@@ -47,6 +47,69 @@ void DrawHelpOverlay(WidgetDrawer& drawer, const ScreenLayout& layout, const std
 
 namespace {
 
+// `text` cut into lines of at most `most` characters, at spaces where it has them.
+std::vector<std::string> Wrapped(const std::string& text, std::size_t most) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = std::min(text.size(), at + most);
+        if (end < text.size()) {
+            const std::size_t space = text.rfind(' ', end);
+            if (space != std::string::npos && space > at) {
+                end = space;
+            }
+        }
+        out.push_back(text.substr(at, end - at));
+        at = end;
+        while (at < text.size() && text[at] == ' ') {
+            ++at;
+        }
+    }
+    if (out.empty()) {
+        out.emplace_back();
+    }
+    return out;
+}
+
+}  // namespace
+
+void DrawErrorScreen(WidgetDrawer& drawer, const ScreenLayout& layout, const ErrorScreen& screen,
+                     const std::array<float, 4>& button) {
+    const float s = layout.scale();
+    const float w = static_cast<float>(layout.width());
+    const float h = static_cast<float>(layout.height());
+    const glm::vec4 plain{kErrorScreenColour[0], kErrorScreenColour[1], kErrorScreenColour[2], 1.0f};
+    drawer.Panel({0.0f, 0.0f}, {w, h}, plain, 0.0f, false);
+    const glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
+    const float textPixels = 22.0f * s;
+    // About as many characters as fit in nine tenths of the window (the face's glyphs average near 0.55
+    // of their size across); at most twelve lines, so the button stays clear.
+    const auto most = static_cast<std::size_t>(std::max(10.0f, 0.9f * w / (0.55f * textPixels)));
+    std::vector<std::string> lines;
+    for (const std::string& line : screen.lines) {
+        for (std::string& part : Wrapped(line, most)) {
+            lines.push_back(std::move(part));
+        }
+    }
+    if (lines.size() > 12) {
+        lines.resize(12);
+        lines.back() += " ...";
+    }
+    float y = 0.16f * h;
+    drawer.TextAt({0.5f * w, y}, 34.0f * s, true, white, screen.title.c_str(), false);
+    y += 56.0f * s;
+    for (const std::string& line : lines) {
+        drawer.TextAt({0.5f * w, y}, textPixels, false, white, line.c_str(), false);
+        y += 30.0f * s;
+    }
+    drawer.Panel({button[0], button[1]}, {button[2], button[3]}, {0.72f, 0.2f, 0.18f, 1.0f}, 12.0f * s,
+                 false);
+    drawer.TextAt({0.5f * (button[0] + button[2]), 0.5f * (button[1] + button[3])}, 30.0f * s, true, white,
+                  screen.button.c_str(), false);
+}
+
+namespace {
+
 void Counts(const GameObject& o, int* objects, int* components) {
     ++*objects;
     *components += static_cast<int>(o.components().size());

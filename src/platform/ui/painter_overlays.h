@@ -17,6 +17,12 @@ class WidgetDrawer;
 
 void DrawHelpOverlay(WidgetDrawer& drawer, const ScreenLayout& layout, const std::vector<HelpLine>& lines);
 
+// The error screen over the whole window: its colour, its words and its button (at `button`, in window
+// pixels: min x, min y, max x, max y).
+inline constexpr float kErrorScreenColour[3] = {0.10f, 0.11f, 0.13f};
+void DrawErrorScreen(WidgetDrawer& drawer, const ScreenLayout& layout, const ErrorScreen& screen,
+                     const std::array<float, 4>& button);
+
 struct DeveloperOverlayInputs {
     DeveloperStats stats;
     std::size_t texturesLoaded = 0;

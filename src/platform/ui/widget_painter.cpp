@@ -37,6 +37,7 @@ struct WidgetPainter::Impl {
     std::vector<HelpLine> helpLines;
     bool developerShown = false;
     DeveloperStats stats;
+    std::optional<ErrorScreen> errorScreen;
     FrameHistory history;
     // The developer overlay's mouse (ImGui's own input).
     glm::vec2 mouse{-1.0f};
@@ -209,6 +210,23 @@ void WidgetPainter::SetDeveloperOverlay(bool shown, const DeveloperStats& stats)
     m_impl->stats = stats;
 }
 
+void WidgetPainter::SetErrorScreen(const ErrorScreen* screen) {
+    if (screen == nullptr) {
+        m_impl->errorScreen.reset();
+    } else {
+        m_impl->errorScreen = *screen;
+    }
+}
+
+std::array<float, 4> WidgetPainter::ErrorScreenButton(int width, int height) {
+    // 240 x 80 reference pixels, centred, its top three quarters of the way down.
+    const ScreenLayout layout(width, height);
+    const float s = layout.scale();
+    const float cx = 0.5f * static_cast<float>(layout.width());
+    const float top = 0.75f * static_cast<float>(layout.height());
+    return {cx - 120.0f * s, top, cx + 120.0f * s, top + 80.0f * s};
+}
+
 namespace {
 
 // An event's window coordinates in drawable pixels (they differ on high-density displays).
@@ -348,6 +366,13 @@ void WidgetPainter::Draw(Engine& engine, int width, int height) {
     WidgetDrawer drawer(*ImGui::GetBackgroundDrawList(), m.fonts, m.textures, engine.images(), m.style,
                         layout.scale(), m.frame);
     World& world = engine.world();
+    if (m.errorScreen) {
+        DrawErrorScreen(drawer, layout, *m.errorScreen, ErrorScreenButton(width, height));
+        ImGui::Render();
+        const DriverAllocationsIgnored driverWork;
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        return;
+    }
     for (GameObject* root : RootsInDrawOrder(world)) {
         m.DrawTree(drawer, layout, world, *root, layout.Window(), Affine2{});
     }

@@ -13,8 +13,10 @@
 // press: lighter under the mouse, darker and a little smaller (with all it holds) while pressed, and
 // greyed when not interactable.
 
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,14 @@ struct DeveloperStats {
     double physicsMs = 0.0;  // the fixed steps of the last frame
     int drawCalls = 0;       // the 3D view's, last frame
     int objectsDrawn = 0;    // renderers the 3D view drew, last frame
+};
+
+// A plain screen drawn in place of the game when it cannot go on (a scene that could not be loaded): a
+// title, lines of text and one button, on one dark colour. Nothing of the scene is drawn under it.
+struct ErrorScreen {
+    std::string title;
+    std::vector<std::string> lines;  // long lines are wrapped to the window
+    std::string button;              // the caption of its one button
 };
 
 // One line of the help overlay: the keys, and what they do.
@@ -58,6 +68,10 @@ public:
     void SetHelp(bool shown, std::vector<HelpLine> lines);
     // The developer overlay (F3).
     void SetDeveloperOverlay(bool shown, const DeveloperStats& stats);
+    // The error screen, drawn by Draw instead of the widgets while it is set (nullptr: none).
+    void SetErrorScreen(const ErrorScreen* screen);
+    // Where the error screen's button is in a window of width x height pixels: min x, min y, max x, max y.
+    static std::array<float, 4> ErrorScreenButton(int width, int height);
 
     struct Impl;
 

@@ -58,6 +58,8 @@ struct Answer {
     std::string text;
     TexturePtr texture;
     std::string imageError;
+    XmlDocument document;
+    std::string documentError;
 };
 
 // One transfer on the worker.
@@ -221,6 +223,10 @@ void WebRequest::Core::Finish(std::unordered_map<CURL*, std::unique_ptr<Transfer
         if (t->job.body == WebBody::Image) {
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(t->body.data());
             a.texture = DecodeImage(bytes, t->body.size(), options.imageLimits, &a.imageError);
+        } else if (t->job.body == WebBody::Xml) {
+            if (!t->body.empty()) {
+                a.document.Parse(t->body, &a.documentError);
+            }
         } else {
             a.text = std::move(t->body);
         }
@@ -359,6 +365,8 @@ void WebClient::Deliver() {
         r.m_text = std::move(a.text);
         r.m_texture = std::move(a.texture);
         r.m_imageError = std::move(a.imageError);
+        r.m_document = std::move(a.document);
+        r.m_documentError = std::move(a.documentError);
         r.m_done = true;
         core.records.push_back(std::move(a.record));
     }

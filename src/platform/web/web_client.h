@@ -10,7 +10,9 @@
 //   - a connect timeout and a total timeout;
 //   - a cap on the body, counted as it arrives (an announced length over the cap ends it at once);
 //   - an error text for every failure, an HTTP error status included;
-//   - pictures (WebBody::Image) decoded on the worker with their size checked first (image_decode.h).
+//   - pictures (WebBody::Image) decoded on the worker with their size checked first (image_decode.h);
+//   - XML feeds (WebBody::Xml) parsed on the worker into an XmlDocument (xml_document.h), so that
+//     reading a large one never holds a frame.
 // Every request leaves one WebRecord (TakeRecords) once it completes or is dropped.
 //
 // A WebRequest dropped before it completes cancels its transfer. The client's destructor ends the
@@ -26,6 +28,7 @@
 #include "platform/render/image_decode.h"
 #include "platform/render/texture.h"
 #include "platform/time/routine.h"
+#include "platform/xml/xml_document.h"
 
 namespace qs {
 
@@ -40,7 +43,7 @@ struct WebOptions {
     ImageLimits imageLimits;  // pictures bigger than this give no texture
 };
 
-enum class WebBody { Text, Image };
+enum class WebBody { Text, Image, Xml };
 
 // One request as it ended, for the driver's "requests".
 struct WebRecord {
@@ -66,13 +69,17 @@ public:
     std::optional<int> status() const { return m_status; }
     // Why it failed, naming the address ("GET https://...: HTTP error 404"); empty on success.
     const std::string& error() const { return m_error; }
-    // The body as received (empty for pictures).
+    // The body as received (empty for pictures and XML).
     const std::string& text() const { return m_text; }
     std::size_t bytes() const { return m_bytes; }
     // A picture request that succeeded: the picture, or null when the body is not one it can take
     // (imageError() says why).
     const TexturePtr& texture() const { return m_texture; }
     const std::string& imageError() const { return m_imageError; }
+    // An XML request that succeeded with a body: the parsed document, taken once (an empty document
+    // afterwards, and for a body that is not well-formed XML: documentError() then says why).
+    XmlDocument TakeDocument() { return std::move(m_document); }
+    const std::string& documentError() const { return m_documentError; }
 
 private:
     friend class WebClient;
@@ -89,6 +96,8 @@ private:
     std::size_t m_bytes = 0;
     TexturePtr m_texture;
     std::string m_imageError;
+    XmlDocument m_document;
+    std::string m_documentError;
 };
 
 class WebClient {

@@ -115,17 +115,61 @@ bool XmlDocument::Parse(const std::string& text, std::string* error) {
     return true;
 }
 
-std::vector<XmlElement> XmlDocument::ElementsByName(const std::string& name) const {
+std::vector<XmlElement> XmlDocument::ElementsByName(const std::string& name,
+                                                    std::vector<std::size_t>* insideEnds) const {
     std::vector<XmlElement> out;
+    if (insideEnds != nullptr) {
+        insideEnds->clear();
+    }
     if (!m_doc) {
         return out;
     }
-    // Document order, without recursion.
+    // Document order, without recursion. The listed elements still open on the way down, with their
+    // places in the list: each is closed, its end noted, as the walk leaves it.
+    std::vector<std::pair<pugi::xml_node_struct*, std::size_t>> open;
+    const auto leave = [&](pugi::xml_node node) {
+        if (insideEnds != nullptr && !open.empty() && open.back().first == node.internal_object()) {
+            (*insideEnds)[open.back().second] = out.size();
+            open.pop_back();
+        }
+    };
     pugi::xml_node root = *m_doc;
     pugi::xml_node cur = root.first_child();
     while (cur && cur != root) {
         if (cur.type() == pugi::node_element && name == cur.name()) {
+            if (insideEnds != nullptr) {
+                open.emplace_back(cur.internal_object(), out.size());
+                insideEnds->push_back(out.size() + 1);
+            }
             out.push_back(XmlElement(cur.internal_object()));
+        }
+        if (cur.first_child()) {
+            cur = cur.first_child();
+            continue;
+        }
+        leave(cur);
+        while (cur != root && !cur.next_sibling()) {
+            cur = cur.parent();
+            if (cur != root) {
+                leave(cur);
+            }
+        }
+        if (cur != root) {
+            cur = cur.next_sibling();
+        }
+    }
+    return out;
+}
+
+bool XmlDocument::HasElement(const std::string& name) const {
+    if (!m_doc) {
+        return false;
+    }
+    pugi::xml_node root = *m_doc;
+    pugi::xml_node cur = root.first_child();
+    while (cur && cur != root) {
+        if (cur.type() == pugi::node_element && name == cur.name()) {
+            return true;
         }
         if (cur.first_child()) {
             cur = cur.first_child();
@@ -138,7 +182,7 @@ std::vector<XmlElement> XmlDocument::ElementsByName(const std::string& name) con
             cur = cur.next_sibling();
         }
     }
-    return out;
+    return false;
 }
 
 XmlElement XmlDocument::Root() const {

@@ -49,8 +49,13 @@ public:
     // Replaces the content with the parsed text. False with *error ("the feed is not well-formed XML:
     // ... at offset N") when the text is not one well-formed document; the document is then empty.
     bool Parse(const std::string& text, std::string* error);
-    // Every element named `name`, at any depth, in document order.
-    std::vector<XmlElement> ElementsByName(const std::string& name) const;
+    // Every element named `name`, at any depth, in document order. With `insideEnds`, also, for each
+    // element, the position in the list just past the last element inside it (the elements inside one
+    // follow it in the list), found in the same single walk.
+    std::vector<XmlElement> ElementsByName(const std::string& name,
+                                           std::vector<std::size_t>* insideEnds = nullptr) const;
+    // Whether any element is named `name`: a walk that stops at the first.
+    bool HasElement(const std::string& name) const;
     XmlElement Root() const;
 
 private:
