@@ -21,6 +21,9 @@ Json FloatToJson(float value) {
 
 Json ReadJson(const FieldRef& ref, const ObjectDescriber& describeRef) {
     const TypeInfo& t = *ref.type;
+    if (t.readView) {
+        return t.readView(ref.address);
+    }
     switch (t.kind) {
         case Kind::Int:
             return *static_cast<const int*>(ref.address);
@@ -96,6 +99,9 @@ bool WritePlainJson(const FieldRef& ref, const Json& value, std::string* error) 
         }
         return false;
     };
+    if (t.writeView) {
+        return t.writeView(ref.address, value, error);
+    }
     switch (t.kind) {
         case Kind::Int: {
             if (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) {

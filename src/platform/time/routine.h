@@ -26,6 +26,11 @@
 
 namespace qs {
 
+// How long a routine may run: until its owner's object is switched off (the default: what a panel's
+// routine does while it shows), or for as long as its owner exists, shown or not (a timer kept by a
+// panel that a pause hides).
+enum class RoutineLife { UntilSwitchedOff, UntilDestroyed };
+
 enum class WaitKind { None, GameSeconds, RealSeconds, Condition, NextFrame, Child, Awaited };
 
 // Something that completes on its own, outside the routine (a web request whose answer the frame applies).
