@@ -180,13 +180,14 @@ TEST_F(SchedulerTest, ARoutineStartedToOutliveSwitchingOffRunsOnHiddenAndGoesWit
     owner->gameObject().SetActive(true);
     engine->Frame(kFrame);
     EXPECT_EQ(keptResumed, 5);
-    // Hidden again and then destroyed: it goes with its owner.
+    // Hidden again and then destroyed: it goes with its owner (at the end of the frame, as the owner).
     owner->gameObject().SetActive(false);
     engine->world().Destroy(&owner->gameObject());
     engine->Frame(kFrame);
     EXPECT_FALSE(kept.Running());
     EXPECT_EQ(keptDestroyed, 1);
-    EXPECT_EQ(keptResumed, 5);
+    StepSeconds(*engine, 2 * kFrame);
+    EXPECT_EQ(keptResumed, 6) << "resumed in the frame of the destruction, then gone";
     engine.reset();
 }
 
