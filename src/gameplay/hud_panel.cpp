@@ -19,7 +19,7 @@ RoutineHandle HudPanel::StartPanelRoutine(Routine routine) {
 }
 
 void HudPanel::WaitForAd() {
-    StartPanelRoutine(InterstitialTurn());
+    StartPanelRoutine(InterstitialTurn::Start());
 }
 
 void HudPanel::RequestVideoFor(RewardedService service) {
@@ -29,7 +29,12 @@ void HudPanel::RequestVideoFor(RewardedService service) {
     }
 }
 
-Routine InterstitialTurn() {
+Routine InterstitialTurn::Start() {
+    static const InterstitialTurn turn;
+    return turn.Run();
+}
+
+Routine InterstitialTurn::Run() const {
     AdsManager* ads = AdsManager::Instance();
     if (ads == nullptr) {
         co_return;

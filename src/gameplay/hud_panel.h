@@ -47,8 +47,16 @@ public:
     const ComponentClass& GetClass() const override { return ClassOf<C>(); }
 };
 
-// An interstitial turn as a routine of its own (PlayUI.WaitForAd runs one too).
-Routine InterstitialTurn();
+// An interstitial turn as a routine of its own (PlayUI.WaitForAd runs one too). The routine is a member
+// function of an object that lives for the whole run: in the sanitised fuzz build clang 14 fails on a
+// coroutine that is not a member function ("Cannot represent a difference across sections").
+class InterstitialTurn {
+public:
+    static Routine Start();
+
+private:
+    Routine Run() const;
+};
 
 // Small steps the panels share.
 void PlayClick();

@@ -279,7 +279,7 @@ void PlayUI::OnRewardedVideo(VideoOutcome outcome) {
 }
 
 void PlayUI::WaitForAd() {
-    StartRoutine(InterstitialTurn());
+    StartRoutine(InterstitialTurn::Start());
 }
 
 // ---------------------------------------------------------------- the panels' operations, by their names

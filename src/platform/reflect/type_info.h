@@ -12,8 +12,8 @@
 // as the alternative in force), Handle<GameObject> and Handle<SomeComponent>.
 //
 // A field may also stand for a value kept elsewhere, under the name it has always had:
-//     r.FieldIn<float>("FuelAmount", [](T& t) { return &t.Shared().FuelAmount; });   // another object's
-//     r.View<bool>("IsOpen", [](const T& t) { return t.Mode() == 2; },                  // worked out
+//     r.FieldIn<float>("Level", [](T& t) { return &t.Store().level; });   // another object's member
+//     r.View<bool>("IsOpen", [](const T& t) { return t.Mode() == 2; },    // worked out
 //                  [](T& t, bool open) { t.SetMode(open ? 2 : 0); });
 // Readers and writers (the scene loader, the driver) treat them as any field of their type.
 

@@ -26,9 +26,8 @@
 
 namespace qs {
 
-// How long a routine may run: until its owner's object is switched off (the default: what a panel's
-// routine does while it shows), or for as long as its owner exists, shown or not (a timer kept by a
-// panel that a pause hides).
+// How long a routine may run: until its owner's object is switched off (the default), or for as long as
+// its owner exists, switched on or off (a countdown that goes on while its display is hidden).
 enum class RoutineLife { UntilSwitchedOff, UntilDestroyed };
 
 enum class WaitKind { None, GameSeconds, RealSeconds, Condition, NextFrame, Child, Awaited };
