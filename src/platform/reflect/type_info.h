@@ -192,19 +192,18 @@ public:
                 const V value = get(*static_cast<const T*>(owner));
                 return TypeOf<V>().getRef(&value);
             };
-            type->setRef = [set](void* owner, Object* o) {
-                if constexpr (std::is_same_v<S, std::nullptr_t>) {
-                    (void)owner, (void)o;
-                    return false;
-                } else {
+            if constexpr (std::is_same_v<S, std::nullptr_t>) {
+                type->setRef = [](void*, Object*) { return false; };
+            } else {
+                type->setRef = [set](void* owner, Object* o) {
                     V value{};
                     if (!TypeOf<V>().setRef(&value, o)) {
                         return false;
                     }
                     set(*static_cast<T*>(owner), value);
                     return true;
-                }
-            };
+                };
+            }
         } else {
             static_assert(std::is_same_v<V, int> || std::is_same_v<V, float> || std::is_same_v<V, bool> ||
                               std::is_same_v<V, std::string> || std::is_same_v<V, glm::vec3>,
@@ -213,22 +212,23 @@ public:
                 V value = get(*static_cast<const T*>(owner));
                 return ReadJson(FieldRef{&TypeOf<V>(), &value}, nullptr);
             };
-            type->writeView = [set](void* owner, const Json& j, std::string* error) {
-                if constexpr (std::is_same_v<S, std::nullptr_t>) {
-                    (void)owner, (void)j;
+            if constexpr (std::is_same_v<S, std::nullptr_t>) {
+                type->writeView = [](void*, const Json&, std::string* error) {
                     if (error != nullptr) {
                         *error = "the field is read-only";
                     }
                     return false;
-                } else {
+                };
+            } else {
+                type->writeView = [set](void* owner, const Json& j, std::string* error) {
                     V value{};
                     if (!WritePlainJson(FieldRef{&TypeOf<V>(), &value}, j, error)) {
                         return false;
                     }
                     set(*static_cast<T*>(owner), value);
                     return true;
-                }
-            };
+                };
+            }
         }
         m_type.fields.push_back(
             FieldInfo{std::move(fieldName), type.get(), [](void* owner) -> void* { return owner; }, type});
