@@ -22,14 +22,23 @@
 #include "front-end/menu_top_bar.h"
 #include "front-end/sound_manager.h"
 #include "game-state/game_manager.h"
+#include "gameplay/auto_docking_panel.h"
 #include "gameplay/autopilot.h"
+#include "gameplay/fuel_panel.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/guide_path.h"
+#include "gameplay/hud_notices.h"
 #include "gameplay/job_data.h"
+#include "gameplay/job_list_panel.h"
+#include "gameplay/job_result_panels.h"
 #include "gameplay/level_data.h"
 #include "gameplay/level_manager.h"
+#include "gameplay/parking_result_panels.h"
+#include "gameplay/pause_menu.h"
 #include "gameplay/play_ui.h"
 #include "gameplay/port_levels.h"
+#include "gameplay/rescue_panel.h"
+#include "gameplay/ship_controls.h"
 #include "gameplay/vehicle_selector.h"
 
 namespace qs {
@@ -59,6 +68,25 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<LevelData>();
     registry.Register<LevelManager>();
     registry.Register<PlayUI>();
+    // The gameplay HUD's panels, each on its panel's object below PlayUI.
+    registry.Register<ShipControls>();
+    registry.Register<HudGauges>();
+    registry.Register<JobTimer>();
+    registry.Register<JobListPanel>();
+    registry.Register<JobNotice>();
+    registry.Register<ShallowWaterNotice>();
+    registry.Register<SosNotice>();
+    registry.Register<JobRewardPanel>();
+    registry.Register<JobFailedPanel>();
+    registry.Register<TimeUpPanel>();
+    registry.Register<FuelPanel>();
+    registry.Register<RescuePanel>();
+    registry.Register<AutoDockingPanel>();
+    registry.Register<ParkingWonPanel>();
+    registry.Register<ParkingLostPanel>();
+    registry.Register<PauseMenu>();
+    registry.Register<HowToPlayPanel>();
+    registry.Register<NoAdPanel>();
     registry.Register<PortLevels>();
     registry.Register<VehicleSelector>();
     registry.Register<LoadingGame>();

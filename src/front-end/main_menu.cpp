@@ -24,26 +24,18 @@ P* PanelOn(const Handle<GameObject>& panel) {
     return o != nullptr ? o->GetComponent<P>() : nullptr;
 }
 
-// A field of a panel, for MainMenu's field table; a fresh default while the panel is missing, so that
-// reads find nothing and writes are dropped.
-template <class P, class M>
-M* PartOf(P* panel, M P::*field) {
-    if (panel != nullptr) {
-        return &(panel->*field);
-    }
-    thread_local M standIn;
-    standIn = M{};
-    return &standIn;
-}
-
 template <class P, class M>
 M FieldTypeOf(M P::*);
 
-// Lists a panel's field in MainMenu's table under `name`: `Panel` finds the panel, `Field` is its field.
+// Lists a panel's field in MainMenu's table under `name`: `Panel` finds the panel, `Field` is its field
+// (while the panel is missing, reads find nothing and writes are dropped).
 template <auto Panel, auto Field>
 void Forward(ClassBuilder<MainMenu>& c, std::string name) {
     using M = decltype(FieldTypeOf(Field));
-    c.FieldAt<M>(std::move(name), [](MainMenu& m) { return PartOf((m.*Panel)(), Field); });
+    c.template FieldIn<M>(std::move(name), [](MainMenu& m) -> M* {
+        auto* panel = (m.*Panel)();
+        return panel != nullptr ? &(panel->*Field) : nullptr;
+    });
 }
 
 // The back codes as panel switches: show `in` (when given), hide `out`.

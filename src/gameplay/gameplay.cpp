@@ -323,8 +323,8 @@ void Gameplay::ChangeCamera() {
     }
     PlayUI* ui = PlayUI::Instance();
     auto setText = [&](int number) {
-        if (ui != nullptr && ui->CameraNumberText) {
-            ui->CameraNumberText->text = std::to_string(number);
+        if (ui != nullptr) {
+            ui->ShowCameraNumber(number);
         }
     };
     const int last = static_cast<int>(Cameras.size()) - 1;

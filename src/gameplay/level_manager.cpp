@@ -301,10 +301,11 @@ void LevelManager::UnlockNextJob() {
     PreferenceStore& prefs = engine().prefs();
     const std::string& shipName = gm->SelectedShip->Name;
     const bool passengers = ship != nullptr && ship->IsPassengerShip;
-    const std::string next = passengers ? (ui->NextPassengerJob ? ui->NextPassengerJob->Name : "")
-                                        : (ui->NextCargoJob ? ui->NextCargoJob->Name : "");
-    const std::string done = passengers ? (ui->SelectedPassengerJob ? ui->SelectedPassengerJob->Name : "")
-                                        : (ui->SelectedCargoJob ? ui->SelectedCargoJob->Name : "");
+    const HudState& hud = engine().Shared<HudState>();
+    const std::string next = passengers ? (hud.NextPassengerJob ? hud.NextPassengerJob->Name : "")
+                                        : (hud.NextCargoJob ? hud.NextCargoJob->Name : "");
+    const std::string done = passengers ? (hud.SelectedPassengerJob ? hud.SelectedPassengerJob->Name : "")
+                                        : (hud.SelectedCargoJob ? hud.SelectedCargoJob->Name : "");
     if (!next.empty()) {
         prefs.SetInt(shipName + next + GameUtils::TAG_JOB_OPEN, 1);
     }

@@ -1,24 +1,38 @@
 #pragma once
-// PlayUI: the HUD controller of the gameplay scene. It owns the in-game panels and the timed routines
-// behind them. Its operations are split by panel group across files:
-//   play_ui.cpp           fields, waking, a rewarded video's outcome, and the small HUD notices
-//   play_ui_jobs.cpp      job selection, the job timer, job complete and the doubled reward, WaitForAd
-//   play_ui_controls.cpp  waking, the steering control, tutorial, pause, resume, home, HUD buttons
-//   play_ui_fuel.cpp      the fuel bar and its drain, the refill panel, hull damage, engine failure and
-//                         the rescue
-//   play_ui_parking.cpp   the auto-docking offer and the parking levels' result panels
+// PlayUI: the root of the gameplay HUD (/Canvas/PlayUI). The panels below it are components of their own
+// (HudPanel, one on each panel's object: fuel_panel.h, rescue_panel.h, auto_docking_panel.h,
+// job_list_panel.h, job_result_panels.h, parking_result_panels.h, pause_menu.h, hud_notices.h,
+// ship_controls.h); what they share lives in HudState (engine.Shared<HudState>()).
+//
+// PlayUI itself:
+//   - wakes the HUD (time running, the big banner away, the music down, the level not ended), clears the
+//     shared state and joins every panel below it, shown or not (HudPanel::Join), then starts them
+//   - hears the ad manager's rewarded-video outcomes (RewardedVideoRoutes::Hud) and passes them on: no
+//     video to the no-ad panel (NoVideo), a payout to the panel selling the service asked for
+//     (VideoWatched with HudState::VideoPurpose)
+//   - keeps the camera overlays the ship and the level manager switch (the cockpit, the hand hint)
+//   - answers every operation and field of the HUD by the names the game's design gives them, for the
+//     buttons, the game's other controllers and the driver: each operation runs the panel's own, and each
+//     field reads and writes the panel's member or the shared state (the four IsVideoAdCallFor... flags
+//     are views of HudState::VideoPurpose: one reads true when it names the purpose; setting one true
+//     makes it the purpose, setting it false clears it when it is the purpose)
 
-#include <memory>
+#include <functional>
 #include <vector>
 
 #include "ads/rewarded_video_routes.h"
-#include "game-state/catalogue_items.h"
-#include "gameplay/job_data.h"
+#include "gameplay/auto_docking_panel.h"
+#include "gameplay/fuel_panel.h"
+#include "gameplay/hud_panel.h"
+#include "gameplay/hud_state.h"
+#include "gameplay/rescue_panel.h"
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
-#include "platform/ui/widgets.h"
 
 namespace qs {
+
+class JobListPanel;
+class JobNotice;
 
 class PlayUI : public ComponentOf<PlayUI> {
 public:
@@ -26,77 +40,42 @@ public:
     static void Describe(ClassBuilder<PlayUI>& c);
     static PlayUI* Instance();
 
-    // What the services cost, in coins (each can be had for a watched rewarded video instead).
-    static constexpr int kRefillPrice = 200;
-    static constexpr int kRescuePrice = 500;
-    static constexpr int kAutoParkingPrice = 500;
-    // The fuel drain: after kFuelDrainDelay seconds of game time, kFuelPerTick every kFuelTick seconds.
-    static constexpr double kFuelDrainDelay = 2.0;
-    static constexpr double kFuelTick = 0.1;
-    static constexpr float kFuelPerTick = 0.0001f;
-    // A tank at or below kEmptyTank is empty; a scene starts an empty tank at kStartFuelWhenEmpty.
-    static constexpr float kEmptyTank = 0.01f;
-    static constexpr float kStartFuelWhenEmpty = 0.3f;
-    // Hull health: each damaging step takes kDamagePerStep while above kWornOutHull; a scene starts a
-    // hull below kWornOutHull at kStartHealthWhenWornOut.
-    static constexpr float kDamagePerStep = 0.005f;
-    static constexpr float kWornOutHull = 0.01f;
-    static constexpr float kStartHealthWhenWornOut = 0.5f;
+    // What the services cost, in coins (each can be had for a watched rewarded video instead), and the
+    // fuel and hull thresholds: their panels' own.
+    static constexpr int kRefillPrice = FuelPanel::kRefillPrice;
+    static constexpr int kRescuePrice = RescuePanel::kRescuePrice;
+    static constexpr int kAutoParkingPrice = AutoDockingPanel::kAutoParkingPrice;
+    static constexpr double kFuelDrainDelay = FuelPanel::kFuelDrainDelay;
+    static constexpr double kFuelTick = FuelPanel::kFuelTick;
+    static constexpr float kFuelPerTick = FuelPanel::kFuelPerTick;
+    static constexpr float kEmptyTank = FuelPanel::kEmptyTank;
+    static constexpr float kStartFuelWhenEmpty = FuelPanel::kStartFuelWhenEmpty;
+    static constexpr float kDamagePerStep = RescuePanel::kDamagePerStep;
+    static constexpr float kWornOutHull = RescuePanel::kWornOutHull;
+    static constexpr float kStartHealthWhenWornOut = RescuePanel::kStartHealthWhenWornOut;
 
-    // Panels and objects, all set in the scene
-    Handle<GameObject> CargoJobSelectionPanel;
-    Handle<GameObject> PassengersJobSelectionPanel;
-    Handle<GameObject> PlayPanel;  // the in-play HUD
-    Handle<GameObject> PausePanel;
-    Handle<GameObject> JobFailPanel;
-    Handle<GameObject> JobCompletePanel;
-    Handle<GameObject> JobTimeUpPanel;
-    Handle<GameObject> ParkingLevelFailPanel;
-    Handle<GameObject> ParkingLevelCompletePanel;
-    Handle<GameObject> NoAdAvailablePanel;
-    Handle<GameObject> TutorialPanel;
-    Handle<GameObject> AutoParkingPanel;
-    Handle<GameObject> CargoJobsRect;      // content of the cargo list
-    Handle<GameObject> PassengerJobsRect;  // content of the passenger list
-    Handle<GameObject> FuelRefillPanel;
-    Handle<GameObject> ShallowWaterWarningNotification;
-    Handle<GameObject> SosNotification;
-    Handle<GameObject> CargoJobNotification;
-    Handle<GameObject> PassengerJobNotification;
-    Handle<GameObject> SosPanel;
-    Handle<GameObject> MiniMapImage;
-    Handle<GameObject> MiniMapObject;
-    Handle<GameObject> TimeObject;  // the timer display
-    Handle<Image> FuelFillBar;
-    Handle<Image> DamageFillBar;
-    Handle<Text> TimeLeft;
-    Handle<Button> AutoDockWithCoins;
-    Handle<Button> RescueWithCoinsButton;
-    Handle<Button> FuelRefillWithCoinsButton;
-    Handle<GameObject> CloseButtonOnFuelPanel;
-    Handle<GameObject> Steering;      // steering-wheel control
-    Handle<GameObject> Arrows;        // arrow-button control
-    Handle<GameObject> RudderSlider;  // rudder-slider control
-    Handle<GameObject> HandAnimated;  // animated drag hint
+    Handle<GameObject> HandAnimated;  // animated drag hint of the orbit cameras
     Handle<GameObject> CockpitImage;  // cockpit overlay of camera rig 1
-    Handle<GameObject> HeadlightButtonGlow;
-    Handle<Text> CameraNumberText;
-    Handle<Text> CoinsRewardTextOnJobComplete;
-    Handle<Text> CoinsRewardTextOnParkingLevelComplete;
-    Handle<GameObject> NextLevelButton;  // on ParkingLevelCompletePanel; shown only when a next level exists
-    std::vector<Handle<JobData>> CargoJobTextDatas;      // the seven rows of the cargo list
-    std::vector<Handle<JobData>> PassengerJobTextDatas;  // the seven rows of the passenger list
-    // The job being run and the one after it in the port's list (none after the last)
-    std::shared_ptr<CargoJobItem> SelectedCargoJob;
-    std::shared_ptr<PassengerJobItem> SelectedPassengerJob;
-    std::shared_ptr<CargoJobItem> NextCargoJob;
-    std::shared_ptr<PassengerJobItem> NextPassengerJob;
-    bool IsHeadlightsOn = false;
-    // Rewarded-video purposes: a request sets its own flag and clears the other three
-    bool IsVideoAdCallForParking = false;
-    bool IsVideoAdCallForFuel = false;
-    bool IsVideoAdCallForRescue = false;
-    bool IsVideoAdCallForDoubleReward = false;
+
+    // The first panel of type P below the HUD, in scene order, that `accept` takes (the joined panels
+    // once the HUD has woken, found afresh before), or nullptr.
+    template <class P, class Accept>
+    P* Panel(Accept accept) const {
+        P* found = nullptr;
+        ForEachPanel([&](HudPanel& panel) {
+            auto* typed = dynamic_cast<P*>(&panel);
+            if (found == nullptr && typed != nullptr && accept(*typed)) {
+                found = typed;
+            }
+        });
+        return found;
+    }
+    template <class P>
+    P* Panel() const {
+        return Panel<P>([](const P&) { return true; });
+    }
+    JobListPanel* JobList(bool passengers) const;
+    JobNotice* JobNote(bool passengers) const;
 
     // Job selection and the job run
     void ShowCargoJobsPanel();
@@ -112,8 +91,6 @@ public:
     void GoforDoubleReward();
     void OnJobCompleteCloseClick();
     void OnJobPanelFailCloseClick();
-    // Switches `notification` on 4 s after the call and off 3 s later, in real time.
-    void ShowNotification(GameObject* notification);
     // An interstitial turn: asks for an interstitial and waits (real time) until it is over, then 1 s.
     void WaitForAd();
 
@@ -128,6 +105,8 @@ public:
     void OnChangeCameraButtonClick();
     void ShowMiniMap();
     void RateUs();
+    // The camera rig in use, on the camera button (1 to 9).
+    void ShowCameraNumber(int number);
 
     // Small HUD notices
     void ShowShallowWaterWarning();
@@ -135,7 +114,7 @@ public:
     void NoAdAvailable();
     void DeactiveNoAdPanel();
 
-    // Fuel, damage and rescue (play_ui_fuel.cpp)
+    // Fuel, damage and rescue
     void SetFuelAmount();
     void SetHealth();
     // Starts the fuel drain afresh (one drain at a time): 2 s of game time, then a tick every 0.1 s
@@ -156,7 +135,7 @@ public:
     void CloseSosPanel();
     void GoforRescueAfterAd();
 
-    // The auto-docking offer and the parking levels (play_ui_parking.cpp)
+    // The auto-docking offer and the parking levels
     void ShowParkingOptions();
     void HideParkingOptions();
     void OnAutoParkWithCoinsButtonClick();
@@ -171,8 +150,8 @@ public:
     // After a win: the next level of the catalogue, when there is one (it has just been opened).
     void OnParkingNextLevelClick();
 
-    // A rewarded video's outcome, from the ad manager: NoAdAvailable() for none; for a payout the service
-    // FirstRequestedService picks from the four request flags (none set: nothing).
+    // A rewarded video's outcome, from the ad manager: the no-ad panel for none; for a payout the service
+    // the video was asked for (none asked for: nothing).
     void OnRewardedVideo(VideoOutcome outcome);
 
     void Awake() override;
@@ -180,30 +159,17 @@ public:
 
 private:
     void WakeHud();
-    Routine TimeStart();
-    Routine ShowNotificationRoutine(Handle<GameObject> notification);
-    Routine WaitForAdRoutine();
-    Routine ConsumeFuel();
-    void RequestVideoFor(bool& purpose);
-    void Refill();
-    void Rescue();
-    // After a refill or a close: the panel off, the ship released, and (unless the engine has failed)
-    // the engine started and the drain running again.
-    void SailOnFromRefill();
-    template <class List>
-    void FillJobRows(const List& jobs, const std::vector<Handle<JobData>>& rows, bool passengers);
-    int SelectedJobReward() const;
+    void ForEachPanel(const std::function<void(HudPanel&)>& visit) const;
+    // Runs `op` on the panel of type P, when there is one.
+    template <class P, class... A>
+    void Run(void (P::*op)(A...), A... args) {
+        if (P* panel = Panel<P>()) {
+            (panel->*op)(args...);
+        }
+    }
 
-    float FuelAmount = 0.0f;
-    float HealthAmount = 0.0f;
-    int Min = 0;   // minutes of the job timer as last shown
-    int Sec = 0;   // seconds of the job timer as last shown
-    int time = 0;  // seconds left on the job timer
-    int NextLevelIndex = 0;
-    RoutineHandle m_timeStart;
-    RoutineHandle m_fuelDrain;
-    glm::vec3 m_cargoRectRest{0.0f};      // where the scene lays the cargo list's content out
-    glm::vec3 m_passengerRectRest{0.0f};  // likewise the passenger list's
+    std::vector<Handle<HudPanel>> m_panels;  // joined as the HUD woke, in scene order
+    bool m_joined = false;
 };
 
 }  // namespace qs

@@ -12,6 +12,7 @@
 #include "game-state/game_manager.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/play_ui.h"
+#include "gameplay/ship_controls.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ship/ship_physics.h"
 #include "platform/ui/layout.h"
@@ -39,7 +40,7 @@ struct SchemeCase {
     int scheme;  // what the settings store: 0 wheel, 1 arrows, 2 rudder slider
     // The control to work, and how: pressed `press` pixels from its centre and dragged to `to` pixels
     // from its centre (the same point: held).
-    Handle<GameObject> PlayUI::*control;
+    Handle<GameObject> ShipControls::*control;
     const char* part;  // a child of the control to press, or ""
     glm::vec2 press;
     glm::vec2 to;
@@ -68,10 +69,12 @@ TEST_P(HudSteeringTest, TheStoredSchemesControlTurnsTheShipToStarboardUnderThePo
     PlayUI* ui = PlayUI::Instance();
     Gameplay* ship = Gameplay::Instance();
     ASSERT_TRUE(ui != nullptr && ship != nullptr);
+    ShipControls* controls = ui->Panel<ShipControls>();
+    ASSERT_NE(controls, nullptr);
 
     // Only the scheme's own control is on screen.
-    for (auto field : {&PlayUI::Steering, &PlayUI::Arrows, &PlayUI::RudderSlider}) {
-        GameObject* o = (ui->*field).Get();
+    for (auto field : {&ShipControls::Steering, &ShipControls::Arrows, &ShipControls::RudderSlider}) {
+        GameObject* o = (controls->*field).Get();
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->activeInHierarchy(), field == c.control) << o->Path();
     }
@@ -88,7 +91,7 @@ TEST_P(HudSteeringTest, TheStoredSchemesControlTurnsTheShipToStarboardUnderThePo
     const double before = Heading(ship->gameObject());
     EXPECT_LT(std::fabs(std::remainder(before - still, 360.0)), 0.5) << "no helm, no turn";
 
-    GameObject* control = (ui->*c.control).Get();
+    GameObject* control = (controls->*c.control).Get();
     if (*c.part != '\0') {
         control = control->FindChild(c.part);
         ASSERT_NE(control, nullptr) << c.part;
@@ -114,10 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
     Schemes, HudSteeringTest,
     ::testing::Values(
         // The wheel turned a quarter clockwise, from twelve o'clock to three.
-        SchemeCase{"Wheel", 0, &PlayUI::Steering, "", glm::vec2(0.0f, -80.0f), glm::vec2(80.0f, 0.0f)},
-        SchemeCase{"Arrows", 1, &PlayUI::Arrows, "RightArrow", glm::vec2(0.0f), glm::vec2(0.0f)},
+        SchemeCase{"Wheel", 0, &ShipControls::Steering, "", glm::vec2(0.0f, -80.0f), glm::vec2(80.0f, 0.0f)},
+        SchemeCase{"Arrows", 1, &ShipControls::Arrows, "RightArrow", glm::vec2(0.0f), glm::vec2(0.0f)},
         // The rudder slider's knob, in the middle, dragged to the right.
-        SchemeCase{"RudderSlider", 2, &PlayUI::RudderSlider, "", glm::vec2(0.0f), glm::vec2(120.0f, 0.0f)}),
+        SchemeCase{"RudderSlider", 2, &ShipControls::RudderSlider, "", glm::vec2(0.0f),
+                   glm::vec2(120.0f, 0.0f)}),
     [](const ::testing::TestParamInfo<SchemeCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/widgets.h"
+#include "support/hud_fields.h"
 #include "support/test_engine.h"
 
 namespace qs::test {
@@ -71,8 +72,8 @@ double s_trafficClearance = std::numeric_limits<double>::infinity();
 std::string s_trafficClearanceWhere;
 
 // "05:49" on the timer, in seconds.
-int TimerSeconds(const PlayUI& ui) {
-    const Text* text = ui.TimeLeft.Get();
+int TimerSeconds(PlayUI& ui) {
+    const Text* text = HudField<Text>(ui, "TimeLeft");
     if (text == nullptr || text->text.size() < 4) {
         return -1;
     }
@@ -262,11 +263,12 @@ public:
         GameObject* jobs = m_engine->world().FindByPath("/Port" + std::to_string(m_port) + "/Jobs");
         ASSERT_NE(jobs, nullptr);
         PlaceAtPose(ship->gameObject(), *jobs);
-        GameObject* list =
-            passengers ? ui->PassengersJobSelectionPanel.Get() : ui->CargoJobSelectionPanel.Get();
+        GameObject* list = passengers ? HudField(*ui, "PassengersJobSelectionPanel")
+                                      : HudField(*ui, "CargoJobSelectionPanel");
         ASSERT_TRUE(RunUntil(3.0, [&] { return list != nullptr && list->activeInHierarchy(); }))
             << "the job list opens at the job point";
-        const auto& rows = passengers ? ui->PassengerJobTextDatas : ui->CargoJobTextDatas;
+        const auto& rows =
+            passengers ? HudRows(*ui, "PassengerJobTextDatas") : HudRows(*ui, "CargoJobTextDatas");
         ASSERT_GT(rows.size(), static_cast<std::size_t>(j));
         Button* row = rows[static_cast<std::size_t>(j)]->gameObject().GetComponent<Button>();
         ASSERT_TRUE(row != nullptr && row->interactable);
@@ -280,11 +282,14 @@ public:
         ASSERT_NE(pilot, nullptr);
         ASSERT_TRUE(pilot->TurnOn()) << "a guide path to follow";
 
-        GameObject* offer = ui->AutoParkingPanel.Get();
+        GameObject* offer = HudField(*ui, "AutoParkingPanel");
+        GameObject* timeUp = HudField(*ui, "JobTimeUpPanel");
+        GameObject* refillPanel = HudField(*ui, "FuelRefillPanel");
+        GameObject* reward = HudField(*ui, "JobCompletePanel");
         bool answered = false;
         int lastTime = TimerSeconds(*ui);
         const bool docked = RunUntil(2000.0, [&] {
-            if (ui->JobTimeUpPanel && ui->JobTimeUpPanel->activeInHierarchy()) {
+            if (timeUp != nullptr && timeUp->activeInHierarchy()) {
                 return true;
             }
             if (ship->IsParked) {
@@ -292,8 +297,8 @@ public:
             }
             lastTime = std::max(TimerSeconds(*ui), 0);
             // A tank run dry on the way is filled, as a player would, with the coins the jobs have paid.
-            if (ui->FuelRefillPanel && ui->FuelRefillPanel->activeInHierarchy()) {
-                Button* refill = ButtonRunning(ui->FuelRefillPanel.Get(), "FillFuelWithCoins");
+            if (refillPanel != nullptr && refillPanel->activeInHierarchy()) {
+                Button* refill = ButtonRunning(refillPanel, "FillFuelWithCoins");
                 EXPECT_NE(refill, nullptr) << job << ": not enough coins for a refill";
                 std::string e;
                 if (refill != nullptr && refill->Click(&e)) {
@@ -326,9 +331,8 @@ public:
             s_tightest = {margin, job + " with " + GameManager::Instance()->SelectedShip->Name};
         }
         // The docking sequence, the reward, and the panel closed.
-        ASSERT_TRUE(
-            RunUntil(6.0, [&] { return ui->JobCompletePanel && ui->JobCompletePanel->activeInHierarchy(); }));
-        Button* close = ButtonRunning(ui->JobCompletePanel.Get(), "OnJobCompleteCloseClick");
+        ASSERT_TRUE(RunUntil(6.0, [&] { return reward != nullptr && reward->activeInHierarchy(); }));
+        Button* close = ButtonRunning(reward, "OnJobCompleteCloseClick");
         ASSERT_NE(close, nullptr);
         ASSERT_TRUE(close->Click(&error)) << error;
         Run(1.5);
@@ -438,11 +442,12 @@ TEST_P(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
             }
         }
         // Won as the player sees it: the result panel, the reward paid, no hurdle touched.
-        EXPECT_TRUE(ui->ParkingLevelCompletePanel && ui->ParkingLevelCompletePanel->activeInHierarchy())
-            << "level " << id << " is not won (" << AutopilotStateName(pilot->State) << ", "
-            << pilot->DistanceToBerth << " m to go)";
-        EXPECT_FALSE(ui->ParkingLevelFailPanel && ui->ParkingLevelFailPanel->activeInHierarchy())
-            << "level " << id << " is lost";
+        GameObject* won = HudField(*ui, "ParkingLevelCompletePanel");
+        GameObject* lost = HudField(*ui, "ParkingLevelFailPanel");
+        EXPECT_TRUE(won != nullptr && won->activeInHierarchy())
+            << "level " << id << " is not won (" << AutopilotStateName(pilot->State) << ", " << pilot->DistanceToBerth
+            << " m to go)";
+        EXPECT_FALSE(lost != nullptr && lost->activeInHierarchy()) << "level " << id << " is lost";
         EXPECT_EQ(gm->Currency, coins + gm->SelectedLevel->Reward) << "level " << id;
         for (const std::string& other : contacts->touched) {
             GameObject* o = engine->world().FindByPath(TouchedPath(other));

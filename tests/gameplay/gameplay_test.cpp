@@ -51,7 +51,7 @@ TEST_F(GameplayTest, ABerthCompletesOnThe211thConsecutiveStepOnceAndLeavingReset
         Enter({.ship = 0, .port = 0});
         StartJob(0);
         const int coins = gm().Currency;
-        const int reward = ui().SelectedCargoJob->JobReward;
+        const int reward = hud().SelectedCargoJob->JobReward;
         GameObject& berth = Find(RoutePath(1, 0) + "/Berth");
         for (std::size_t v = 0; v < c.visits.size(); ++v) {
             if (v > 0) {
@@ -90,7 +90,7 @@ TEST_F(GameplayTest, ARouteSailedAgainHasItsBerthBackAndCompletesAgain) {
         EXPECT_FALSE(berth.activeSelf());
         Run(3.5);
         ui().OnJobCompleteCloseClick();
-        EXPECT_EQ(gm().Currency, coins + run * ui().SelectedCargoJob->JobReward);
+        EXPECT_EQ(gm().Currency, coins + run * hud().SelectedCargoJob->JobReward);
         EXPECT_FALSE(ship().IsParked);
     }
 }
@@ -264,7 +264,7 @@ TEST_F(GameplayTest, DockingStopsTheTimerFadesFreezesThenParksPaysAndReleases) {
     ASSERT_TRUE(On("/Hud/Timer"));
     const std::string timerText = TextOf("/Hud/Timer/Left");
     const int coins = gm().Currency;
-    const int reward = ui().SelectedCargoJob->JobReward;
+    const int reward = hud().SelectedCargoJob->JobReward;
     const std::string nextLock = ShipName() + CatalogueNames(false, 1)[kRow + 1] + "IsLocked";
     indicator().gameObject().SetActive(true);
     indicator().fillAmount = 1.0f;

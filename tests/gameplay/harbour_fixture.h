@@ -2,11 +2,11 @@
 // A small harbour for the gameplay tests: the persistent managers of the loading scene, then a
 // "Harbour" scene written for the test with the level manager, the HUD (job lists with seven rows each,
 // timer, job result panels, fuel and hull bars, the refill, rescue, auto-docking and parking result
-// panels with their buttons, the pause menu, tutorial and controls, fade), five player ships (ships 2 and
-// 4 take passengers), nine camera rigs (rigs 3 and 6 orbit), three ports with seven job routes each, the
-// fifteen parking levels, one volume of each trigger tag and a solid wall. The same scene is also written as
-// "GamePlay", which the HUD's replay reloads. Times are driven by hand: Run() advances game and real time
-// together in frames of 0.1 s.
+// panels with their buttons, the pause menu, tutorial and controls, fade; each panel with its own
+// component), five player ships (ships 2 and 4 take passengers), nine camera rigs (rigs 3 and 6 orbit), three
+// ports with seven job routes each, the fifteen parking levels, one volume of each trigger tag and a solid
+// wall. The same scene is also written as "GamePlay", which the HUD's replay reloads. Times are driven by
+// hand: Run() advances game and real time together in frames of 0.1 s.
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +31,7 @@
 #include "gameplay/level_manager.h"
 #include "gameplay/play_ui.h"
 #include "gameplay/port_levels.h"
+#include "gameplay/ship_controls.h"
 #include "gameplay/vehicle_selector.h"
 #include "platform/ads/ad_network.h"
 #include "platform/camera/camera.h"
@@ -188,95 +189,99 @@ inline Json FillBar(const std::string& name) {
     return Obj(name, Json::array({Json{{"type", "Image"}, {"filled", true}, {"fillAmount", 1.0}}}));
 }
 
+// A panel's component, with its fields.
+inline Json PanelC(const std::string& type, Json fields = Json::object()) {
+    fields["type"] = type;
+    return fields;
+}
+// An object carrying `components` besides its own.
+inline Json With(Json object, Json components) {
+    for (Json& c : components) {
+        object["components"].push_back(std::move(c));
+    }
+    return object;
+}
+
 inline Json Hud() {
-    Json ui = {{"type", "PlayUI"},
-               {"PlayPanel", "/Hud/Play"},
-               {"PausePanel", "/Hud/Pause"},
-               {"TutorialPanel", "/Hud/Tutorial"},
-               {"ParkingLevelFailPanel", "/Hud/Lost"},
-               {"ParkingLevelCompletePanel", "/Hud/Won"},
-               {"AutoParkingPanel", "/Hud/AutoPark"},
-               {"FuelRefillPanel", "/Hud/Refill"},
-               {"SosNotification", "/Hud/Sos"},
-               {"SosPanel", "/Hud/Rescue"},
-               {"MiniMapImage", "/Hud/Play/MiniMap/Image"},
-               {"MiniMapObject", "/Hud/Play/MiniMap"},
-               {"FuelFillBar", "/Hud/Play/Fuel"},
-               {"DamageFillBar", "/Hud/Play/Hull"},
-               {"AutoDockWithCoins", "/Hud/AutoPark/Coins"},
-               {"RescueWithCoinsButton", "/Hud/Rescue/Coins"},
-               {"FuelRefillWithCoinsButton", "/Hud/Refill/Coins"},
-               {"CloseButtonOnFuelPanel", "/Hud/Refill/Close"},
-               {"Steering", "/Hud/Play/Steering"},
-               {"Arrows", "/Hud/Play/Arrows"},
-               {"RudderSlider", "/Hud/Play/Rudder"},
-               {"HeadlightButtonGlow", "/Hud/Play/Lights/Glow"},
-               {"CoinsRewardTextOnParkingLevelComplete", "/Hud/Won/Reward"},
-               {"NextLevelButton", "/Hud/Won/Next"},
-               {"CargoJobSelectionPanel", "/Hud/CargoPanel"},
-               {"PassengersJobSelectionPanel", "/Hud/PassengerPanel"},
-               {"JobFailPanel", "/Hud/JobFail"},
-               {"JobCompletePanel", "/Hud/JobComplete"},
-               {"JobTimeUpPanel", "/Hud/TimeUp"},
-               {"NoAdAvailablePanel", "/Hud/NoAd"},
-               {"CargoJobsRect", "/Hud/CargoPanel/List"},
-               {"PassengerJobsRect", "/Hud/PassengerPanel/List"},
-               {"ShallowWaterWarningNotification", "/Hud/Shallows"},
-               {"CargoJobNotification", "/Hud/CargoNote"},
-               {"PassengerJobNotification", "/Hud/PassengerNote"},
-               {"TimeObject", "/Hud/Timer"},
-               {"TimeLeft", "/Hud/Timer/Left"},
-               {"HandAnimated", "/Hud/Hand"},
-               {"CockpitImage", "/Hud/Cockpit"},
-               {"CameraNumberText", "/Hud/CameraNumber"},
-               {"CoinsRewardTextOnJobComplete", "/Hud/JobComplete/Reward"},
-               {"CargoJobTextDatas", RowPaths(false)},
-               {"PassengerJobTextDatas", RowPaths(true)}};
+    Json ui = {{"type", "PlayUI"}, {"HandAnimated", "/Hud/Hand"}, {"CockpitImage", "/Hud/Cockpit"}};
+    Json controls = PanelC("ShipControls", {{"Steering", "/Hud/Play/Steering"},
+                                            {"Arrows", "/Hud/Play/Arrows"},
+                                            {"RudderSlider", "/Hud/Play/Rudder"},
+                                            {"HeadlightButtonGlow", "/Hud/Play/Lights/Glow"},
+                                            {"CameraNumberText", "/Hud/CameraNumber"},
+                                            {"MiniMapObject", "/Hud/Play/MiniMap"},
+                                            {"MiniMapImage", "/Hud/Play/MiniMap/Image"}});
+    Json gauges =
+        PanelC("HudGauges", {{"FuelFillBar", "/Hud/Play/Fuel"}, {"DamageFillBar", "/Hud/Play/Hull"}});
+    auto list = [](bool passengers) {
+        return PanelC("JobListPanel",
+                      {{"Passengers", passengers},
+                       {"JobsRect", passengers ? "/Hud/PassengerPanel/List" : "/Hud/CargoPanel/List"},
+                       {"JobTextDatas", RowPaths(passengers)}});
+    };
     return Obj(
         "Hud", Json::array({ui}),
         Json::array(
-            {JobPanel("CargoPanel", false), JobPanel("PassengerPanel", true),
-             Off(Obj("JobFail", Json::array(),
+            {With(JobPanel("CargoPanel", false), Json::array({list(false)})),
+             With(JobPanel("PassengerPanel", true), Json::array({list(true)})),
+             Off(Obj("JobFail", Json::array({PanelC("JobFailedPanel")}),
                      Json::array({HudButton("Close", "OnJobPanelFailCloseClick")}))),
-             Off(Obj("JobComplete", Json::array(), Json::array({Obj("Reward", Json::array({TextC()}))}))),
-             Off(Obj("TimeUp")), Off(Obj("NoAd")), Off(Obj("Shallows")), Off(Obj("CargoNote")),
-             Off(Obj("PassengerNote")),
-             Off(Obj("Timer", Json::array(), Json::array({Obj("Left", Json::array({TextC()}))}))),
+             Off(Obj("JobComplete",
+                     Json::array({PanelC("JobRewardPanel",
+                                         {{"CoinsRewardTextOnJobComplete", "/Hud/JobComplete/Reward"}})}),
+                     Json::array({Obj("Reward", Json::array({TextC()})),
+                                  HudButton("Double", "OnDoubleRewardButtonClick")}))),
+             Off(Obj("TimeUp", Json::array({PanelC("TimeUpPanel")}))),
+             Off(Obj("NoAd", Json::array({PanelC("NoAdPanel")}))),
+             Off(Obj("Shallows", Json::array({PanelC("ShallowWaterNotice")}))),
+             Off(Obj("CargoNote", Json::array({PanelC("JobNotice")}))),
+             Off(Obj("PassengerNote", Json::array({PanelC("JobNotice", {{"Passengers", true}})}))),
+             Off(Obj("Timer", Json::array({PanelC("JobTimer", {{"TimeLeft", "/Hud/Timer/Left"}})}),
+                     Json::array({Obj("Left", Json::array({TextC()}))}))),
              Off(Obj("Hand")), Off(Obj("Cockpit")), Obj("CameraNumber", Json::array({TextC("1")})),
              Obj("Throttle", Json::array({Json{{"type", "Slider"}}})),
              // The in-play HUD. The scene has the wheel and the slider up and the arrows down, so that a
              // scheme that keeps them as they are shows.
-             Obj("Play", Json::array(),
+             Obj("Play", Json::array({controls, gauges}),
                  Json::array({FillBar("Fuel"), FillBar("Hull"), Obj("Steering"), Off(Obj("Arrows")),
                               Obj("Rudder"), HudButton("PauseButton", "OnPauseButtonClick"),
                               HudButton("Lights", "OnHeadlightsOnOff", Json::array({Off(Obj("Glow"))})),
                               HudButton("Horn", "OnShipHornButtonClick"),
                               Off(Obj("MiniMap", Json::array(), Json::array({Off(Obj("Image"))})))})),
-             Off(Obj("Pause", Json::array(),
+             Off(Obj("Pause", Json::array({PanelC("PauseMenu")}),
                      Json::array({HudButton("Resume", "OnResumeButtonClick"),
                                   HudButton("Home", "OnHomeButtonClick")}))),
-             Off(Obj("Tutorial", Json::array(), Json::array({HudButton("Skip", "OnSkipTutorialClick")}))),
-             Off(Obj("Refill", Json::array(),
+             Off(Obj("Tutorial", Json::array({PanelC("HowToPlayPanel")}),
+                     Json::array({HudButton("Skip", "OnSkipTutorialClick")}))),
+             Off(Obj("Refill",
+                     Json::array({PanelC("FuelPanel", {{"FuelRefillWithCoinsButton", "/Hud/Refill/Coins"},
+                                                       {"CloseButtonOnFuelPanel", "/Hud/Refill/Close"}})}),
                      Json::array({HudButton("Coins", "FillFuelWithCoins"),
                                   HudButton("Video", "FillFuelWithVideoAd"),
                                   HudButton("Close", "CloseFuelRefillPanel")}))),
-             Off(HudButton("Sos", "ShowShipRescuePanel")),
+             Off(With(HudButton("Sos", "ShowShipRescuePanel"), Json::array({PanelC("SosNotice")}))),
              Off(Obj(
-                 "Rescue", Json::array(),
+                 "Rescue",
+                 Json::array({PanelC("RescuePanel", {{"RescueWithCoinsButton", "/Hud/Rescue/Coins"}})}),
                  Json::array({HudButton("Coins", "RescueWithCoins"), HudButton("Video", "RescueWithVideoAd"),
                               HudButton("Close", "CloseSosPanel"),
                               HudButton("Wait", "CloseEngineFailedPanel")}))),
-             Off(Obj("AutoPark", Json::array(),
-                     Json::array({HudButton("Coins", "OnAutoParkWithCoinsButtonClick"),
-                                  HudButton("Video", "OnAutoParkWithVideoAdButtonClick"),
-                                  HudButton("Captain", "OnParkWithCaptainButtonClick"),
-                                  HudButton("Close", "OnAutoParkCloseClick")}))),
-             Off(Obj("Won", Json::array(),
+             Off(Obj(
+                 "AutoPark",
+                 Json::array({PanelC("AutoDockingPanel", {{"AutoDockWithCoins", "/Hud/AutoPark/Coins"}})}),
+                 Json::array({HudButton("Coins", "OnAutoParkWithCoinsButtonClick"),
+                              HudButton("Video", "OnAutoParkWithVideoAdButtonClick"),
+                              HudButton("Captain", "OnParkWithCaptainButtonClick"),
+                              HudButton("Close", "OnAutoParkCloseClick")}))),
+             Off(Obj("Won",
+                     Json::array({PanelC("ParkingWonPanel",
+                                         {{"CoinsRewardTextOnParkingLevelComplete", "/Hud/Won/Reward"},
+                                          {"NextLevelButton", "/Hud/Won/Next"}})}),
                      Json::array({Obj("Reward", Json::array({TextC()})),
                                   HudButton("Replay", "OnParkingLevelReplayClick"),
                                   HudButton("Next", "OnParkingNextLevelClick"),
                                   HudButton("Home", "OnHomeButtonClick")}))),
-             Off(Obj("Lost", Json::array(),
+             Off(Obj("Lost", Json::array({PanelC("ParkingLostPanel")}),
                      Json::array({HudButton("Replay", "OnParkingLevelReplayClick"),
                                   HudButton("Home", "OnHomeButtonClick")}))),
              Off(Obj("ParkingImage",
@@ -558,6 +563,20 @@ protected:
     GameManager& gm() { return *GameManager::Instance(); }
     LevelManager& levels() { return *LevelManager::Instance(); }
     PlayUI& ui() { return *PlayUI::Instance(); }
+    HudState& hud() { return engine->Shared<HudState>(); }
+    // A request flag of the HUD (PlayUI.IsVideoAdCallFor...) read and written through its field table, as
+    // the driver's get and set reach it.
+    bool VideoFlag(const std::string& name) {
+        const FieldInfo* f = ui().GetClass().fields.FindField(name);
+        EXPECT_NE(f, nullptr) << name;
+        return f != nullptr && ReadJson(FieldRef{f->type, f->address(&ui())}, nullptr).get<bool>();
+    }
+    void SetVideoFlag(const std::string& name, bool value) {
+        const FieldInfo* f = ui().GetClass().fields.FindField(name);
+        ASSERT_NE(f, nullptr) << name;
+        std::string error;
+        EXPECT_TRUE(WritePlainJson(FieldRef{f->type, f->address(&ui())}, value, &error)) << error;
+    }
     Gameplay& ship() { return *Gameplay::Instance(); }
     Rigidbody& body() { return *ship().gameObject().GetComponent<Rigidbody>(); }
     PreferenceStore& prefs() { return engine->prefs(); }

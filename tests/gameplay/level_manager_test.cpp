@@ -247,7 +247,7 @@ TEST_F(LevelManagerTest, CargoJobFadesAtOnceThenPlacesTheShipStartsTheTimerAndRe
     GameObject& route = Find(RoutePath(2, kRow));
     ASSERT_FALSE(route.activeSelf());
     ui().SelectCargoJob(kRow);
-    const int jobTime = ui().SelectedCargoJob->JobTime;
+    const int jobTime = hud().SelectedCargoJob->JobTime;
 
     // At once: the route is current, every job point is off, the screen starts going black.
     EXPECT_EQ(levels().SelectedLevel, 2);

@@ -155,7 +155,7 @@ TEST_F(ControlsTest, TheHeadlightsButtonTogglesTheLightsAndItsGlowTogether) {
     Enter({.ship = 0});
     for (const bool on : {true, false, true, false}) {
         Tap("/Hud/Play/Lights");
-        EXPECT_EQ(ui().IsHeadlightsOn, on);
+        EXPECT_EQ(Get<ShipControls>("/Hud/Play").IsHeadlightsOn, on);
         EXPECT_EQ(On("/Hud/Play/Lights/Glow"), on);
     }
 }

@@ -236,11 +236,11 @@ TEST_F(FuelTest, AWatchedVideoRefillsForNothingAndNoVideoLeavesThePanelOpen) {
         Run(2.5);
         ASSERT_TRUE(On("/Hud/Refill"));
         const int coins = gm().Currency;
-        ui().IsVideoAdCallForDoubleReward = true;
+        SetVideoFlag("IsVideoAdCallForDoubleReward", true);
         Tap("/Hud/Refill/Video");
-        EXPECT_TRUE(ui().IsVideoAdCallForFuel);
-        EXPECT_FALSE(ui().IsVideoAdCallForDoubleReward || ui().IsVideoAdCallForParking ||
-                     ui().IsVideoAdCallForRescue);
+        EXPECT_TRUE(VideoFlag("IsVideoAdCallForFuel"));
+        EXPECT_FALSE(VideoFlag("IsVideoAdCallForDoubleReward") || VideoFlag("IsVideoAdCallForParking") ||
+                     VideoFlag("IsVideoAdCallForRescue"));
         Run(2.5);
         EXPECT_EQ(On("/Hud/NoAd"), !fill) << "the no-video notice";
         Run(5.0);  // a video watched to its end, and half a second more
@@ -336,9 +336,9 @@ TEST_F(FuelTest, AWatchedVideoRescuesForNothingAndTheOfferCanBeClosedAndOpenedAg
     const int coins = gm().Currency;
     Tap("/Hud/Sos");
     Tap("/Hud/Rescue/Video");
-    EXPECT_TRUE(ui().IsVideoAdCallForRescue);
-    EXPECT_FALSE(ui().IsVideoAdCallForFuel || ui().IsVideoAdCallForParking ||
-                 ui().IsVideoAdCallForDoubleReward);
+    EXPECT_TRUE(VideoFlag("IsVideoAdCallForRescue"));
+    EXPECT_FALSE(VideoFlag("IsVideoAdCallForFuel") || VideoFlag("IsVideoAdCallForParking") ||
+                 VideoFlag("IsVideoAdCallForDoubleReward"));
     Run(1.0 + AdNetwork::kVideoSeconds + 0.5);
     EXPECT_FALSE(ship().IsEngineFailed);
     EXPECT_FLOAT_EQ(Hull(), 1.0f);

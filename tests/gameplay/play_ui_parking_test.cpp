@@ -92,9 +92,9 @@ TEST_F(ParkingTest, DockingForAVideoIsFreeAndWithNoVideoTheOfferStaysOpen) {
         ReachTheApproach();
         EXPECT_FALSE(CanTap("/Hud/AutoPark/Coins"));
         Tap("/Hud/AutoPark/Video");
-        EXPECT_TRUE(ui().IsVideoAdCallForParking);
-        EXPECT_FALSE(ui().IsVideoAdCallForFuel || ui().IsVideoAdCallForRescue ||
-                     ui().IsVideoAdCallForDoubleReward);
+        EXPECT_TRUE(VideoFlag("IsVideoAdCallForParking"));
+        EXPECT_FALSE(VideoFlag("IsVideoAdCallForFuel") || VideoFlag("IsVideoAdCallForRescue") ||
+                     VideoFlag("IsVideoAdCallForDoubleReward"));
         Run(2.5);
         EXPECT_EQ(On("/Hud/NoAd"), !fill);
         Run(4.0);  // watched to its end, then the docking sequence
@@ -130,7 +130,7 @@ TEST_F(ParkingTest, DockingByHandReleasesTheShipAndTheBerthThenCompletesTheJob) 
 TEST_F(ParkingTest, AJobThatTimesOutClosesTheOfferAndALateVideoDocksNothing) {
     Enter({.ship = 0, .port = 0});
     ReachTheApproach();
-    ui().SelectedCargoJob->JobTime = 2;  // times out 3 s from now
+    hud().SelectedCargoJob->JobTime = 2;  // times out 3 s from now
     ui().ShowJobTime();
     Tap("/Hud/AutoPark/Video");
     Run(3.5);

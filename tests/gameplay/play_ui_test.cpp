@@ -25,8 +25,8 @@ protected:
         passenger->JobTime = ship().IsPassengerShip ? jobTime : jobTime + 100;
         cargo->JobReward = cargoReward;
         passenger->JobReward = passengerReward;
-        ui().SelectedCargoJob = cargo;
-        ui().SelectedPassengerJob = passenger;
+        hud().SelectedCargoJob = cargo;
+        hud().SelectedPassengerJob = passenger;
         levels().IsInJob = true;
         ui().ShowJobTime();
     }
@@ -95,20 +95,20 @@ TEST_F(PlayUITest, ALockedRowDoesNothingAndACompletedRowCanBeChosenAgain) {
         EXPECT_FALSE(Get<Button>(RowPath(passengers, 3)).Click(&why));
         EXPECT_NE(why.find("not interactable"), std::string::npos) << why;
         EXPECT_TRUE(On(panel));
-        EXPECT_FALSE(ui().SelectedCargoJob || ui().SelectedPassengerJob);
+        EXPECT_FALSE(hud().SelectedCargoJob || hud().SelectedPassengerJob);
         EXPECT_FALSE(On(RoutePath(1, 3)));
 
         ASSERT_TRUE(Get<Button>(RowPath(passengers, 0)).Click(&why)) << why;
         EXPECT_FALSE(On(panel));
         EXPECT_TRUE(On(RoutePath(1, 0)));
         if (passengers) {
-            ASSERT_TRUE(ui().SelectedPassengerJob);
-            EXPECT_EQ(ui().SelectedPassengerJob->Name, names[0]);
-            EXPECT_TRUE(ui().SelectedPassengerJob->IsCompleted);
+            ASSERT_TRUE(hud().SelectedPassengerJob);
+            EXPECT_EQ(hud().SelectedPassengerJob->Name, names[0]);
+            EXPECT_TRUE(hud().SelectedPassengerJob->IsCompleted);
         } else {
-            ASSERT_TRUE(ui().SelectedCargoJob);
-            EXPECT_EQ(ui().SelectedCargoJob->Name, names[0]);
-            EXPECT_TRUE(ui().SelectedCargoJob->IsCompleted);
+            ASSERT_TRUE(hud().SelectedCargoJob);
+            EXPECT_EQ(hud().SelectedCargoJob->Name, names[0]);
+            EXPECT_TRUE(hud().SelectedCargoJob->IsCompleted);
         }
     }
 }
@@ -128,20 +128,20 @@ TEST_F(PlayUITest, ChoosingARowSetsTheSelectedAndNextJobsAndClosesThePanel) {
         if (passengers) {
             const PassengerJobList jobs = *levels().PassengerJobs();
             ui().SelectPassengerJob(c.row);
-            EXPECT_EQ(ui().SelectedPassengerJob, jobs[row]);
-            EXPECT_EQ(ui().NextPassengerJob, row + 1 < jobs.size() ? jobs[row + 1] : nullptr);
-            EXPECT_FALSE(ui().SelectedCargoJob);
+            EXPECT_EQ(hud().SelectedPassengerJob, jobs[row]);
+            EXPECT_EQ(hud().NextPassengerJob, row + 1 < jobs.size() ? jobs[row + 1] : nullptr);
+            EXPECT_FALSE(hud().SelectedCargoJob);
             EXPECT_FALSE(On("/Hud/PassengerPanel"));
         } else {
             const CargoJobList jobs = *levels().CargoJobs();
             ui().SelectCargoJob(c.row);
-            EXPECT_EQ(ui().SelectedCargoJob, jobs[row]);
-            EXPECT_EQ(ui().NextCargoJob, row + 1 < jobs.size() ? jobs[row + 1] : nullptr);
-            EXPECT_FALSE(ui().SelectedPassengerJob);
+            EXPECT_EQ(hud().SelectedCargoJob, jobs[row]);
+            EXPECT_EQ(hud().NextCargoJob, row + 1 < jobs.size() ? jobs[row + 1] : nullptr);
+            EXPECT_FALSE(hud().SelectedPassengerJob);
             EXPECT_FALSE(On("/Hud/CargoPanel"));
         }
         if (c.row == 6) {
-            EXPECT_FALSE(ui().NextCargoJob || ui().NextPassengerJob) << "the last job has none after it";
+            EXPECT_FALSE(hud().NextCargoJob || hud().NextPassengerJob) << "the last job has none after it";
         }
         EXPECT_TRUE(On(RoutePath(1, c.row))) << "the level manager sets the job up";
     }
@@ -256,7 +256,7 @@ TEST_F(PlayUITest, WhenTheTimeRunsOutTheJobFailsWithTheTimeUpPanel) {
         Enter({.ship = 0});
         EnterJobPoint(1);
         ui().SelectCargoJob(0);
-        ui().SelectedCargoJob->JobTime = c.jobTime;
+        hud().SelectedCargoJob->JobTime = c.jobTime;
         Run(3.0);  // the ship placed, the timer asked for
         ASSERT_TRUE(levels().IsInJob);
         Run(0.6);
@@ -370,15 +370,15 @@ TEST_F(PlayUITest, TheDoubleRewardButtonOnlySetsItsPurposeAndAsksForAVideo) {
     Run(4.0);  // the interstitial turn is over
     ASSERT_FALSE(engine->adNetwork().OnScreen().has_value());
     const int coins = gm().Currency;
-    ui().IsVideoAdCallForParking = true;
-    ui().IsVideoAdCallForFuel = true;
-    ui().IsVideoAdCallForRescue = true;
+    SetVideoFlag("IsVideoAdCallForParking", true);
+    SetVideoFlag("IsVideoAdCallForFuel", true);
+    SetVideoFlag("IsVideoAdCallForRescue", true);
 
     ui().OnDoubleRewardButtonClick();
-    EXPECT_TRUE(ui().IsVideoAdCallForDoubleReward);
-    EXPECT_FALSE(ui().IsVideoAdCallForParking);
-    EXPECT_FALSE(ui().IsVideoAdCallForFuel);
-    EXPECT_FALSE(ui().IsVideoAdCallForRescue);
+    EXPECT_TRUE(VideoFlag("IsVideoAdCallForDoubleReward"));
+    EXPECT_FALSE(VideoFlag("IsVideoAdCallForParking"));
+    EXPECT_FALSE(VideoFlag("IsVideoAdCallForFuel"));
+    EXPECT_FALSE(VideoFlag("IsVideoAdCallForRescue"));
     EXPECT_EQ(gm().Currency, coins);
     EXPECT_EQ(TextOf("/Hud/JobComplete/Reward"), "1200");
     Run(1.0);

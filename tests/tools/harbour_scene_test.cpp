@@ -20,6 +20,7 @@
 #include "game-state/game_manager.h"
 #include "game-state/scene_tags.h"
 #include "gameplay/gameplay.h"
+#include "gameplay/hud_panel.h"
 #include "gameplay/job_data.h"
 #include "gameplay/level_data.h"
 #include "gameplay/level_manager.h"
@@ -37,6 +38,7 @@
 #include "platform/ship/engine_sound.h"
 #include "platform/ship/ship_physics.h"
 #include "platform/ui/widgets.h"
+#include "support/hud_fields.h"
 #include "support/test_engine.h"
 
 namespace qs::test {
@@ -397,7 +399,7 @@ TEST_F(HarbourSceneTest, LoadsCleanlyAndPutsTheChosenShipAtTheChosenPort) {
     ASSERT_NE(Camera::Main(), nullptr);
     EXPECT_EQ(&Camera::Main()->gameObject(), Gameplay::Instance()->Cameras.at(0).Get());
     ASSERT_NE(PlayUI::Instance(), nullptr);
-    EXPECT_TRUE(IsVisible(*PlayUI::Instance()->PlayPanel));
+    EXPECT_TRUE(IsVisible(*HudField(*PlayUI::Instance(), "PlayPanel")));
     EXPECT_FALSE(scene.levels->FadeInOutCanvas->activeInHierarchy());
 }
 
@@ -410,7 +412,8 @@ TEST_F(HarbourSceneTest, EveryReferenceFieldOfTheSceneControllersIsWired) {
     int checked = 0;
     for (Component* c : AllOf<Component>(*scene.world)) {
         const ComponentClass& cls = c->GetClass();
-        if (controllers.count(cls.name) == 0) {
+        // The HUD's panels, whatever their class.
+        if (controllers.count(cls.name) == 0 && dynamic_cast<HudPanel*>(c) == nullptr) {
             continue;
         }
         for (const FieldInfo& f : cls.fields.fields) {
@@ -435,6 +438,20 @@ TEST_F(HarbourSceneTest, EveryReferenceFieldOfTheSceneControllersIsWired) {
         }
     }
     EXPECT_GT(checked, 0);
+}
+
+// Every panel of the HUD sits below its root, which joins it as it wakes, shown or not.
+TEST_F(HarbourSceneTest, EveryHudPanelIsBelowTheHudRootAndJoinedByIt) {
+    PlayUI* ui = PlayUI::Instance();
+    ASSERT_NE(ui, nullptr);
+    int panels = 0;
+    for (HudPanel* panel : AllOf<HudPanel>(*scene.world)) {
+        const std::string where = panel->gameObject().Path() + " " + panel->GetClass().name;
+        EXPECT_TRUE(IsUnder(panel->gameObject(), ui->gameObject())) << where;
+        EXPECT_EQ(ui->Panel<HudPanel>([&](const HudPanel& p) { return &p == panel; }), panel) << where;
+        ++panels;
+    }
+    EXPECT_GT(panels, 0);
 }
 
 // ---------------------------------------------------------------- ports and routes
@@ -908,10 +925,10 @@ TEST_F(HarbourSceneTest, JobListsAndPanelButtonsAreWiredToThePlayUi) {
         GameObject* panel;
         const char* op;
     };
-    for (const List& list : {List{ui.CargoJobTextDatas, ui.CargoJobsRect.Get(),
-                                  ui.CargoJobSelectionPanel.Get(), "SelectCargoJob"},
-                             List{ui.PassengerJobTextDatas, ui.PassengerJobsRect.Get(),
-                                  ui.PassengersJobSelectionPanel.Get(), "SelectPassengerJob"}}) {
+    for (const List& list : {List{HudRows(ui, "CargoJobTextDatas"), HudField(ui, "CargoJobsRect"),
+                                  HudField(ui, "CargoJobSelectionPanel"), "SelectCargoJob"},
+                             List{HudRows(ui, "PassengerJobTextDatas"), HudField(ui, "PassengerJobsRect"),
+                                  HudField(ui, "PassengersJobSelectionPanel"), "SelectPassengerJob"}}) {
         ASSERT_EQ(list.rows.size(), 7u);
         EXPECT_FALSE(list.panel->activeSelf()) << list.panel->Path();
         EXPECT_TRUE(IsUnder(*list.content, *list.panel));
@@ -936,12 +953,12 @@ TEST_F(HarbourSceneTest, JobListsAndPanelButtonsAreWiredToThePlayUi) {
     }
     // Each panel's close control, on that panel.
     const std::vector<std::pair<GameObject*, std::string>> closers = {
-        {ui.CargoJobSelectionPanel.Get(), "OnJobSelectionCloseClick"},
-        {ui.PassengersJobSelectionPanel.Get(), "OnJobSelectionCloseClick"},
-        {ui.JobCompletePanel.Get(), "OnJobCompleteCloseClick"},
-        {ui.JobCompletePanel.Get(), "OnDoubleRewardButtonClick"},
-        {ui.JobFailPanel.Get(), "OnJobPanelFailCloseClick"},
-        {ui.JobTimeUpPanel.Get(), "CloseTimeUpPanel"},
+        {HudField(ui, "CargoJobSelectionPanel"), "OnJobSelectionCloseClick"},
+        {HudField(ui, "PassengersJobSelectionPanel"), "OnJobSelectionCloseClick"},
+        {HudField(ui, "JobCompletePanel"), "OnJobCompleteCloseClick"},
+        {HudField(ui, "JobCompletePanel"), "OnDoubleRewardButtonClick"},
+        {HudField(ui, "JobFailPanel"), "OnJobPanelFailCloseClick"},
+        {HudField(ui, "JobTimeUpPanel"), "CloseTimeUpPanel"},
     };
     std::vector<Button*> buttons = AllOf<Button>(*scene.world);
     for (const auto& [panel, op] : closers) {
@@ -996,33 +1013,34 @@ TEST_F(HarbourSceneTest, JobListsAndPanelButtonsAreWiredToThePlayUi) {
             EXPECT_EQ(a.target.Get(), &hud) << b->gameObject().Path();
             EXPECT_NE(ClassOf<PlayUI>().FindOp(a.op), nullptr) << b->gameObject().Path() << " runs " << a.op;
         }
-        if (!IsUnder(b->gameObject(), *ui.Arrows)) {
+        if (!IsUnder(b->gameObject(), *HudField(ui, "Arrows"))) {
             EXPECT_FALSE(b->onClick.empty()) << b->gameObject().Path() << " does nothing";
         }
     }
     // The refill, rescue and auto-docking coins buttons are the PlayUI's; the next-level button too.
-    EXPECT_EQ(&ui.FuelRefillWithCoinsButton->gameObject(),
+    EXPECT_EQ(&HudField<Button>(ui, "FuelRefillWithCoinsButton")->gameObject(),
               scene.world->FindByPath("/Canvas/PlayUI/FuelRefillPanel/FuelRefillWithCoinsButton"));
-    EXPECT_EQ(&ui.RescueWithCoinsButton->gameObject(),
+    EXPECT_EQ(&HudField<Button>(ui, "RescueWithCoinsButton")->gameObject(),
               scene.world->FindByPath("/Canvas/PlayUI/SosPanel/RescueWithCoinsButton"));
-    EXPECT_EQ(&ui.AutoDockWithCoins->gameObject(),
+    EXPECT_EQ(&HudField<Button>(ui, "AutoDockWithCoins")->gameObject(),
               scene.world->FindByPath("/Canvas/PlayUI/AutoParkingPanel/AutoDockWithCoins"));
-    EXPECT_EQ(ui.NextLevelButton.Get(),
+    EXPECT_EQ(HudField(ui, "NextLevelButton"),
               scene.world->FindByPath("/Canvas/PlayUI/ParkingLevelCompletePanel/NextButton"));
     // A first play, on a fresh store: the tutorial is open over the HUD.
-    EXPECT_TRUE(ui.TutorialPanel->activeSelf());
+    EXPECT_TRUE(HudField(ui, "TutorialPanel")->activeSelf());
     // Panels start closed, the in-play HUD open; the indicators start empty.
     for (const GameObject* panel :
-         {ui.PausePanel.Get(), ui.JobFailPanel.Get(), ui.JobCompletePanel.Get(), ui.JobTimeUpPanel.Get(),
-          ui.ParkingLevelFailPanel.Get(), ui.ParkingLevelCompletePanel.Get(), ui.NoAdAvailablePanel.Get(),
-          ui.AutoParkingPanel.Get(), ui.FuelRefillPanel.Get(), ui.SosPanel.Get(), ui.SosNotification.Get(),
-          ui.ShallowWaterWarningNotification.Get(), ui.CargoJobNotification.Get(),
-          ui.PassengerJobNotification.Get(), ui.TimeObject.Get(), ui.CockpitImage.Get(),
-          ui.HandAnimated.Get()}) {
+         {HudField(ui, "PausePanel"), HudField(ui, "JobFailPanel"), HudField(ui, "JobCompletePanel"),
+          HudField(ui, "JobTimeUpPanel"), HudField(ui, "ParkingLevelFailPanel"),
+          HudField(ui, "ParkingLevelCompletePanel"), HudField(ui, "NoAdAvailablePanel"),
+          HudField(ui, "AutoParkingPanel"), HudField(ui, "FuelRefillPanel"), HudField(ui, "SosPanel"),
+          HudField(ui, "SosNotification"), HudField(ui, "ShallowWaterWarningNotification"),
+          HudField(ui, "CargoJobNotification"), HudField(ui, "PassengerJobNotification"),
+          HudField(ui, "TimeObject"), ui.CockpitImage.Get(), ui.HandAnimated.Get()}) {
         EXPECT_FALSE(panel->activeSelf()) << panel->Path();
     }
-    EXPECT_TRUE(ui.PlayPanel->activeSelf());
-    EXPECT_EQ(ui.CameraNumberText->text, "1");
+    EXPECT_TRUE(HudField(ui, "PlayPanel")->activeSelf());
+    EXPECT_EQ(HudField<Text>(ui, "CameraNumberText")->text, "1");
     const Gameplay& ship = *scene.ships[0]->GetComponent<Gameplay>();
     EXPECT_TRUE(ship.ParkingImage->filled);
     EXPECT_FLOAT_EQ(ship.ParkingImage->fillAmount, 0.0f);
@@ -1217,7 +1235,7 @@ TEST_P(ShipAfloatTest, SettlesAtTheWaterlineAtItsStart) {
     EXPECT_NEAR(o.Position().y, 0.0f, 0.3f);
     EXPECT_LT(Flat(o.Position(), start.Position()), 3.0f);
     EXPECT_GT(glm::dot(o.Rotation() * glm::vec3(0, 1, 0), glm::vec3(0, 1, 0)), 0.99f) << "listing";
-    EXPECT_FALSE(PlayUI::Instance()->ShallowWaterWarningNotification->activeSelf());
+    EXPECT_FALSE(HudField(*PlayUI::Instance(), "ShallowWaterWarningNotification")->activeSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShip, ShipAfloatTest, ::testing::Range(0, 5));
@@ -1243,18 +1261,21 @@ TEST_P(SailOutTest, FullAheadFromTheStartReachesThePortsJobPoint) {
     ASSERT_TRUE(h.loaded) << h.error;
     h.engine->input().SetProvider("test", ShipControl{1.0f, 0.0f});
     PlayUI& ui = *PlayUI::Instance();
-    GameObject& panel = c.passengers ? *ui.PassengersJobSelectionPanel : *ui.CargoJobSelectionPanel;
+    GameObject& panel =
+        c.passengers ? *HudField(ui, "PassengersJobSelectionPanel") : *HudField(ui, "CargoJobSelectionPanel");
     double waited = 0.0;
     while (!panel.activeSelf() && waited < 60.0) {
         StepSeconds(*h.engine, 0.5);
         waited += 0.5;
     }
     ASSERT_TRUE(panel.activeSelf()) << "no job list after a minute under way";
-    EXPECT_FALSE((c.passengers ? *ui.CargoJobSelectionPanel : *ui.PassengersJobSelectionPanel).activeSelf());
+    EXPECT_FALSE((c.passengers ? *HudField(ui, "CargoJobSelectionPanel")
+                               : *HudField(ui, "PassengersJobSelectionPanel"))
+                     .activeSelf());
     EXPECT_EQ(LevelManager::Instance()->PortName, "Port" + std::to_string(c.port + 1));
     const auto* body = Gameplay::Instance()->gameObject().GetComponent<Rigidbody>();
     EXPECT_LT(glm::length(body->Velocity()), 0.01f) << "held at the job point";
-    EXPECT_FALSE(ui.ShallowWaterWarningNotification->activeSelf());
+    EXPECT_FALSE(HudField(ui, "ShallowWaterWarningNotification")->activeSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(CargoAndPassengerShips, SailOutTest,
@@ -1270,9 +1291,10 @@ TEST(HarbourJobTest, LyingInTheDestinationBerthCompletesTheChosenJob) {
     PlayUI& ui = *PlayUI::Instance();
     h.engine->Frame(kFrame);
     levels.ShowCargoJobs("Port1");
-    ASSERT_TRUE(ui.CargoJobSelectionPanel->activeSelf());
+    ASSERT_TRUE(HudField(ui, "CargoJobSelectionPanel")->activeSelf());
     std::string why;
-    ASSERT_TRUE(ui.CargoJobTextDatas.at(0)->gameObject().GetComponent<Button>()->Click(&why)) << why;
+    ASSERT_TRUE(HudRows(ui, "CargoJobTextDatas").at(0)->gameObject().GetComponent<Button>()->Click(&why))
+        << why;
 
     const LevelData& route = *levels.Levels[0]->Levels[0]->GetComponent<LevelData>();
     EXPECT_EQ(LevelData::Instance(), &route);
@@ -1285,12 +1307,45 @@ TEST(HarbourJobTest, LyingInTheDestinationBerthCompletesTheChosenJob) {
     auto* body = ship.GetComponent<Rigidbody>();
     body->Teleport(route.JobEndPosition->Position(), route.JobEndPosition->Rotation());
     StepSeconds(*h.engine, 8.0);
-    EXPECT_TRUE(ui.JobCompletePanel->activeSelf());
+    EXPECT_TRUE(HudField(ui, "JobCompletePanel")->activeSelf());
     EXPECT_FALSE(levels.IsInJob);
     EXPECT_FALSE(route.gameObject().activeSelf());
     const int reward = DataProvider::GetCargoJobsDataList(1).at(0)->JobReward;
     EXPECT_EQ(GameManager::Instance()->Currency, coins + reward);
     EXPECT_LT(Flat(ship.Position(), route.JobEndPosition->Position()), 3.0f);
+}
+
+// The job's clock sits on the in-play HUD, which a pause hides: it stops with game time and counts on
+// after the resume.
+TEST(HarbourJobTest, TheJobsClockCountsOnThroughAPauseThatHidesIt) {
+    Harbour h = OpenHarbour(0, 0);
+    ASSERT_TRUE(h.loaded) << h.error;
+    LevelManager& levels = *LevelManager::Instance();
+    PlayUI& ui = *PlayUI::Instance();
+    h.engine->Frame(kFrame);
+    levels.ShowCargoJobs("Port1");
+    std::string why;
+    ASSERT_TRUE(HudRows(ui, "CargoJobTextDatas").at(0)->gameObject().GetComponent<Button>()->Click(&why))
+        << why;
+    StepSeconds(*h.engine, 6.0);
+    ASSERT_TRUE(levels.IsInJob);
+    GameObject* clock = HudField(ui, "TimeObject");
+    const Text* left = HudField<Text>(ui, "TimeLeft");
+    ASSERT_TRUE(clock != nullptr && left != nullptr && clock->activeInHierarchy());
+    auto seconds = [&] {
+        const std::size_t colon = left->text.find(':');
+        return std::stoi(left->text.substr(0, colon)) * 60 + std::stoi(left->text.substr(colon + 1));
+    };
+    const int before = seconds();
+
+    ui.OnPauseButtonClick();
+    StepSeconds(*h.engine, 3.0);
+    EXPECT_FALSE(clock->activeInHierarchy()) << "hidden with the in-play HUD";
+    EXPECT_EQ(seconds(), before) << "game time stands still";
+    ui.OnResumeButtonClick();
+    StepSeconds(*h.engine, 5.0);
+    EXPECT_TRUE(clock->activeInHierarchy());
+    EXPECT_NEAR(seconds(), before - 5, 1) << "the clock counts on";
 }
 
 }  // namespace

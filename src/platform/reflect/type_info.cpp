@@ -32,6 +32,9 @@ void WriteIntField(void* address, int value) {
 
 Json ReadJson(const FieldRef& ref, const ObjectDescriber& describeRef) {
     const TypeInfo& t = *ref.type;
+    if (t.readView) {
+        return t.readView(ref.address);
+    }
     switch (t.kind) {
         case Kind::Int:
             return ReadIntField(ref.address);
@@ -114,6 +117,9 @@ bool WritePlainJson(const FieldRef& ref, const Json& value, std::string* error) 
         }
         return false;
     };
+    if (t.writeView) {
+        return t.writeView(ref.address, value, error);
+    }
     switch (t.kind) {
         case Kind::Int: {
             if (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) {

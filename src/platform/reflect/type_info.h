@@ -2,7 +2,7 @@
 // Field tables: how a component or record names its fields once, so that the scene loader can wire
 // them from scene files and the automation driver can read and set them by name.
 //
-// Sections: 1. Kinds and TypeInfo   2. TypeOf<T>   3. RecordBuilder   4. Json conversion
+// Sections: 1. Kinds and TypeInfo   2. RecordBuilder   3. TypeOf<T>   4. Json conversion
 //
 // A record type T opts in with
 //     static constexpr const char* kTypeName = "VehicleItem";
@@ -21,8 +21,11 @@
 // An enumeration without names whose underlying type is int is an int field: scene files and the driver
 // read and write its number.
 //
-// A field kept somewhere else than in the owner itself (a controller's field that one of its parts holds)
-// is declared with FieldAt and a function that finds it from the owner.
+// A field may also stand for a value kept elsewhere, under the name it has always had:
+//     r.FieldIn<float>("Level", [](T& t) { return &t.Store().level; });   // another object's member
+//     r.View<bool>("IsOpen", [](const T& t) { return t.Mode() == 2; },    // worked out
+//                  [](T& t, bool open) { t.SetMode(open ? 2 : 0); });
+// Readers and writers (the scene loader, the driver) treat them as any field of their type.
 
 #include <cstddef>
 #include <functional>
@@ -69,7 +72,8 @@ struct TypeInfo;
 struct FieldInfo {
     std::string name;
     const TypeInfo* type = nullptr;
-    std::function<void*(void*)> address;  // owner address -> field address
+    std::function<void*(void*)> address;      // owner address -> field address
+    std::shared_ptr<const TypeInfo> ownType;  // a view's own type (type points to it)
 };
 
 struct TypeInfo {
@@ -95,6 +99,11 @@ struct TypeInfo {
     std::span<const char* const> enumNames;
     std::function<int(const void*)> enumGet;
     std::function<void(void*, int)> enumSet;
+    // A view (RecordBuilder::View): the address is its owner's, and a plain value is read and written
+    // through these (a reference through getRef and setRef). A read-only view takes no write.
+    std::function<Json(const void*)> readView;
+    std::function<bool(void*, const Json&, std::string*)> writeView;
+    bool readOnly = false;
 
     const FieldInfo* FindField(std::string_view fieldName) const {
         for (const auto& f : fields) {
@@ -119,32 +128,17 @@ struct FieldRef {
 template <class T>
 const TypeInfo& TypeOf();
 
-template <class T>
-class RecordBuilder {
-public:
-    explicit RecordBuilder(TypeInfo& type) : m_type(type) {}
-    template <class M>
-    RecordBuilder& Field(std::string fieldName, M T::*member) {
-        m_type.fields.push_back(FieldInfo{std::move(fieldName), &TypeOf<M>(), [member](void* owner) -> void* {
-                                              return &(static_cast<T*>(owner)->*member);
-                                          }});
-        return *this;
-    }
-    // A field of type M that `locate` finds from the owner: it must always give a valid M (a stand-in
-    // when the part that holds the field is missing).
-    template <class M>
-    RecordBuilder& FieldAt(std::string fieldName, M* (*locate)(T& owner)) {
-        m_type.fields.push_back(FieldInfo{std::move(fieldName), &TypeOf<M>(), [locate](void* owner) -> void* {
-                                              return locate(*static_cast<T*>(owner));
-                                          }});
-        return *this;
-    }
+// Describes an object for answers about references (the driver's object view); supplied by the scene layer.
+using ObjectDescriber = std::function<Json(Object*)>;
 
-protected:
-    TypeInfo& m_type;
-};
+// The value at `ref` as Json: plain values as themselves, records as objects of their fields, lists as
+// arrays, references through `describeRef` (null when empty).
+Json ReadJson(const FieldRef& ref, const ObjectDescriber& describeRef);
 
-// ---------------------------------------------------------------- 2. TypeOf<T>
+// Writes a plain value (int, float, bool, string, vec3 as [x,y,z]). Returns false with *error on a type
+// mismatch, or for a read-only view.
+bool WritePlainJson(const FieldRef& ref, const Json& value, std::string* error);
+
 namespace detail {
 template <class T>
 struct IsVector : std::false_type {};
@@ -177,6 +171,100 @@ std::string ComponentClassName() {
 }
 }  // namespace detail
 
+// ---------------------------------------------------------------- 2. RecordBuilder
+template <class T>
+class RecordBuilder {
+public:
+    explicit RecordBuilder(TypeInfo& type) : m_type(type) {}
+    template <class M>
+    RecordBuilder& Field(std::string fieldName, M T::*member) {
+        m_type.fields.push_back(FieldInfo{std::move(fieldName), &TypeOf<M>(), [member](void* owner) -> void* {
+                                              return &(static_cast<T*>(owner)->*member);
+                                          }});
+        return *this;
+    }
+
+    // A field of type M kept in another object: `locate(T&)` gives its address, or nullptr while that
+    // object is not there (the field then reads as an empty M, and a write to it goes nowhere).
+    template <class M, class L>
+    RecordBuilder& FieldIn(std::string fieldName, L locate) {
+        m_type.fields.push_back(FieldInfo{std::move(fieldName), &TypeOf<M>(), [locate](void* owner) -> void* {
+                                              if (M* at = locate(*static_cast<T*>(owner))) {
+                                                  return at;
+                                              }
+                                              thread_local M none;
+                                              none = M();
+                                              return &none;
+                                          }});
+        return *this;
+    }
+
+    // A field of type V (a plain value or a reference) worked out from the owner: `get(const T&)` gives
+    // it, `set(T&, V)` takes a write.
+    template <class V, class G, class S>
+    RecordBuilder& View(std::string fieldName, G get, S set) {
+        auto type = std::make_shared<TypeInfo>(TypeOf<V>());
+        if constexpr (std::is_same_v<S, std::nullptr_t>) {
+            type->readOnly = true;
+        }
+        if constexpr (detail::IsHandle<V>::value) {
+            type->getRef = [get](const void* owner) -> Object* {
+                const V value = get(*static_cast<const T*>(owner));
+                return TypeOf<V>().getRef(&value);
+            };
+            if constexpr (std::is_same_v<S, std::nullptr_t>) {
+                type->setRef = [](void*, Object*) { return false; };
+            } else {
+                type->setRef = [set](void* owner, Object* o) {
+                    V value{};
+                    if (!TypeOf<V>().setRef(&value, o)) {
+                        return false;
+                    }
+                    set(*static_cast<T*>(owner), value);
+                    return true;
+                };
+            }
+        } else {
+            static_assert(std::is_same_v<V, int> || std::is_same_v<V, float> || std::is_same_v<V, bool> ||
+                              std::is_same_v<V, std::string> || std::is_same_v<V, glm::vec3>,
+                          "a view is of a plain value or a reference");
+            type->readView = [get](const void* owner) {
+                V value = get(*static_cast<const T*>(owner));
+                return ReadJson(FieldRef{&TypeOf<V>(), &value}, nullptr);
+            };
+            if constexpr (std::is_same_v<S, std::nullptr_t>) {
+                type->writeView = [](void*, const Json&, std::string* error) {
+                    if (error != nullptr) {
+                        *error = "the field is read-only";
+                    }
+                    return false;
+                };
+            } else {
+                type->writeView = [set](void* owner, const Json& j, std::string* error) {
+                    V value{};
+                    if (!WritePlainJson(FieldRef{&TypeOf<V>(), &value}, j, error)) {
+                        return false;
+                    }
+                    set(*static_cast<T*>(owner), value);
+                    return true;
+                };
+            }
+        }
+        m_type.fields.push_back(
+            FieldInfo{std::move(fieldName), type.get(), [](void* owner) -> void* { return owner; }, type});
+        return *this;
+    }
+    // The same, read-only.
+    template <class V, class G>
+    RecordBuilder& View(std::string fieldName, G get) {
+        return View<V>(std::move(fieldName), std::move(get), nullptr);
+    }
+
+protected:
+    TypeInfo& m_type;
+};
+
+// ---------------------------------------------------------------- 3. TypeOf<T>
 template <class T>
 const TypeInfo& TypeOf() {
     static const TypeInfo info = [] {
@@ -278,15 +366,6 @@ void WriteIntField(void* address, int value);
 // A float as the shortest decimal that reads back as the same float (0.3f gives 0.3, not 0.30000001192...).
 Json FloatToJson(float value);
 
-// Describes an object for answers about references (the driver's object view); supplied by the scene layer.
-using ObjectDescriber = std::function<Json(Object*)>;
-
-// The value at `ref` as Json: plain values as themselves, records as objects of their fields, lists as
-// arrays, references through `describeRef` (null when empty).
-Json ReadJson(const FieldRef& ref, const ObjectDescriber& describeRef);
-
-// Writes a plain value (int, float, bool, string, vec3 as [x,y,z]). Returns false with *error on a type
-// mismatch.
-bool WritePlainJson(const FieldRef& ref, const Json& value, std::string* error);
+// ReadJson and WritePlainJson: declared with the builders above.
 
 }  // namespace qs

@@ -33,8 +33,8 @@ void Component::Invoke(std::function<void()> fn, double seconds) {
     engine().scheduler().Invoke(*this, std::move(fn), seconds);
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) {
-    return engine().scheduler().Start(*this, std::move(routine));
+RoutineHandle Component::StartRoutine(Routine routine, RoutineLife life) {
+    return engine().scheduler().Start(*this, std::move(routine), life);
 }
 
 void Component::StopRoutine(const RoutineHandle& handle) {

@@ -67,8 +67,9 @@ public:
 
     // Runs fn once after `seconds` of game time. Owned by this component: dropped if it is destroyed first.
     void Invoke(std::function<void()> fn, double seconds);
-    // Starts a routine owned by this component; it runs at once up to its first wait.
-    RoutineHandle StartRoutine(Routine routine);
+    // Starts a routine owned by this component; it runs at once up to its first wait. It ends when the
+    // object is switched off, unless started with RoutineLife::UntilDestroyed.
+    RoutineHandle StartRoutine(Routine routine, RoutineLife life = RoutineLife::UntilSwitchedOff);
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
 

@@ -886,7 +886,7 @@ private:
             }
         }
         if (!t.setRef(ref.address, value)) {
-            Error(origin, &holder, at, shown + " is not a " + t.name);
+            Error(origin, &holder, at, t.readOnly ? "the field is read-only" : shown + " is not a " + t.name);
         }
     }
 

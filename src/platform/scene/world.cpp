@@ -270,9 +270,10 @@ void World::RefreshComponent(Component& c) {
     } else if (!shouldEnable && c.m_enabledState) {
         c.m_enabledState = false;
         c.OnDisable();
-        // A routine does not outlive its object being switched off (a component merely disabled keeps them).
+        // A routine does not outlive its object being switched off, unless it was started to (a component
+        // merely disabled keeps them all).
         if (!o.activeInHierarchy()) {
-            m_engine.scheduler().StopAll(c);
+            m_engine.scheduler().StopSwitchedOff(c);
         }
     }
 }

@@ -26,6 +26,10 @@
 
 namespace qs {
 
+// How long a routine may run: until its owner's object is switched off (the default), or for as long as
+// its owner exists, switched on or off (a countdown that goes on while its display is hidden).
+enum class RoutineLife { UntilSwitchedOff, UntilDestroyed };
+
 enum class WaitKind { None, GameSeconds, RealSeconds, Condition, NextFrame, Child, Awaited };
 
 // Something that completes on its own, outside the routine (a web request whose answer the frame applies).

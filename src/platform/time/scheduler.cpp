@@ -20,7 +20,7 @@ void Scheduler::Invoke(Component& owner, std::function<void()> fn, double gameSe
     m_calls.push_back(Call{Handle<Component>(&owner), m_clock.gameTime + gameSeconds, std::move(fn)});
 }
 
-RoutineHandle Scheduler::Start(Component& owner, Routine routine) {
+RoutineHandle Scheduler::Start(Component& owner, Routine routine, RoutineLife life) {
     if (!routine.Valid()) {
         return {};
     }
@@ -28,6 +28,7 @@ RoutineHandle Scheduler::Start(Component& owner, Routine routine) {
     entry->owner = Handle<Component>(&owner);
     entry->root = routine.Release();
     entry->token = std::make_shared<char>(0);
+    entry->life = life;
     entry->startedFrame = m_clock.frameCount;
     RoutineHandle handle(entry->token);
     Entry& e = *entry;
@@ -60,6 +61,15 @@ void Scheduler::Stop(const RoutineHandle& handle) {
 void Scheduler::StopAll(const Component& owner) {
     for (auto& e : m_routines) {
         if (e->owner.Get() == &owner) {
+            e->stopped = true;
+            e->token.reset();
+        }
+    }
+}
+
+void Scheduler::StopSwitchedOff(const Component& owner) {
+    for (auto& e : m_routines) {
+        if (e->owner.Get() == &owner && e->life == RoutineLife::UntilSwitchedOff) {
             e->stopped = true;
             e->token.reset();
         }

@@ -21,9 +21,11 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     void Invoke(Component& owner, std::function<void()> fn, double gameSeconds);
-    RoutineHandle Start(Component& owner, Routine routine);
+    RoutineHandle Start(Component& owner, Routine routine, RoutineLife life = RoutineLife::UntilSwitchedOff);
     void Stop(const RoutineHandle& handle);
     void StopAll(const Component& owner);
+    // The owner's object has been switched off: stops its routines that end with that.
+    void StopSwitchedOff(const Component& owner);
 
     // Runs the delayed calls that are due and resumes the routines whose wait is over.
     void Tick();
@@ -43,6 +45,7 @@ private:
         Handle<Component> owner;
         Routine::Handle root;
         std::shared_ptr<char> token;  // RoutineHandle watches it
+        RoutineLife life = RoutineLife::UntilSwitchedOff;
         bool stopped = false;
         bool running = false;
         int64_t startedFrame = 0;

@@ -166,6 +166,41 @@ TEST_F(SchedulerTest, SwitchingTheOwnersObjectOffStopsItsRoutinesButNotItsDelaye
     engine.reset();
 }
 
+TEST_F(SchedulerTest, ARoutineStartedToOutliveSwitchingOffRunsOnHiddenAndGoesWithItsOwner) {
+    int keptDestroyed = 0, keptResumed = 0, plainDestroyed = 0, plainResumed = 0;
+    RoutineHandle kept =
+        owner->StartRoutine(HoldsWitness(&keptDestroyed, &keptResumed), RoutineLife::UntilDestroyed);
+    RoutineHandle plain = owner->StartRoutine(HoldsWitness(&plainDestroyed, &plainResumed));
+    engine->Frame(kFrame);
+    owner->gameObject().SetActive(false);
+    StepSeconds(*engine, 3 * kFrame);
+    EXPECT_TRUE(kept.Running());
+    EXPECT_FALSE(plain.Running());
+    EXPECT_EQ(keptResumed, 4) << "resumed every frame, hidden or not";
+    owner->gameObject().SetActive(true);
+    engine->Frame(kFrame);
+    EXPECT_EQ(keptResumed, 5);
+    // Hidden again and then destroyed: it goes with its owner (at the end of the frame, as the owner).
+    owner->gameObject().SetActive(false);
+    engine->world().Destroy(&owner->gameObject());
+    engine->Frame(kFrame);
+    EXPECT_FALSE(kept.Running());
+    EXPECT_EQ(keptDestroyed, 1);
+    StepSeconds(*engine, 2 * kFrame);
+    EXPECT_EQ(keptResumed, 6) << "resumed in the frame of the destruction, then gone";
+    engine.reset();
+}
+
+TEST_F(SchedulerTest, StoppingAllOfAComponentsRoutinesStopsTheOnesThatOutliveSwitchingOffToo) {
+    int destroyed = 0, resumed = 0;
+    RoutineHandle kept = owner->StartRoutine(HoldsWitness(&destroyed, &resumed), RoutineLife::UntilDestroyed);
+    owner->StopAllRoutines();
+    EXPECT_FALSE(kept.Running());
+    StepSeconds(*engine, 2 * kFrame);
+    EXPECT_EQ(resumed, 0);
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST_F(SchedulerTest, ARoutineStartedFromASceneLoadIsDroppedWithTheScene) {
     int destroyed = 0, resumed = 0;
     owner->StartRoutine(HoldsWitness(&destroyed, &resumed));

@@ -1,0 +1,54 @@
+#include "gameplay/hud_notices.h"
+
+namespace qs {
+
+void JobNotice::Describe(ClassBuilder<JobNotice>& c) {
+    c.Field("Passengers", &JobNotice::Passengers);
+}
+
+void JobNotice::Join(HudState& hud) {
+    hud.JobChosen.Connect(*this, [this](bool passengers) {
+        if (passengers == Passengers) {
+            StartPanelRoutine(ShowLater());
+        }
+    });
+}
+
+Routine JobNotice::ShowLater() {
+    co_await WaitForRealSeconds(4.0);
+    Show(true);
+    co_await WaitForRealSeconds(3.0);
+    Show(false);
+}
+
+void ShallowWaterNotice::Describe(ClassBuilder<ShallowWaterNotice>& c) {
+    c.Op("ShowShallowWaterWarning", &ShallowWaterNotice::ShowShallowWaterWarning);
+    c.Op("HideShallowWaterWarning", &ShallowWaterNotice::HideShallowWaterWarning);
+}
+
+void ShallowWaterNotice::Join(HudState& hud) {
+    hud.EngineFailed.Connect(*this, &ShallowWaterNotice::HideShallowWaterWarning);
+}
+
+void SosNotice::Describe(ClassBuilder<SosNotice>&) {}
+
+void SosNotice::Join(HudState& hud) {
+    hud.EngineFailed.Connect(*this, [this] { Show(true); });
+    hud.ShipRescued.Connect(*this, [this] { Show(false); });
+}
+
+void NoAdPanel::Describe(ClassBuilder<NoAdPanel>& c) {
+    c.Op("NoAdAvailable", &NoAdPanel::NoAdAvailable);
+    c.Op("DeactiveNoAdPanel", &NoAdPanel::DeactiveNoAdPanel);
+}
+
+void NoAdPanel::Join(HudState& hud) {
+    hud.NoVideo.Connect(*this, &NoAdPanel::NoAdAvailable);
+}
+
+void NoAdPanel::NoAdAvailable() {
+    Show(true);
+    Invoke([this] { DeactiveNoAdPanel(); }, 3.0);
+}
+
+}  // namespace qs

@@ -1,0 +1,48 @@
+#pragma once
+// The in-play HUD, /Canvas/PlayUI/PlayPanel, hidden while the game is paused (PauseChanged):
+//   ShipControls   the steering control the stored scheme chooses (wheel, arrows or rudder slider), the
+//                  horn, headlights and camera buttons, and the minimap shown 1 s after the start
+//   HudGauges      the fuel and hull bars, showing the levels as the fuel and rescue panels set them
+
+#include "gameplay/hud_panel.h"
+
+namespace qs {
+
+class ShipControls : public HudPanelOf<ShipControls> {
+public:
+    static constexpr const char* kClassName = "ShipControls";
+    static void Describe(ClassBuilder<ShipControls>& c);
+
+    Handle<GameObject> Steering;      // steering-wheel control
+    Handle<GameObject> Arrows;        // arrow-button control
+    Handle<GameObject> RudderSlider;  // rudder-slider control
+    Handle<GameObject> HeadlightButtonGlow;
+    Handle<Text> CameraNumberText;
+    Handle<GameObject> MiniMapObject;
+    Handle<GameObject> MiniMapImage;
+    bool IsHeadlightsOn = false;
+
+    void SetControl();
+    void OnShipHornButtonClick();
+    void OnHeadlightsOnOff();
+    void OnChangeCameraButtonClick();
+    void ShowMiniMap();
+    // The camera rig in use, as the camera button shows it (1 to 9).
+    void ShowCameraNumber(int number);
+
+    void Join(HudState& hud) override;
+    void HudStart() override;
+};
+
+class HudGauges : public HudPanelOf<HudGauges> {
+public:
+    static constexpr const char* kClassName = "HudGauges";
+    static void Describe(ClassBuilder<HudGauges>& c);
+
+    Handle<Image> FuelFillBar;
+    Handle<Image> DamageFillBar;
+
+    void Join(HudState& hud) override;
+};
+
+}  // namespace qs
