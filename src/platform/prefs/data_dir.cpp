@@ -12,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/file_kind.h"
+
 namespace qs {
 namespace {
 
@@ -40,23 +42,6 @@ bool IsSameFile(int fd, const fs::path& path) {
            held.st_ino == named.st_ino;
 }
 
-// What is at a path that is not a plain file, in words.
-std::string KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "a directory";
-    }
-    if (S_ISFIFO(mode)) {
-        return "a FIFO";
-    }
-    if (S_ISSOCK(mode)) {
-        return "a socket";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "a device";
-    }
-    return "not a plain file";
-}
-
 // Opens (making it if missing) the lock file `lockFile` for a flock: never through a symbolic link and
 // only as a plain file, so that nothing else at the path is opened, followed or changed. -1 with *error.
 int OpenLockFile(const fs::path& lockFile, const std::string& what, std::string* error) {
@@ -72,7 +57,7 @@ int OpenLockFile(const fs::path& lockFile, const std::string& what, std::string*
             return -1;
         }
         if (!S_ISREG(st.st_mode)) {
-            SetError(error, "The lock file " + lockFile.string() + " is " + KindOf(st.st_mode) +
+            SetError(error, "The lock file " + lockFile.string() + " is " + FileKindName(st.st_mode) +
                                 ", not a plain file" + leftAsIs);
             return -1;
         }
@@ -97,8 +82,8 @@ int OpenLockFile(const fs::path& lockFile, const std::string& what, std::string*
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const mode_t mode = st.st_mode;
         ::close(fd);
-        SetError(error, "The lock file " + lockFile.string() + " is " + KindOf(mode) + ", not a plain file" +
-                            leftAsIs);
+        SetError(error, "The lock file " + lockFile.string() + " is " + FileKindName(mode) +
+                            ", not a plain file" + leftAsIs);
         return -1;
     }
     return fd;

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_kind.h"
+
 namespace qs {
 
 namespace {
@@ -175,23 +177,6 @@ bool Write(std::FILE* f, int width, int height, const std::function<void(int, in
     return ok && out.ok();
 }
 
-// What is at a path that is not a plain file, in words.
-std::string KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "a directory";
-    }
-    if (S_ISFIFO(mode)) {
-        return "a FIFO";
-    }
-    if (S_ISSOCK(mode)) {
-        return "a socket";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "a device";
-    }
-    return "not a plain file";
-}
-
 // Where a picture for `file` may go: `file` itself when nothing or a plain file is there, the file a
 // symbolic link leads to when that is a plain file. Anything else is refused with *error, untouched.
 bool FindTarget(const std::filesystem::path& file, std::filesystem::path* target, std::string* error) {
@@ -212,7 +197,7 @@ bool FindTarget(const std::filesystem::path& file, std::filesystem::path* target
         return true;
     }
     if (!S_ISLNK(st.st_mode)) {
-        *error = refused + KindOf(st.st_mode) + leftAsIs;
+        *error = refused + FileKindName(st.st_mode) + leftAsIs;
         return false;
     }
     struct stat linked {};
@@ -221,7 +206,7 @@ bool FindTarget(const std::filesystem::path& file, std::filesystem::path* target
         return false;
     }
     if (!S_ISREG(linked.st_mode)) {
-        *error = refused + "a link to " + KindOf(linked.st_mode) + leftAsIs;
+        *error = refused + "a link to " + FileKindName(linked.st_mode) + leftAsIs;
         return false;
     }
     std::error_code ec;

@@ -1,0 +1,23 @@
+#include "platform/file_kind.h"
+
+#include <sys/stat.h>
+
+namespace qs {
+
+std::string FileKindName(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a directory";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    return "not a plain file";
+}
+
+}  // namespace qs
