@@ -175,6 +175,9 @@ int Engine::Frame(double realSeconds, int maxFixedSteps) {
 
 int Engine::FrameTicks(int64_t realTicks, int maxFixedSteps) {
     realTicks = std::max<int64_t>(realTicks, 0);
+    if (m_options.saveResultsEachFrame) {
+        m_prefs->TakeSaveResults();
+    }
     // 1. Input
     if (m_face) {
         m_face->Input(*this);

@@ -74,6 +74,10 @@ struct EngineOptions {
     // Frames run by a simulated clock (the driver): each frame waits for the web requests in flight
     // before its routines, so a run is repeatable. Off in real time: a frame never waits on the network.
     bool webWaitsEachFrame = false;
+    // Whether each frame takes the results of the preference store's saves (never waiting for them), so
+    // that a failing save shows from the next frame. Off for the driver, which waits for the saves once a
+    // request, before it answers, and takes their results then: a run is repeatable.
+    bool saveResultsEachFrame = true;
 };
 
 class Engine {

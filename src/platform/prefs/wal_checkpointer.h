@@ -9,7 +9,8 @@
 // appending to the log while the worker copies. Durability is SQLite's own in WAL mode: a save is whole
 // in the log once committed, and a checkpoint syncs the log before it copies and the file after.
 //
-// The thread starts with the first request. Every member is called from the owner's thread.
+// The thread starts with the first request. Members may be called from any thread (the store's writer
+// asks for checkpoints, its owner waits for them); the destructor runs once nothing else calls in.
 
 #include <condition_variable>
 #include <filesystem>
