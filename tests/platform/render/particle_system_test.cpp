@@ -30,7 +30,8 @@ protected:
                                {"components", Json::array({p})}});
         }
         WriteScene(assets.path(), "Particles", objects);
-        engine = MakeEngine({.assetsDir = assets.path()});
+        // Where particles are is the face's business: these tests look, as a face would.
+        engine = MakeEngine({.assetsDir = assets.path(), .placeParticles = true});
         std::string error;
         ASSERT_TRUE(engine->LoadSceneNow("Particles", &error)) << error;
     }
