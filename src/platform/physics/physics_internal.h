@@ -180,6 +180,11 @@ struct BodyRecord {
     glm::vec3 freezePosition{-1.0f};
     glm::vec3 freezeRotation{-1.0f};
 
+    // The owner's settings fields as the last sync saw them, bit for bit: while they stay so, the sync has
+    // nothing to take from them.
+    unsigned char settingsSeen[64] = {};
+    bool settingsSeenValid = false;
+
     Pose written;               // dynamic: its object's pose as last written back or followed
     Pose carried;               // by velocity: where this step takes it, written back after the step
     uint64_t writtenStamp = 0;  // its object's transform stamp right after the last write-back

@@ -197,6 +197,27 @@ void PhysicsWorld::Impl::Cleanup() {
 
 void PhysicsWorld::Impl::SyncBodySettings(BodyRecord& b) {
     Rigidbody& rb = *b.owner;
+    // The fields as they are held, packed: the same as last time, nothing below would change anything.
+    unsigned char seen[sizeof b.settingsSeen] = {};
+    std::size_t at = 0;
+    const auto pack = [&](const auto& field) {
+        std::memcpy(seen + at, &field, sizeof field);
+        at += sizeof field;
+    };
+    pack(rb.mass);
+    pack(rb.centerOfMass);
+    pack(rb.linearDamping);
+    pack(rb.angularDamping);
+    pack(rb.freezePosition);
+    pack(rb.freezeRotation);
+    pack(rb.isKinematic);
+    pack(rb.ambient);
+    pack(rb.useGravity);
+    if (b.settingsSeenValid && std::memcmp(seen, b.settingsSeen, sizeof seen) == 0) {
+        return;
+    }
+    std::memcpy(b.settingsSeen, seen, sizeof seen);
+    b.settingsSeenValid = true;
     const float mass = std::isfinite(rb.mass) ? std::clamp(rb.mass, Rigidbody::kMinMass, kMaxMass) : 1.0f;
     if (mass != b.mass || rb.isKinematic != b.kinematic || rb.ambient != b.ambient) {
         b.mass = mass;
@@ -521,10 +542,17 @@ void PhysicsWorld::Impl::WriteBack() {
             nested = nested || b->depth > 0;
         }
     }
-    // Parents first, so a body below another body ends up exactly where it is.
+    // Parents first, so a body below another body ends up exactly where it is; those of one depth in the
+    // order they joined (an insertion sort: stable, and no buffer to allocate each step).
     if (nested) {
-        std::stable_sort(moving.begin(), moving.end(),
-                         [](const BodyRecord* a, const BodyRecord* c) { return a->depth < c->depth; });
+        for (std::size_t i = 1; i < moving.size(); ++i) {
+            BodyRecord* b = moving[i];
+            std::size_t j = i;
+            for (; j > 0 && moving[j - 1]->depth > b->depth; --j) {
+                moving[j] = moving[j - 1];
+            }
+            moving[j] = b;
+        }
     }
     for (BodyRecord* b : moving) {
         btRigidBody& body = *b->body;

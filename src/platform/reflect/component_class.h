@@ -28,6 +28,9 @@
 
 namespace qs {
 
+class GameObject;
+struct Contact;
+
 struct OpResult {
     bool ok = true;
     std::string error;
@@ -58,6 +61,9 @@ struct ComponentClass {
     bool hasFixedUpdate = false;
     bool hasUpdate = false;
     bool hasLateUpdate = false;
+    // Which physics callbacks it overrides: the physics layer delivers only to those that do.
+    bool hasTriggerHooks = false;    // OnTriggerEnter, OnTriggerStay or OnTriggerExit
+    bool hasCollisionHooks = false;  // OnCollisionEnter or OnCollisionStay
 
     // Whether a component of this class is one of `other`'s: the class itself or one derived from it.
     bool IsA(const ComponentClass& other) const {
@@ -250,6 +256,13 @@ const ComponentClass& ClassOf() {
         c.hasFixedUpdate = !std::is_same_v<decltype(&C::FixedUpdate), void (Component::*)()>;
         c.hasUpdate = !std::is_same_v<decltype(&C::Update), void (Component::*)()>;
         c.hasLateUpdate = !std::is_same_v<decltype(&C::LateUpdate), void (Component::*)()>;
+        using TriggerHook = void (Component::*)(GameObject&);
+        c.hasTriggerHooks = !std::is_same_v<decltype(&C::OnTriggerEnter), TriggerHook> ||
+                            !std::is_same_v<decltype(&C::OnTriggerStay), TriggerHook> ||
+                            !std::is_same_v<decltype(&C::OnTriggerExit), TriggerHook>;
+        using ContactHook = void (Component::*)(const Contact&);
+        c.hasCollisionHooks = !std::is_same_v<decltype(&C::OnCollisionEnter), ContactHook> ||
+                              !std::is_same_v<decltype(&C::OnCollisionStay), ContactHook>;
         ClassBuilder<C> builder(c);
         C::Describe(builder);
         return c;
