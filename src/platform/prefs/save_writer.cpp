@@ -36,8 +36,9 @@ void SaveWriter::Hand(PrefChanges changes) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_handed.Merge(std::move(changes));
         ++m_asked;
-        // A busy writer looks for more work when it finishes: only an idle one needs waking.
-        wake = !m_busy;
+        m_askedSeen.store(m_asked, std::memory_order_release);
+        // A writer that is writing or lingering looks for more work itself: only a sleeping one needs waking.
+        wake = m_sleeping;
     }
     if (wake) {
         m_wake.notify_one();
@@ -68,14 +69,26 @@ PrefChanges SaveWriter::Unsaved() {
 void SaveWriter::Run() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
+        if (m_asked == m_done && !m_stop) {
+            // Nothing to write: look again for a moment, without the lock, before going to sleep.
+            const uint64_t done = m_done;
+            lock.unlock();
+            const auto until = std::chrono::steady_clock::now() + kLinger;
+            while (m_askedSeen.load(std::memory_order_acquire) == done &&
+                   std::chrono::steady_clock::now() < until) {
+                std::this_thread::yield();
+            }
+            lock.lock();
+        }
+        m_sleeping = true;
         m_wake.wait(lock, [this] { return m_asked != m_done || m_stop; });
+        m_sleeping = false;
         if (m_asked == m_done) {
             break;  // stopping, with nothing left to write
         }
         const uint64_t asked = m_asked;
         PrefChanges changes = std::exchange(m_kept, {});
         changes.Merge(std::exchange(m_handed, {}));
-        m_busy = true;
         lock.unlock();
 
         std::string failure;
@@ -90,7 +103,6 @@ void SaveWriter::Run() {
         }
 
         lock.lock();
-        m_busy = false;
         if (written) {
             m_lastFailure.clear();
         } else {

@@ -13,10 +13,15 @@
 // must. One failure is reported as the start of a run of failures when the transaction before it was
 // written (or none was tried yet).
 //
-// Hand, Retry, WaitIdle, Take and Unsaved may be called from any thread; the write function runs on the
-// writer's thread only, one transaction at a time.
+// Handing changes over costs the handing thread a lock and, only when the writer sleeps, a wake-up: a
+// writer that has just finished looks for more work for a moment (kLinger) before it sleeps, so saves
+// that come fast (a game run faster than real time) do not make a system call each.
+//
+// Hand, WaitIdle, Take and Unsaved may be called from any thread; the write function runs on the writer's
+// thread only, one transaction at a time.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +50,8 @@ struct PrefChanges {
 
 class SaveWriter {
 public:
+    static constexpr std::chrono::microseconds kLinger{200};
+
     // Writes one transaction of changes; false with *failure saying why (the transaction left unmade).
     using WriteFn = std::function<bool(const PrefChanges& changes, std::string* failure)>;
 
@@ -80,12 +87,13 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
-    PrefChanges m_handed;  // waiting for the next transaction
-    PrefChanges m_kept;    // those of a transaction that failed, written again with the next
-    uint64_t m_asked = 0;  // handings so far
-    uint64_t m_done = 0;   // handings written or failed
-    bool m_busy = false;   // a transaction is being written
+    PrefChanges m_handed;     // waiting for the next transaction
+    PrefChanges m_kept;       // those of a transaction that failed, written again with the next
+    uint64_t m_asked = 0;     // handings so far
+    uint64_t m_done = 0;      // handings written or failed
+    bool m_sleeping = false;  // the writer waits on m_wake: a handing must wake it
     bool m_stop = false;
+    std::atomic<uint64_t> m_askedSeen{0};  // m_asked, for the writer's look before it sleeps
     bool m_lastWritten = true;
     std::string m_lastFailure;
     std::vector<std::pair<std::string, std::size_t>> m_runsStarted;
