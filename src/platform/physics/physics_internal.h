@@ -147,7 +147,9 @@ struct ColliderRecord {
         int trigger = 0;
     };
     Inputs checked;
-    bool checkedValid = false;
+    // The world's body version when the last sync found it as it was built, in its place, and took
+    // `checked` (0: not so): while that holds, its stamp and fields alone say whether it changed.
+    uint64_t settledAt = 0;
 
     bool IsTrigger() const { return place == Place::StaticTrigger || place == Place::BodyTrigger; }
     bool Live() const;

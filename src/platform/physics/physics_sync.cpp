@@ -97,10 +97,7 @@ bool SameInputsAs(const Collider& collider, ColliderShape::Type type, const Coll
 // were. Most colliders of a harbour are static and stay so for the whole run; this is all a sync does
 // for them.
 bool Settled(const ColliderRecord& c, uint64_t bodyVersion) {
-    if (!c.checkedValid || c.bodyVersion != bodyVersion || !c.hasShape) {
-        return false;
-    }
-    if (c.wantBody == nullptr ? c.body != nullptr : (c.wantBody != c.body || c.body->rebuild)) {
+    if (c.settledAt != bodyVersion || (c.body != nullptr && c.body->rebuild)) {
         return false;
     }
     const Collider& collider = *c.owner;
@@ -256,7 +253,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     // the colliders that are Settled.)
     const uint64_t stamp = object.TransformStamp();
     const bool chainSame = stamp == c.stamp && c.bodyVersion == bodyVersion;
-    c.checkedValid = false;
+    c.settledAt = 0;
     if (!chainSame) {
         // Which body it belongs to: looked up again when its parents or the set of bodies changed.
         const uint64_t key = ChainKey(object);
@@ -290,13 +287,13 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     if (chainSame && c.wantBody == nullptr && c.body == nullptr && want == c.place && c.hasShape &&
         shape == c.builtShape && detail::SameBits(centre, c.builtCentre)) {
         c.checked = InputsOf(collider, c.builtShape.type);
-        c.checkedValid = true;
+        c.settledAt = bodyVersion;
         return;  // a static collider as it was built, where it was: nothing to tell Bullet
     }
     if (chainSame && c.wantBody != nullptr && c.wantBody == c.body && !c.body->rebuild && want == c.place &&
         c.hasShape && shape == c.builtShape && detail::SameBits(centre, c.builtCentre)) {
         c.checked = InputsOf(collider, c.builtShape.type);
-        c.checkedValid = true;
+        c.settledAt = bodyVersion;
         return;  // a part of a body, unchanged within it: the body carries it
     }
     c.builtCentre = centre;
