@@ -125,6 +125,8 @@ public:
     bool WaitForSaves();
     // Save() and WaitForSaves(): true when everything pending is in the file. For quitting and tests.
     bool SaveAndWait();
+    // Whether a save asked for is still being written (it has neither landed nor failed), without waiting.
+    bool SavesInFlight() const { return m_writer != nullptr && !m_writer->Idle(); }
     // Takes the results of the saves the writer has finished, without waiting: a failure sets SaveError()
     // and logs one line for a run of them, a save written clears it. Cheap when nothing has finished.
     void TakeSaveResults();

@@ -50,6 +50,11 @@ void SaveWriter::WaitIdle() {
     m_idle.wait(lock, [this] { return m_done == m_asked; });
 }
 
+bool SaveWriter::Idle() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_done == m_asked;
+}
+
 SaveWriter::Report SaveWriter::Take() {
     Report report;
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -66,6 +66,8 @@ public:
     void Hand(PrefChanges changes);
     // Blocks until everything handed over so far has been written or has failed.
     void WaitIdle();
+    // Whether everything handed over so far has been written or has failed, without waiting.
+    bool Idle();
 
     struct Report {
         // A run of failures began: why, and how many changes were kept (one entry per run).

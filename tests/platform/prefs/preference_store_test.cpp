@@ -493,6 +493,40 @@ TEST_F(StoreFileTest, SaveWithNothingPendingDoesNotTouchTheFile) {
     EXPECT_THAT(m_log, IsEmpty());
 }
 
+// A save never waits on the disk: while another connection holds the file's write lock, saves return at
+// once with their changes visible; each is one transaction, and those that queued behind the lock land
+// together, whole and in order (the later value of a key wins), as soon as it goes.
+TEST_F(StoreFileTest, SavesReturnAtOnceWhileTheDiskIsBusyAndLandInOrderOnceItIsFree) {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    store->SetInt("coins", 100);
+    ASSERT_TRUE(store->SaveAndWait());
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(StoreFile().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetInt("coins", 350);
+    store->Save();
+    store->SetFloat("fuel", 0.5f);
+    store->SetInt("coins", 600);
+    store->Save();
+    store->DeleteKey("fuel");
+    store->SetString("ship", "Tug");
+    store->Save();
+    // Each call has returned though nothing could be written: the lock is still held here.
+    EXPECT_EQ(store->GetInt("coins"), 600);
+    EXPECT_EQ(store->GetString("ship"), "Tug");
+    EXPECT_EQ(store->SaveError(), "");
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(store->WaitForSaves());
+    EXPECT_TRUE(SameMaps(store->ReadSaved(), {{"coins", 600}, {"ship", std::string("Tug")}}));
+    EXPECT_THAT(store->Pending(), IsEmpty());
+    EXPECT_THAT(store->PendingDeletes(), IsEmpty());
+    EXPECT_THAT(m_log, IsEmpty());
+}
+
 TEST_F(StoreFileTest, ReadSavedOfAVanishedFileLogsAndGivesNothing) {
     auto store = OpenStore();
     ASSERT_NE(store, nullptr);
