@@ -871,8 +871,8 @@ bool PreferenceStore::SaveAndWait() {
     return WaitForSaves();
 }
 
-void PreferenceStore::TakeSaveResults() {
-    Settle(false);
+bool PreferenceStore::CheckpointFailed() const {
+    return m_checkpointer != nullptr && m_checkpointer->HasFailure();
 }
 
 void PreferenceStore::Settle(bool wait) const {

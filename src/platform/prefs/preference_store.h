@@ -129,7 +129,11 @@ public:
     bool SavesInFlight() const { return m_writer != nullptr && !m_writer->Idle(); }
     // Takes the results of the saves the writer has finished, without waiting: a failure sets SaveError()
     // and logs one line for a run of them, a save written clears it. Cheap when nothing has finished.
-    void TakeSaveResults();
+    void TakeSaveResults() {
+        if (m_writer != nullptr && (m_writer->HasNews() || CheckpointFailed())) {
+            Settle(false);
+        }
+    }
     // Why the last save that had something to write failed, as of the results taken last; empty when it
     // succeeded. Whoever shows the player that progress is not being saved reads this.
     const std::string& SaveError() const { return m_saveError; }
@@ -157,6 +161,7 @@ private:
     bool WriteChanges(const PrefChanges& changes, std::string* failure);
     // Waits for the writer (when asked) and takes its results; const for the readers that wait.
     void Settle(bool wait) const;
+    bool CheckpointFailed() const;
     // Every change not yet in the file, once the saves asked for so far are done.
     PrefChanges Unsaved() const;
     void Set(const std::string& key, PrefValue value);

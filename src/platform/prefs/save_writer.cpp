@@ -72,15 +72,19 @@ PrefChanges SaveWriter::Unsaved() {
 }
 
 void SaveWriter::Run() {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(m_mutex);
+    // When the writer last took work, and whether the work before it came within kLinger of it.
+    Clock::time_point lastTaken{};
+    bool comingFast = false;
     for (;;) {
-        if (m_asked == m_done && !m_stop) {
-            // Nothing to write: look again for a moment, without the lock, before going to sleep.
+        if (m_asked == m_done && !m_stop && comingFast) {
+            // Nothing to write, but saves have been coming fast: look again for a moment, without the
+            // lock, before going to sleep. Saves at a player's pace are not waited for this way.
             const uint64_t done = m_done;
             lock.unlock();
-            const auto until = std::chrono::steady_clock::now() + kLinger;
-            while (m_askedSeen.load(std::memory_order_acquire) == done &&
-                   std::chrono::steady_clock::now() < until) {
+            const auto until = Clock::now() + kLinger;
+            while (m_askedSeen.load(std::memory_order_acquire) == done && Clock::now() < until) {
                 std::this_thread::yield();
             }
             lock.lock();
@@ -88,6 +92,9 @@ void SaveWriter::Run() {
         m_sleeping = true;
         m_wake.wait(lock, [this] { return m_asked != m_done || m_stop; });
         m_sleeping = false;
+        const auto now = Clock::now();
+        comingFast = now - lastTaken < kLinger;
+        lastTaken = now;
         if (m_asked == m_done) {
             break;  // stopping, with nothing left to write
         }

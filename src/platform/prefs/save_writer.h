@@ -13,9 +13,10 @@
 // must. One failure is reported as the start of a run of failures when the transaction before it was
 // written (or none was tried yet).
 //
-// Handing changes over costs the handing thread a lock and, only when the writer sleeps, a wake-up: a
-// writer that has just finished looks for more work for a moment (kLinger) before it sleeps, so saves
-// that come fast (a game run faster than real time) do not make a system call each.
+// Handing changes over costs the handing thread a lock and, only when the writer sleeps, a wake-up. While
+// saves come within kLinger of each other (a game run faster than real time), a writer that has just
+// finished looks for more work for that long before it sleeps, so they cost no system call each; saves
+// at a player's pace find it asleep and wake it.
 //
 // Hand, WaitIdle, Take and Unsaved may be called from any thread; the write function runs on the writer's
 // thread only, one transaction at a time.
