@@ -121,7 +121,7 @@ void RoundTrip(Reader& in) {
         std::vector<std::string> log;
         auto store = Open(&log);
         Write(*store, key, value);
-        Expect(store->Save(), "a save failed: " + store->SaveError());
+        Expect(store->SaveAndWait(), "a save failed: " + store->SaveError());
     }
     ExpectReadsBack(key, value);
 }
@@ -190,7 +190,7 @@ void ForeignRow(Reader& in) {
     Expect(all.size() == 1 && all.count(key) == 1, "a row read under another key");
     const qs::PrefValue value = all.at(key);
     Write(*store, key, value);
-    Expect(store->Save(), "saving a value read from the store failed: " + store->SaveError());
+    Expect(store->SaveAndWait(), "saving a value read from the store failed: " + store->SaveError());
     store.reset();
     ExpectReadsBack(key, value);
 }

@@ -37,11 +37,7 @@ void TrafficVehicle::Describe(ClassBuilder<TrafficVehicle>& c) {
 }
 
 void TrafficVehicle::Update() {
-    Rigidbody* body = m_body.Get();
-    if (body == nullptr || body->IsDestroyQueued()) {
-        body = gameObject().GetComponent<Rigidbody>();
-        m_body = body;
-    }
+    Rigidbody* body = gameObject().GetComponentCached(m_body);
     const glm::vec3 here = gameObject().Position();
     if (curWaypoint < static_cast<int>(wayPoints.size())) {
         // A waypoint that names nothing (or a negative index) is passed over as if reached.

@@ -9,14 +9,12 @@ namespace qs {
 namespace {
 void StartAndSize(ShipPhysics& ship, const std::vector<Handle<ParticleSystem>>& emitters, int minimum,
                   int maximum) {
-    for (const auto& e : emitters) {
-        if (ParticleSystem* p = e.Get(); p != nullptr && !p->IsPlaying()) {
-            p->Play();
-        }
-    }
     const int budget = std::fabs(ship.ForwardSpeed()) > VehicleExhaust::kFastSpeed ? maximum : minimum;
     for (const auto& e : emitters) {
         if (ParticleSystem* p = e.Get()) {
+            if (!p->IsPlaying()) {
+                p->Play();
+            }
             p->SetMaxParticles(budget);
         }
     }

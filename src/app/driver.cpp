@@ -122,6 +122,9 @@ Json Driver::HandleLine(const std::string& line) {
         return DriverError("unknown command \"" + TextExcerpt(cmd, 200) + "\"");
     }
     Json answer = it->second(request);
+    // Every save the request asked for is in the file before the answer goes out: a QA tool that kills
+    // the game after an answer finds all it acknowledged. The frames never waited for them.
+    m_engine.prefs().WaitForSaves();
     if (m_engine.app().QuitRequested()) {
         m_finished = true;
     }

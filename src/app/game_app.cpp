@@ -85,6 +85,7 @@ bool GameApp::Start(const CommandLine& cl, const std::filesystem::path& programP
     options.assetsDir = assets;
     options.echoLog = !cl.quiet;
     options.webWaitsEachFrame = cl.driver;
+    options.saveResultsEachFrame = !cl.driver;
     // The log exists only once the engine does; lines from opening the store wait for it.
     auto early = std::make_shared<std::vector<std::string>>();
     auto sink = [early](const std::string& line) {
@@ -118,7 +119,7 @@ bool GameApp::Shutdown(std::string* error) {
     }
     PreferenceStore& prefs = m_engine->prefs();
     const size_t changes = prefs.Pending().size() + prefs.PendingDeletes().size();
-    if (prefs.Save()) {
+    if (prefs.SaveAndWait()) {
         return true;
     }
     if (error != nullptr) {

@@ -167,11 +167,13 @@ void Engine::RunFixedStep() {
     ++m_clock.physicsSteps;
     m_clock.fixedTime = Clock::ToSeconds(m_clock.physicsSteps * Clock::kFixedStepTicks);
     m_world->RunFixedUpdates();
-    if (m_physics) {
-        // Measured for the developer overlay only; nothing in the frame depends on it.
+    if (m_physics && m_face) {
+        // Measured for the face's developer overlay only; nothing in the frame depends on it.
         const auto start = std::chrono::steady_clock::now();
         m_physics->Step();
         m_physicsSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    } else if (m_physics) {
+        m_physics->Step();
     }
     m_clock.inFixedStep = false;
     m_clock.deltaTime = frameDelta;
@@ -183,6 +185,9 @@ int Engine::Frame(double realSeconds, int maxFixedSteps) {
 
 int Engine::FrameTicks(int64_t realTicks, int maxFixedSteps) {
     realTicks = std::max<int64_t>(realTicks, 0);
+    if (m_options.saveResultsEachFrame) {
+        m_prefs->TakeSaveResults();
+    }
     // 1. Input
     if (m_face) {
         m_face->Input(*this);

@@ -74,6 +74,14 @@ struct EngineOptions {
     // Frames run by a simulated clock (the driver): each frame waits for the web requests in flight
     // before its routines, so a run is repeatable. Off in real time: a frame never waits on the network.
     bool webWaitsEachFrame = false;
+    // Whether each frame takes the results of the preference store's saves (never waiting for them), so
+    // that a failing save shows from the next frame. Off for the driver, which waits for the saves once a
+    // request, before it answers, and takes their results then: a run is repeatable.
+    bool saveResultsEachFrame = true;
+    // Whether particle systems work out where each particle is born and goes even when no face draws
+    // them (the particles' own tests). With a face they always do; without one they keep only what the
+    // game and the driver see: which particles are alive, the births and the budgets.
+    bool placeParticles = false;
 };
 
 class Engine {
@@ -115,6 +123,8 @@ public:
     // The face that shows the game (none headless). Set before the first frame; replaces any earlier one.
     void SetFace(std::unique_ptr<EngineFace> face);
     EngineFace* face() const { return m_face.get(); }
+    // Whether anything looks at where particles are: a face draws them, or the options ask.
+    bool ParticlesPlaced() const { return m_face != nullptr || m_options.placeParticles; }
 
     // The engine's one object of type T (default-constructible), made on first use and destroyed after
     // the world's objects, in reverse order of making. For the game's typed signal hubs.
@@ -159,7 +169,8 @@ public:
     int Frame(double realSeconds, int maxFixedSteps = kMaxFixedStepsPerFrame);
     // The same for a frame given in clock ticks (Clock::kTicksPerSecond), exact.
     int FrameTicks(int64_t realTicks, int maxFixedSteps = kMaxFixedStepsPerFrame);
-    // Wall-clock seconds the physics steps of the current (or last) frame took, for the developer overlay.
+    // Wall-clock seconds the physics steps of the current (or last) frame took, for the developer overlay
+    // (measured only while there is a face to show it; 0 headless).
     double PhysicsSeconds() const { return m_physicsSeconds; }
 
 private:

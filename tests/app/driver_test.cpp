@@ -1,6 +1,9 @@
 // The automation driver in process: what the first scene cannot reach from outside (the time scale),
 // the run loop over streams, and the extension points later features use.
 
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <sstream>
 #include <streambuf>
 
@@ -189,6 +192,60 @@ TEST_F(DriverTest, LaterCommandsAndAdRecordsPlugIn) {
     EXPECT_EQ(Send({{"cmd", "events"}})["ads"], Json::array()) << "no ad network, no records";
     driver->SetAdEventSource([] { return Json::array({Json{{"kind", "banner"}, {"shown", true}}}); });
     EXPECT_EQ(Send({{"cmd", "events"}})["ads"], Json::array({Json{{"kind", "banner"}, {"shown", true}}}));
+}
+
+// What a fresh open of the store file finds for `key` now, read as the sqlite3 tool would (never
+// waiting for the game): its int or float as JSON, null when the row is not there.
+Json InTheFile(const std::filesystem::path& file, const char* key) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    Json value;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT type, ival, fval FROM prefs WHERE key = ?1", -1, &stmt, nullptr) ==
+            SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            value = sqlite3_column_int(stmt, 0) == 0
+                        ? Json(sqlite3_column_int(stmt, 1))
+                        : FloatToJson(static_cast<float>(sqlite3_column_double(stmt, 2)));
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+}
+
+// The frames hand their saves to the store's writer; the driver answers a request only once every save
+// it asked for is in the file. Right after each answer nothing is in flight and the file holds the
+// change, which is what a kill at that moment would leave: the fuel saved at the last tick of a step,
+// the coins a call changed.
+TEST(DriverSavesTest, AnAnswerComesOnceTheSavesOfItsRequestAreInTheFile) {
+    TempDir data;
+    CommandLine cl;
+    cl.driver = true;
+    cl.dataDir = data.path();
+    cl.assetsDir = GameAssetsDir();
+    cl.quiet = true;
+    GameApp app;
+    std::string error;
+    ASSERT_TRUE(app.Start(cl, "quayside", &error)) << error;
+    Driver driver(app);
+    PreferenceStore& prefs = app.engine().prefs();
+    const auto send = [&](const Json& request) {
+        const Json answer = driver.HandleLine(request.dump());
+        EXPECT_TRUE(answer.value("ok", false)) << request.dump() << " -> " << answer.dump();
+        EXPECT_FALSE(prefs.SavesInFlight()) << "after " << request.dump();
+        return answer;
+    };
+    send({{"cmd", "play"}, {"mode", "harbour"}, {"ship", 0}, {"port", 0}});
+    for (int i = 0; i < 5; ++i) {
+        send({{"cmd", "step"}, {"seconds", 2.55}});
+        EXPECT_EQ(InTheFile(prefs.File(), "Ship1Fuel"), FloatToJson(prefs.GetFloat("Ship1Fuel")));
+    }
+    EXPECT_LT(prefs.GetFloat("Ship1Fuel"), 1.0f) << "the tank has drained";
+    send({{"cmd", "call"}, {"op", "GameManager.UpdateCurrencyStatus"}, {"args", Json::array({250})}});
+    EXPECT_EQ(InTheFile(prefs.File(), "Curreny"), 350);
+    EXPECT_TRUE(app.Shutdown());
 }
 
 TEST(RunningProgramPathTest, NamesTheProgramFileWhateverArgv0Says) {

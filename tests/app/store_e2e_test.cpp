@@ -366,6 +366,51 @@ TEST_P(FailingSavesTest, KeepTheirChangesRetryAndAQuitThatCannotSaveSaysSo) {
 INSTANTIATE_TEST_SUITE_P(Faults, FailingSavesTest, ::testing::ValuesIn(kFaults),
                          [](const auto& testParam) { return std::string(testParam.param.name); });
 
+// ---------------------------------------------------------------- saves off the frame
+
+// The frames hand their saves to the store's writer and never wait for it; the driver waits for the
+// writer before each answer. A QA tool that kills the game right after an answer finds in the store
+// everything that answer covered: a coin change made by a call, and the fuel saved at every tick of a
+// step, the last one too. The same run quit cleanly says what the fuel was (runs are repeatable).
+TEST(SavesOffTheFrameTest, WhatTheDriverHasAnsweredSurvivesAKill) {
+    enum class End { Quit, KillAfterTheCall, KillAfterTheStep };
+    TempDir tmp;
+    const auto run = [&](const fs::path& data, End end) {
+        DriverProcess driver(DriverArgs(data));
+        Ok(driver, {{"cmd", "play"}, {"mode", "harbour"}, {"ship", 0}, {"port", 0}});
+        Step(driver, 10);
+        Ok(driver,
+           {{"cmd", "call"}, {"op", "GameManager.UpdateCurrencyStatus"}, {"args", Json::array({250})}});
+        if (end != End::KillAfterTheCall) {
+            Step(driver, 10);
+        }
+        if (end == End::Quit) {
+            const Json fuel = Value(driver, "GameManager.ShipsDataList[0].Fuel");
+            EXPECT_EQ(driver.Quit(), 0);
+            return fuel;
+        }
+        EXPECT_EQ(::kill(driver.Process().Pid(), SIGKILL), 0);
+        EXPECT_EQ(driver.Process().Wait(), 128 + SIGKILL);
+        return Json();
+    };
+    const Json fuelAtTheEnd = run(tmp.path() / "quit", End::Quit);
+    ASSERT_LT(fuelAtTheEnd.get<double>(), 1.0) << "the tank has drained a while";
+
+    for (const End end : {End::KillAfterTheCall, End::KillAfterTheStep}) {
+        SCOPED_TRACE(end == End::KillAfterTheCall ? "killed after the call" : "killed after the step");
+        const fs::path data = tmp.path() / (end == End::KillAfterTheCall ? "call" : "step");
+        run(data, end);
+        DriverProcess driver(DriverArgs(data));
+        const Json saved = Ok(driver, {{"cmd", "prefs"}})["saved"];
+        EXPECT_EQ(saved["Curreny"], 350) << "100 to start with, then 250";
+        if (end == End::KillAfterTheStep) {
+            EXPECT_EQ(saved["Ship1Fuel"], fuelAtTheEnd) << "every tick of the step, the last included";
+        }
+        EXPECT_EQ(Ok(driver, {{"cmd", "log"}})["lines"], Json::array()) << "the store opened as it was";
+        EXPECT_EQ(driver.Quit(), 0);
+    }
+}
+
 // ---------------------------------------------------------------- signals in a headless run
 
 class HeadlessSignalTest : public ::testing::TestWithParam<int> {};

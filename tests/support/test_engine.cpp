@@ -30,6 +30,7 @@ std::unique_ptr<Engine> MakeEngine(TestEngineOptions options) {
     EngineOptions eo;
     eo.assetsDir = options.assetsDir.empty() ? GameAssetsDir() : options.assetsDir;
     eo.echoLog = false;
+    eo.placeParticles = options.placeParticles;
     auto engine = std::make_unique<Engine>(eo, std::move(options.prefs), std::move(options.settings));
     RegisterGameComponents(engine->registry());
     return engine;

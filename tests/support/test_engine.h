@@ -28,6 +28,7 @@ struct TestEngineOptions {
     std::filesystem::path assetsDir;         // empty: the game's own assets
     std::unique_ptr<PreferenceStore> prefs;  // empty: in memory
     Settings settings;
+    bool placeParticles = false;  // EngineOptions::placeParticles
 };
 
 std::unique_ptr<Engine> MakeEngine(TestEngineOptions options = {});

@@ -80,6 +80,7 @@ private:
 template <class C>
 class ColliderOf : public Collider {
 public:
+    using DescribedSelf = C;
     const ComponentClass& GetClass() const override { return ClassOf<C>(); }
 };
 

@@ -228,6 +228,8 @@ void PhysicsWorld::Impl::Deliver(const std::vector<Event>& events) {
     }
     const int depth = deliverDepth++;
     for (const Event& e : events) {
+        const bool trigger = e.kind == Event::Kind::TriggerEnter || e.kind == Event::Kind::TriggerStay ||
+                             e.kind == Event::Kind::TriggerExit;
         for (int side = 0; side < 2; ++side) {
             const Handle<GameObject>& otherHandle = side == 0 ? e.secondObject : e.firstObject;
             const Handle<GameObject> recipients[] = {side == 0 ? e.firstObject : e.secondObject,
@@ -237,12 +239,16 @@ void PhysicsWorld::Impl::Deliver(const std::vector<Event>& events) {
                 if (object == nullptr) {
                     continue;
                 }
-                // Components as they are now: a callback may add or destroy some.
+                // Components as they are now (a callback may add or destroy some), of the classes that
+                // take this kind of callback: for the others it would do nothing.
                 std::vector<Handle<Component>>& components =
                     componentScratch[static_cast<std::size_t>(depth)];
                 components.clear();
                 for (const auto& c : object->components()) {
-                    components.emplace_back(c.get());
+                    const ComponentClass* cls = c->KnownClass();
+                    if (cls == nullptr || (trigger ? cls->hasTriggerHooks : cls->hasCollisionHooks)) {
+                        components.emplace_back(c.get());
+                    }
                 }
                 for (const Handle<Component>& handle : components) {
                     Component* c = handle.Get();

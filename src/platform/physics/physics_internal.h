@@ -120,22 +120,8 @@ struct ColliderRecord {
     BodyRecord* body = nullptr;  // BodySolid, BodyTrigger
     int childIndex = -1;         // BodySolid: its child index in the body's compound
 
-    // Bullet parts
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;  // Static, StaticTrigger, BodyTrigger
-
-    // What the last sync built it from
-    ColliderShape builtShape;
-    bool hasShape = false;
-    Pose local;                      // BodySolid, BodyTrigger: its pose in the body's frame
-    Pose world;                      // Static, StaticTrigger: its world pose
-    uint64_t chainKey = 0;           // the chain of parents its body was looked up for (0: look again)
-    uint64_t stamp = 0;              // its object's transform stamp then (0: none yet)
-    glm::vec3 lossyScale{1.0f};      // its object's scale then
-    glm::vec3 builtCentre{0.0f};     // the collider's centre then
-    uint64_t bodyVersion = 0;        // the world's body version then
-    BodyRecord* wantBody = nullptr;  // the body it belongs to, as looked up
-    bool wantParked = false;         // it belongs to a body that is not simulated
+    // What every sync reads of every collider (Settled), kept together near the top of the record.
+    uint64_t stamp = 0;  // its object's transform stamp when the last sync built or checked it (0: none yet)
     // The collider's own fields as the shape was last checked against them (their bits): while they, its
     // centre, its trigger flag and its chain stay the same, so do its shape and place.
     struct Inputs {
@@ -147,7 +133,25 @@ struct ColliderRecord {
         int trigger = 0;
     };
     Inputs checked;
-    bool checkedValid = false;
+    // The world's body version when the last sync found it as it was built, in its place, and took
+    // `checked` (0: not so): while that holds, its stamp and fields alone say whether it changed.
+    uint64_t settledAt = 0;
+
+    // Bullet parts
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // Static, StaticTrigger, BodyTrigger
+
+    // What the last sync built it from
+    ColliderShape builtShape;
+    bool hasShape = false;
+    Pose local;                      // BodySolid, BodyTrigger: its pose in the body's frame
+    Pose world;                      // Static, StaticTrigger: its world pose
+    uint64_t chainKey = 0;           // the chain of parents its body was looked up for (0: look again)
+    glm::vec3 lossyScale{1.0f};      // its object's scale then
+    glm::vec3 builtCentre{0.0f};     // the collider's centre then
+    uint64_t bodyVersion = 0;        // the world's body version then
+    BodyRecord* wantBody = nullptr;  // the body it belongs to, as looked up
+    bool wantParked = false;         // it belongs to a body that is not simulated
 
     bool IsTrigger() const { return place == Place::StaticTrigger || place == Place::BodyTrigger; }
     bool Live() const;
@@ -179,6 +183,11 @@ struct BodyRecord {
     float angularDamping = -1.0f;
     glm::vec3 freezePosition{-1.0f};
     glm::vec3 freezeRotation{-1.0f};
+
+    // The owner's settings fields as the last sync saw them, bit for bit: while they stay so, the sync has
+    // nothing to take from them.
+    unsigned char settingsSeen[64] = {};
+    bool settingsSeenValid = false;
 
     Pose written;               // dynamic: its object's pose as last written back or followed
     Pose carried;               // by velocity: where this step takes it, written back after the step

@@ -66,8 +66,43 @@ ColliderRecord::Inputs InputsOf(const Collider& collider, ColliderShape::Type ty
     return in;
 }
 
-bool SameInputs(const ColliderRecord::Inputs& a, const ColliderRecord::Inputs& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+template <class T>
+bool SameFieldBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Whether InputsOf(collider, type) would be `checked`, bit for bit, without building it: the fields of that
+// shape type, the centre and the trigger flag (the others are always as InputsOf leaves them).
+bool SameInputsAs(const Collider& collider, ColliderShape::Type type, const ColliderRecord::Inputs& checked) {
+    if (!SameFieldBits(collider.center, checked.centre) || (collider.isTrigger ? 1 : 0) != checked.trigger) {
+        return false;
+    }
+    switch (type) {
+        case ColliderShape::Type::Box:
+            return SameFieldBits(static_cast<const BoxCollider&>(collider).size, checked.size);
+        case ColliderShape::Type::Sphere:
+            return SameFieldBits(static_cast<const SphereCollider&>(collider).radius, checked.radius);
+        case ColliderShape::Type::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+            return SameFieldBits(capsule.radius, checked.radius) &&
+                   SameFieldBits(capsule.height, checked.height) && capsule.axis == checked.axis;
+        }
+    }
+    return false;
+}
+
+// Nothing about the collider changed since the last sync found it as it was built: its object and
+// everything above it kept their transform stamps (so a static collider is where it was), no body joined
+// or left, it sits where it was put (static, or in its body's compound), and its own fields are as they
+// were. Most colliders of a harbour are static and stay so for the whole run; this is all a sync does
+// for them.
+bool Settled(const ColliderRecord& c, uint64_t bodyVersion) {
+    if (c.settledAt != bodyVersion || (c.body != nullptr && c.body->rebuild)) {
+        return false;
+    }
+    const Collider& collider = *c.owner;
+    return collider.gameObject().TransformStamp() == c.stamp &&
+           SameInputsAs(collider, c.builtShape.type, c.checked);
 }
 
 int Depth(const GameObject& object) {
@@ -110,7 +145,9 @@ void PhysicsWorld::Impl::Sync() {
     }
     int placed = 0;
     for (auto& c : colliders) {
-        SyncCollider(*c);
+        if (!Settled(*c, bodyVersion)) {
+            SyncCollider(*c);
+        }
         placed += c->place != Place::None ? 1 : 0;
     }
     simulatedBodies = 0;
@@ -157,6 +194,27 @@ void PhysicsWorld::Impl::Cleanup() {
 
 void PhysicsWorld::Impl::SyncBodySettings(BodyRecord& b) {
     Rigidbody& rb = *b.owner;
+    // The fields as they are held, packed: the same as last time, nothing below would change anything.
+    unsigned char seen[sizeof b.settingsSeen] = {};
+    std::size_t at = 0;
+    const auto pack = [&](const auto& field) {
+        std::memcpy(seen + at, &field, sizeof field);
+        at += sizeof field;
+    };
+    pack(rb.mass);
+    pack(rb.centerOfMass);
+    pack(rb.linearDamping);
+    pack(rb.angularDamping);
+    pack(rb.freezePosition);
+    pack(rb.freezeRotation);
+    pack(rb.isKinematic);
+    pack(rb.ambient);
+    pack(rb.useGravity);
+    if (b.settingsSeenValid && std::memcmp(seen, b.settingsSeen, sizeof seen) == 0) {
+        return;
+    }
+    std::memcpy(b.settingsSeen, seen, sizeof seen);
+    b.settingsSeenValid = true;
     const float mass = std::isfinite(rb.mass) ? std::clamp(rb.mass, Rigidbody::kMinMass, kMaxMass) : 1.0f;
     if (mass != b.mass || rb.isKinematic != b.kinematic || rb.ambient != b.ambient) {
         b.mass = mass;
@@ -191,17 +249,11 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     const GameObject& object = collider.gameObject();
 
     // Nothing above it moved or changed parent since the last sync, and no body joined or left: its
-    // body, scale and (for a static collider) world pose are as they were.
+    // body, scale and (for a static collider) world pose are as they were. (Sync has already passed over
+    // the colliders that are Settled.)
     const uint64_t stamp = object.TransformStamp();
     const bool chainSame = stamp == c.stamp && c.bodyVersion == bodyVersion;
-    // The common case, cheaply: nothing about it changed since the last sync found it as it was built.
-    if (chainSame && c.checkedValid && c.hasShape &&
-        ((c.wantBody == nullptr && c.body == nullptr) ||
-         (c.wantBody != nullptr && c.wantBody == c.body && !c.body->rebuild)) &&
-        SameInputs(InputsOf(collider, c.builtShape.type), c.checked)) {
-        return;
-    }
-    c.checkedValid = false;
+    c.settledAt = 0;
     if (!chainSame) {
         // Which body it belongs to: looked up again when its parents or the set of bodies changed.
         const uint64_t key = ChainKey(object);
@@ -235,13 +287,13 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     if (chainSame && c.wantBody == nullptr && c.body == nullptr && want == c.place && c.hasShape &&
         shape == c.builtShape && detail::SameBits(centre, c.builtCentre)) {
         c.checked = InputsOf(collider, c.builtShape.type);
-        c.checkedValid = true;
+        c.settledAt = bodyVersion;
         return;  // a static collider as it was built, where it was: nothing to tell Bullet
     }
     if (chainSame && c.wantBody != nullptr && c.wantBody == c.body && !c.body->rebuild && want == c.place &&
         c.hasShape && shape == c.builtShape && detail::SameBits(centre, c.builtCentre)) {
         c.checked = InputsOf(collider, c.builtShape.type);
-        c.checkedValid = true;
+        c.settledAt = bodyVersion;
         return;  // a part of a body, unchanged within it: the body carries it
     }
     c.builtCentre = centre;
@@ -452,7 +504,8 @@ void PhysicsWorld::Impl::SyncBodyPose(BodyRecord& b) {
 void PhysicsWorld::Impl::CarryByVelocity(BodyRecord& b) {
     const GameObject& object = b.owner->gameObject();
     btRigidBody& body = *b.body;
-    if (b.writtenStamp == 0 || object.TransformStamp() != b.writtenStamp) {
+    const bool placedByGame = b.writtenStamp == 0 || object.TransformStamp() != b.writtenStamp;
+    if (placedByGame) {
         // Game code moved or turned it (or it is new): it goes on from there.
         b.depth = Depth(object);
         const Pose objectPose = detail::WorldPose(object);
@@ -465,7 +518,11 @@ void PhysicsWorld::Impl::CarryByVelocity(BodyRecord& b) {
     const Pose com{b.centerOfMass, glm::quat(1, 0, 0, 0)};
     const glm::vec3 moved = b.written.position + b.owner->m_velocity * static_cast<float>(Clock::kFixedStep);
     b.carried = Pose{detail::IsFinite(moved) ? moved : b.written.position, b.written.rotation};
-    body.setInterpolationWorldTransform(detail::ToBt(b.written * com));
+    if (placedByGame) {
+        body.setInterpolationWorldTransform(detail::ToBt(b.written * com));
+    }
+    // Otherwise the step starts where the last one carried it, which Bullet's step took as its start
+    // (a kinematic body's) and the write-back as written: the same transform, made from the same pose.
     body.setWorldTransform(detail::ToBt(b.carried * com));
     for (ColliderRecord* t : b.triggers) {
         t->object->setWorldTransform(detail::ToBt(b.carried * com * t->local));
@@ -482,10 +539,17 @@ void PhysicsWorld::Impl::WriteBack() {
             nested = nested || b->depth > 0;
         }
     }
-    // Parents first, so a body below another body ends up exactly where it is.
+    // Parents first, so a body below another body ends up exactly where it is; those of one depth in the
+    // order they joined (an insertion sort: stable, and no buffer to allocate each step).
     if (nested) {
-        std::stable_sort(moving.begin(), moving.end(),
-                         [](const BodyRecord* a, const BodyRecord* c) { return a->depth < c->depth; });
+        for (std::size_t i = 1; i < moving.size(); ++i) {
+            BodyRecord* b = moving[i];
+            std::size_t j = i;
+            for (; j > 0 && moving[j - 1]->depth > b->depth; --j) {
+                moving[j] = moving[j - 1];
+            }
+            moving[j] = b;
+        }
     }
     for (BodyRecord* b : moving) {
         btRigidBody& body = *b->body;

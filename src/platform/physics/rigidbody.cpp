@@ -1,5 +1,7 @@
 #include "platform/physics/rigidbody.h"
 
+#include <cstring>
+
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/engine.h"
@@ -114,6 +116,28 @@ glm::quat Rigidbody::Rotation() const {
         return gameObject().Rotation();
     }
     return detail::ToPose(m_record->body->getWorldTransform()).rotation;
+}
+
+float Rigidbody::ForwardSpeed() const {
+    unsigned char state[sizeof m_forwardMemo.state] = {};
+    if (m_record == nullptr || m_record->byVelocity) {
+        // The turn is the object's, cached against its transform stamp; the velocity is its own.
+        const uint64_t stamp = gameObject().TransformStamp();
+        state[0] = 1;
+        std::memcpy(state + 8, &stamp, sizeof stamp);
+        std::memcpy(state + 16, &m_velocity, sizeof m_velocity);
+    } else {
+        const btRigidBody& body = *m_record->body;
+        static_assert(sizeof(btMatrix3x3) + sizeof(btVector3) <= sizeof state);
+        std::memcpy(state, &body.getWorldTransform().getBasis(), sizeof(btMatrix3x3));
+        std::memcpy(state + sizeof(btMatrix3x3), &body.getLinearVelocity(), sizeof(btVector3));
+    }
+    if (!m_forwardMemo.valid || std::memcmp(state, m_forwardMemo.state, sizeof state) != 0) {
+        m_forwardMemo.speed = glm::dot(Velocity(), Rotation() * glm::vec3(0, 0, 1));
+        std::memcpy(m_forwardMemo.state, state, sizeof state);
+        m_forwardMemo.valid = true;
+    }
+    return m_forwardMemo.speed;
 }
 
 glm::vec3 Rigidbody::WorldCenterOfMass() const {

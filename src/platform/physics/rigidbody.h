@@ -61,6 +61,10 @@ public:
     // Where the body is now (its object's origin and rotation), current even inside a step.
     glm::vec3 Position() const;
     glm::quat Rotation() const;
+    // The velocity along the body's forward axis (+z turned by Rotation()), m/s: dot(Velocity(),
+    // Rotation() * +z). Remembered while the body's turn and velocity stay the same bit for bit, for the
+    // several effects of a ship that ask for it in one frame.
+    float ForwardSpeed() const;
     glm::vec3 WorldCenterOfMass() const;
 
     // Force in newtons through the centre of mass.
@@ -95,6 +99,14 @@ private:
     glm::vec3 m_angularVelocity{0.0f};  // rad/s, kept while not simulated
     glm::vec3 m_force{0.0f};            // N, added since the last step
     glm::vec3 m_torque{0.0f};           // N*m, added since the last step
+    // ForwardSpeed() and the state it was worked out from (the turn and the velocity as they are held:
+    // Bullet's basis and velocity, or an ambient body's transform stamp and velocity), bit for bit.
+    struct ForwardMemo {
+        bool valid = false;
+        unsigned char state[64] = {};
+        float speed = 0.0f;
+    };
+    mutable ForwardMemo m_forwardMemo;
 };
 
 // Puts an object at another object's world position and rotation: through its body, at rest, when it

@@ -528,6 +528,7 @@ PreferenceStore::~PreferenceStore() {
 }
 
 void PreferenceStore::CloseDatabase() {
+    m_writer.reset();        // writes what it was handed (one attempt) and stops
     m_checkpointer.reset();  // its own connection first: closing the last one checkpoints the rest
     for (sqlite3_stmt** stmt : {&m_begin, &m_commit, &m_rollback, &m_upsert, &m_delete}) {
         sqlite3_finalize(*stmt);
@@ -742,11 +743,14 @@ PreferenceStore::Attach PreferenceStore::AttachFile(std::string* reason) {
     m_upsert = upsert.release();
     m_delete = remove.release();
     m_db = db.release();
-    m_saved = loaded;
+    m_stored = loaded;
     m_current = std::move(loaded);
     // Checkpoints happen off the saving thread: this hook replaces SQLite's automatic one.
     m_checkpointer = std::make_unique<WalCheckpointer>(m_file);
     sqlite3_wal_hook(m_db, &PreferenceStore::OnWalCommit, this);
+    // From here on only the writer's thread uses the connection.
+    m_writer = std::make_unique<SaveWriter>(
+        [this](const PrefChanges& changes, std::string* failure) { return WriteChanges(changes, failure); });
     return Attach::Ok;
 }
 
@@ -791,12 +795,12 @@ bool PreferenceStore::HasKey(const std::string& key) const {
 void PreferenceStore::DeleteKey(const std::string& key) {
     m_pending.erase(key);
     m_current.erase(key);
-    if (m_saved.count(key) != 0) {
+    if (m_stored.count(key) != 0) {
         m_deleted.insert(key);
     }
 }
 
-bool PreferenceStore::WritePending(std::string* failure) {
+bool PreferenceStore::WriteChanges(const PrefChanges& changes, std::string* failure) {
     auto step = [&](sqlite3_stmt* stmt) {
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_DONE) {
@@ -805,22 +809,21 @@ bool PreferenceStore::WritePending(std::string* failure) {
         sqlite3_reset(stmt);
         return rc == SQLITE_DONE;
     };
-    if (!step(m_begin)) {
-        return false;
+    bool written = step(m_begin);
+    for (auto it = changes.writes.begin(); written && it != changes.writes.end(); ++it) {
+        BindRow(m_upsert, it->first, it->second);
+        written = step(m_upsert);
     }
-    for (const auto& [key, value] : m_pending) {
-        BindRow(m_upsert, key, value);
-        if (!step(m_upsert)) {
-            return false;
-        }
+    for (auto it = changes.deletes.begin(); written && it != changes.deletes.end(); ++it) {
+        BindText(m_delete, 1, *it);
+        written = step(m_delete);
     }
-    for (const std::string& key : m_deleted) {
-        BindText(m_delete, 1, key);
-        if (!step(m_delete)) {
-            return false;
-        }
+    written = written && step(m_commit);
+    if (!written && sqlite3_get_autocommit(m_db) == 0) {
+        sqlite3_step(m_rollback);
+        sqlite3_reset(m_rollback);
     }
-    return step(m_commit);
+    return written;
 }
 
 int PreferenceStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
@@ -840,56 +843,89 @@ int PreferenceStore::CheckpointsDone() const {
     return m_checkpointer != nullptr ? m_checkpointer->Completed() : 0;
 }
 
-bool PreferenceStore::Save() {
+void PreferenceStore::Save() {
+    TakeSaveResults();
+    // Nothing new, and nothing kept by a failed save to try again: nothing to hand over.
+    if (m_pending.empty() && m_deleted.empty() && m_saveError.empty()) {
+        return;
+    }
+    for (const auto& [key, value] : m_pending) {
+        m_stored.insert_or_assign(key, value);
+    }
+    for (const std::string& key : m_deleted) {
+        m_stored.erase(key);
+    }
+    PrefChanges changes{std::exchange(m_pending, {}), std::exchange(m_deleted, {})};
+    if (m_writer != nullptr) {
+        m_writer->Hand(std::move(changes));
+    }
+}
+
+bool PreferenceStore::WaitForSaves() {
+    Settle(true);
+    return m_saveError.empty();
+}
+
+bool PreferenceStore::SaveAndWait() {
+    Save();
+    return WaitForSaves();
+}
+
+bool PreferenceStore::CheckpointFailed() const {
+    return m_checkpointer != nullptr && m_checkpointer->HasFailure();
+}
+
+void PreferenceStore::Settle(bool wait) const {
     if (m_checkpointer != nullptr) {
         if (const std::string failure = m_checkpointer->TakeFailure(); !failure.empty()) {
             Log("Preferences file " + m_file.string() + ": copying its journal back into it failed (" +
                 failure + "); saves go on and the copy is tried again later");
         }
     }
-    if (!HasPendingChanges()) {
-        return true;
+    if (m_writer == nullptr) {
+        return;
     }
-    std::string failure;
-    try {
-        if (m_db == nullptr || WritePending(&failure)) {
-            for (auto& [key, value] : m_pending) {
-                m_saved.insert_or_assign(key, std::move(value));
-            }
-            for (const std::string& key : m_deleted) {
-                m_saved.erase(key);
-            }
-            m_pending.clear();
-            m_deleted.clear();
-            m_saveError.clear();
-            return true;
-        }
-    } catch (const std::exception& e) {
-        failure = e.what();
+    if (wait) {
+        m_writer->WaitIdle();
     }
-    if (m_db != nullptr && sqlite3_get_autocommit(m_db) == 0) {
-        sqlite3_step(m_rollback);
-        sqlite3_reset(m_rollback);
+    if (!m_writer->HasNews()) {
+        return;
     }
-    if (failure.empty()) {
-        failure = "unknown error";
-    }
+    SaveWriter::Report report = m_writer->Take();
     // One line for a run of failures: the first says what went wrong; the flag stays up until a save
     // gets through.
-    if (m_saveError.empty()) {
-        const size_t changes = m_pending.size() + m_deleted.size();
+    for (const auto& [failure, changes] : report.runsStarted) {
         Log("Could not save preferences to " + m_file.string() + ": " + failure + "; kept " +
             std::to_string(changes) + (changes == 1 ? " change" : " changes") +
             " pending, to be saved again with the next save");
     }
-    m_saveError = failure;
-    return false;
+    m_saveError = std::move(report.lastFailure);
+}
+
+PrefChanges PreferenceStore::Unsaved() const {
+    Settle(true);
+    PrefChanges all = m_writer != nullptr ? m_writer->Unsaved() : PrefChanges{};
+    all.Merge(PrefChanges{m_pending, m_deleted});
+    return all;
+}
+
+PrefMap PreferenceStore::Pending() const {
+    return Unsaved().writes;
+}
+
+std::set<std::string> PreferenceStore::PendingDeletes() const {
+    return Unsaved().deletes;
+}
+
+bool PreferenceStore::HasPendingChanges() const {
+    return !Unsaved().empty();
 }
 
 PrefMap PreferenceStore::ReadSaved() const {
     if (m_db == nullptr) {
-        return m_saved;
+        return m_stored;
     }
+    Settle(true);
     try {
         sqlite3* raw = nullptr;
         const int rc = sqlite3_open_v2(m_file.string().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);

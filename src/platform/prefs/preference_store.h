@@ -3,16 +3,24 @@
 // kept in one SQLite file in the data directory (see data_dir.h).
 //
 // Life of a value
-//   Set*() changes the in-memory view at once; Get*() and HasKey() never touch SQLite. A change is
-//   durable only after Save(), which writes every pending change in one transaction: after a crash or a
-//   kill -9 at any moment the file holds either all of a save or none of it. Writing a value equal to the
-//   saved one still counts as a pending change (simple and predictable; Save() rewrites the row).
+//   Set*() changes the in-memory view at once; Get*() and HasKey() never touch SQLite. Save() hands every
+//   change made since the last save to the store's writer thread (save_writer.h) and returns at once: the
+//   frame never waits on the disk. The writer puts each save in one transaction, so after a crash or a
+//   kill -9 at any moment the file holds either all of a save or none of it (saves handed over while it
+//   is busy share its next transaction, still whole and in order). WaitForSaves() waits until every save
+//   asked for so far is in the file: what the automation driver does before it answers a request, so that
+//   nothing it has acknowledged can be lost by a kill. SaveAndWait() is both. Writing a value equal to the
+//   saved one still counts as a change (simple and predictable; the save rewrites the row).
+//
+//   A change that belongs with others (several keys of one player action) is written with them by setting
+//   them all before the one Save(): a save is one transaction whatever it holds.
 //
 // Pending changes
-//   Pending() lists the keys written since the last successful save, with their new values.
-//   PendingDeletes() lists the saved keys deleted since then. A key is never in both: SetX() after
-//   DeleteKey() cancels the delete, DeleteKey() after SetX() drops the write (and records a delete only
-//   if the key is in the saved state). Deleting a key that exists nowhere does nothing.
+//   Pending() lists the keys written and not yet in the file, with their new values: those written since
+//   the last Save() and those of saves that failed. PendingDeletes() lists the saved keys deleted since
+//   then. Both (and HasPendingChanges() and ReadSaved()) first wait for the saves asked for so far. A key is
+//   never in both: SetX() after DeleteKey() cancels the delete, DeleteKey() after SetX() drops the write (and
+//   records a delete only if the key is in the saved state). Deleting a key that exists nowhere does nothing.
 //
 // File format
 //   One STRICT table, prefs(key TEXT NOT NULL PRIMARY KEY, type INTEGER NOT NULL, ival INTEGER,
@@ -37,9 +45,11 @@
 //   these says anything about the saved game itself, which is left exactly as it is.
 //
 // Saves that fail
-//   A failing Save() (a full disk, an I/O error) keeps every change pending, so the next Save() writes
-//   them all; SaveError() tells the state for whoever shows it to the player. Only the first failure of a
-//   run of them is logged.
+//   A failing save (a full disk, an I/O error) keeps every change pending, so the next Save() writes them
+//   all; SaveError() tells the state for whoever shows it to the player. The owner's thread learns of a
+//   save's result when it takes the writer's results: TakeSaveResults() (the engine's frame, never
+//   waiting), WaitForSaves() and everything that waits. Only the first failure of a run of them is
+//   logged, then.
 //
 // Unreadable files
 //   Open() moves an unreadable file aside, never deletes it, and starts on defaults. The new name is
@@ -54,17 +64,18 @@
 //   or a database with no tables at all, is simply initialised: it holds nothing to lose (this is what a
 //   kill during the very first start leaves).
 //
-// Not thread-safe: use one store from one thread.
+// Use a store from one thread (its writer thread is its own).
 
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <variant>
+
+#include "platform/prefs/pref_value.h"
+#include "platform/prefs/save_writer.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -73,8 +84,6 @@ namespace qs {
 
 class WalCheckpointer;
 
-using PrefValue = std::variant<int32_t, float, std::string>;
-using PrefMap = std::map<std::string, PrefValue>;
 using LogSink = std::function<void(const std::string&)>;  // one plain line per call, no levels
 
 class PreferenceStore {
@@ -88,7 +97,7 @@ public:
     // `log` may be empty; `error` may be null.
     static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file, LogSink log,
                                                  std::string* error);
-    // A store with no file: same semantics, Save() always succeeds, ReadSaved() returns what was saved.
+    // A store with no file: same semantics, every save succeeds at once, ReadSaved() returns what was saved.
     static std::unique_ptr<PreferenceStore> OpenInMemory();
 
     ~PreferenceStore();
@@ -100,27 +109,41 @@ public:
     float GetFloat(const std::string& key, float def = 0.0f) const;
     std::string GetString(const std::string& key, const std::string& def = "") const;
 
-    // Visible to Get* at once; durable only after Save().
+    // Visible to Get* at once; durable once saved.
     void SetInt(const std::string& key, int32_t v);
     void SetFloat(const std::string& key, float v);
     void SetString(const std::string& key, const std::string& v);
 
     bool HasKey(const std::string& key) const;
-    void DeleteKey(const std::string& key);  // pending until Save(), like writes
+    void DeleteKey(const std::string& key);  // pending until saved, like writes
 
-    // Writes all pending changes in one transaction. A cheap no-op returning true when nothing is
-    // pending. On failure keeps every change pending, returns false and logs one line, unless the
-    // previous save had failed too.
-    bool Save();
-    // Why the last save that had something to write failed; empty when it succeeded. Whoever shows the
-    // player that progress is not being saved reads this.
+    // Hands every pending change (with those of a save that failed) to the writer as one transaction and
+    // returns at once, without touching the disk. A cheap no-op when nothing is pending.
+    void Save();
+    // Blocks until every save asked for so far has been written or has failed, then takes the results
+    // (as TakeSaveResults). True when the last of them was written.
+    bool WaitForSaves();
+    // Save() and WaitForSaves(): true when everything pending is in the file. For quitting and tests.
+    bool SaveAndWait();
+    // Whether a save asked for is still being written (it has neither landed nor failed), without waiting.
+    bool SavesInFlight() const { return m_writer != nullptr && !m_writer->Idle(); }
+    // Takes the results of the saves the writer has finished, without waiting: a failure sets SaveError()
+    // and logs one line for a run of them, a save written clears it. Cheap when nothing has finished.
+    void TakeSaveResults() {
+        if (m_writer != nullptr && (m_writer->HasNews() || CheckpointFailed())) {
+            Settle(false);
+        }
+    }
+    // Why the last save that had something to write failed, as of the results taken last; empty when it
+    // succeeded. Whoever shows the player that progress is not being saved reads this.
     const std::string& SaveError() const { return m_saveError; }
-    bool HasPendingChanges() const { return !m_pending.empty() || !m_deleted.empty(); }
+    bool HasPendingChanges() const;
 
-    PrefMap Pending() const { return m_pending; }                       // written, not yet saved
-    std::set<std::string> PendingDeletes() const { return m_deleted; }  // deleted, not yet saved
+    PrefMap Pending() const;                       // written, not yet in the file
+    std::set<std::string> PendingDeletes() const;  // deleted, not yet in the file
     // What a fresh open of the file reads now, through a separate read-only connection (for an in-memory
-    // store, the saved snapshot). Logs one line and returns an empty map if the file cannot be read.
+    // store, the saved snapshot), once the saves asked for so far are done. Logs one line and returns an
+    // empty map if the file cannot be read.
     PrefMap ReadSaved() const;
     PrefMap All() const { return m_current; }                     // current view: saved + pending
     const std::filesystem::path& File() const { return m_file; }  // empty for an in-memory store
@@ -134,7 +157,13 @@ private:
 
     PreferenceStore(std::filesystem::path file, LogSink log);
     Attach AttachFile(std::string* reason);
-    bool WritePending(std::string* failure);
+    // The writer's transaction (on its thread).
+    bool WriteChanges(const PrefChanges& changes, std::string* failure);
+    // Waits for the writer (when asked) and takes its results; const for the readers that wait.
+    void Settle(bool wait) const;
+    bool CheckpointFailed() const;
+    // Every change not yet in the file, once the saves asked for so far are done.
+    PrefChanges Unsaved() const;
     void Set(const std::string& key, PrefValue value);
     void Log(const std::string& line) const;
     void CloseDatabase();
@@ -149,11 +178,13 @@ private:
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
     std::unique_ptr<WalCheckpointer> m_checkpointer;
-    std::string m_saveError;
+    std::unique_ptr<SaveWriter> m_writer;  // file stores: writes the saves on its own thread
+    // As of the results taken last; mutable: the readers that wait for the saves take them too.
+    mutable std::string m_saveError;
 
-    PrefMap m_saved;    // as last loaded or saved
-    PrefMap m_current;  // m_saved with the pending changes applied
-    PrefMap m_pending;
+    PrefMap m_stored;   // as loaded, with every save asked for since applied: what the file will hold
+    PrefMap m_current;  // m_stored with the pending changes applied
+    PrefMap m_pending;  // written since the last Save()
     std::set<std::string> m_deleted;
 };
 

@@ -37,6 +37,7 @@ void WalCheckpointer::WaitIdle() {
 
 std::string WalCheckpointer::TakeFailure() {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_hasFailure.store(false, std::memory_order_relaxed);
     return std::exchange(m_failure, std::string());
 }
 
@@ -91,6 +92,7 @@ void WalCheckpointer::Run() {
         }
         if (!failure.empty()) {
             m_failure = std::move(failure);
+            m_hasFailure.store(true, std::memory_order_release);
         }
         if (!m_requested) {
             m_idle.notify_all();

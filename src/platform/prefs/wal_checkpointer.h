@@ -9,8 +9,10 @@
 // appending to the log while the worker copies. Durability is SQLite's own in WAL mode: a save is whole
 // in the log once committed, and a checkpoint syncs the log before it copies and the file after.
 //
-// The thread starts with the first request. Every member is called from the owner's thread.
+// The thread starts with the first request. Members may be called from any thread (the store's writer
+// asks for checkpoints, its owner waits for them); the destructor runs once nothing else calls in.
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -34,6 +36,8 @@ public:
     void WaitIdle();
     // Why the last checkpoint failed, "" if it did not; each failure is given once.
     std::string TakeFailure();
+    // Whether TakeFailure has one to give (cheap: no lock).
+    bool HasFailure() const { return m_hasFailure.load(std::memory_order_acquire); }
     // Checkpoints run to their end so far.
     int Completed();
 
@@ -49,6 +53,7 @@ private:
     bool m_stop = false;
     int m_completed = 0;
     std::string m_failure;
+    std::atomic<bool> m_hasFailure{false};
     std::thread m_thread;
 };
 

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,9 @@
 #include "platform/reflect/type_info.h"
 
 namespace qs {
+
+class GameObject;
+struct Contact;
 
 struct OpResult {
     bool ok = true;
@@ -73,6 +77,9 @@ struct StaticInfo {
 
 struct ComponentClass {
     std::string name;
+    // The described class this one derives from (ComponentOf<C, Base>), if any: a lookup of the base's
+    // class finds this one's components too.
+    const ComponentClass* base = nullptr;
     TypeInfo fields;  // a Record TypeInfo of the component's fields
     std::vector<OpInfo> ops;
     std::vector<StaticInfo> statics;
@@ -81,6 +88,19 @@ struct ComponentClass {
     bool hasFixedUpdate = false;
     bool hasUpdate = false;
     bool hasLateUpdate = false;
+    // Which physics callbacks it overrides: the physics layer delivers only to those that do.
+    bool hasTriggerHooks = false;    // OnTriggerEnter, OnTriggerStay or OnTriggerExit
+    bool hasCollisionHooks = false;  // OnCollisionEnter or OnCollisionStay
+
+    // Whether a component of this class is one of `other`'s: the class itself or one derived from it.
+    bool IsA(const ComponentClass& other) const {
+        for (const ComponentClass* c = this; c != nullptr; c = c->base) {
+            if (c == &other) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     const OpInfo* FindOp(std::string_view opName) const {
         for (const auto& op : ops) {
@@ -246,6 +266,14 @@ private:
     ComponentClass& m_class;
 };
 
+// Whether C has a class description of its own (it derives from ComponentOf<C> or ColliderOf<C>, which
+// give its GetClass()), as opposed to a class that only inherits its base's.
+template <class C>
+concept DescribedClass = requires {
+    typename C::DescribedSelf;
+}
+&&std::is_same_v<typename C::DescribedSelf, C>;
+
 // The class description of C, built on first use from C::Describe.
 template <class C>
 const ComponentClass& ClassOf() {
@@ -255,11 +283,23 @@ const ComponentClass& ClassOf() {
         c.fields.kind = Kind::Record;
         c.fields.name = C::kClassName;
         c.make = [] { return std::unique_ptr<Component>(new C()); };
+        if constexpr (requires { typename C::DescribedBase; }) {
+            if constexpr (DescribedClass<typename C::DescribedBase>) {
+                c.base = &ClassOf<typename C::DescribedBase>();
+            }
+        }
         // A hook the class (or a base between it and Component) overrides is a member of that class; one
         // it leaves alone is still Component's own.
         c.hasFixedUpdate = !std::is_same_v<decltype(&C::FixedUpdate), void (Component::*)()>;
         c.hasUpdate = !std::is_same_v<decltype(&C::Update), void (Component::*)()>;
         c.hasLateUpdate = !std::is_same_v<decltype(&C::LateUpdate), void (Component::*)()>;
+        using TriggerHook = void (Component::*)(GameObject&);
+        c.hasTriggerHooks = !std::is_same_v<decltype(&C::OnTriggerEnter), TriggerHook> ||
+                            !std::is_same_v<decltype(&C::OnTriggerStay), TriggerHook> ||
+                            !std::is_same_v<decltype(&C::OnTriggerExit), TriggerHook>;
+        using ContactHook = void (Component::*)(const Contact&);
+        c.hasCollisionHooks = !std::is_same_v<decltype(&C::OnCollisionEnter), ContactHook> ||
+                              !std::is_same_v<decltype(&C::OnCollisionStay), ContactHook>;
         ClassBuilder<C> builder(c);
         C::Describe(builder);
         return c;

@@ -65,7 +65,8 @@ std::vector<ParticleSystem::Particle> ParticleSystem::Particles() const {
         const Birth& b = m_alive[i];
         const auto t = static_cast<float>(std::clamp(now - b.time, 0.0, life));
         Particle p;
-        p.position = b.position + b.velocity * t + 0.5f * acceleration * t * t;
+        p.position =
+            b.placed ? b.position + b.velocity * t + 0.5f * acceleration * t * t : gameObject().Position();
         p.age = static_cast<float>(t / life);
         p.size = startSize + (endSize - startSize) * p.age;
         out.push_back(p);
@@ -73,11 +74,8 @@ std::vector<ParticleSystem::Particle> ParticleSystem::Particles() const {
     return out;
 }
 
-void ParticleSystem::Retire(double now) {
+void ParticleSystem::RetireSome(double now) {
     const double life = std::max(lifetime, 1e-3f);
-    if (m_head < m_alive.size() && now - m_alive[m_head].time < life) {
-        return;  // the oldest still lives, and so do the rest
-    }
     while (m_head < m_alive.size() && now - m_alive[m_head].time >= life) {
         ++m_head;
     }
@@ -88,6 +86,11 @@ void ParticleSystem::Retire(double now) {
         m_alive.erase(m_alive.begin(), m_alive.begin() + static_cast<std::ptrdiff_t>(m_head));
         m_head = 0;
     }
+}
+
+void ParticleSystem::SkipLaunch() {
+    m_random = m_random * 1664525u + 1013904223u;
+    m_random = m_random * 1664525u + 1013904223u;
 }
 
 glm::vec3 ParticleSystem::LaunchVelocity(const glm::quat& rotation) {
@@ -109,27 +112,44 @@ glm::vec3 ParticleSystem::LaunchVelocity(const glm::quat& rotation) {
 }
 
 void ParticleSystem::Update() {
-    const double now = engine().clock().gameTime;
+    const Engine& game = engine();
+    const Clock& clock = game.clock();
+    const double now = clock.gameTime;
     Retire(now);
     if (!m_playing) {
         return;
     }
-    const double dt = engine().clock().deltaTime;
-    m_emitCredit =
-        std::min(m_emitCredit + std::max(emissionRate, 0.0f) * dt, static_cast<double>(kMaxBirthsPerUpdate));
+    m_emitCredit = std::min(m_emitCredit + std::max(emissionRate, 0.0f) * clock.deltaTime,
+                            static_cast<double>(kMaxBirthsPerUpdate));
     if (m_emitCredit < 1.0) {
         return;  // most frames: no particle is due yet
     }
     const int budget = std::clamp(maxParticles, 0, kMaxBudget);
-    const glm::vec3 origin = gameObject().Position();
-    const glm::quat rotation = gameObject().Rotation();
+    const bool place = game.ParticlesPlaced();
+    bool posed = false;
+    glm::vec3 origin(0.0f);
+    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
     while (m_emitCredit >= 1.0) {
         m_emitCredit -= 1.0;
         if (ParticleCount() >= budget) {
             // At the budget: this particle is not owed later, so a full emitter does not burst when one goes.
             continue;
         }
-        m_alive.push_back(Birth{origin, LaunchVelocity(rotation), now});
+        Birth birth;
+        birth.time = now;
+        if (place) {
+            if (!posed) {
+                origin = gameObject().Position();
+                rotation = gameObject().Rotation();
+                posed = true;
+            }
+            birth.position = origin;
+            birth.velocity = LaunchVelocity(rotation);
+            birth.placed = true;
+        } else {
+            SkipLaunch();
+        }
+        m_alive.push_back(birth);
         ++m_born;
     }
 }

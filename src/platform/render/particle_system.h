@@ -12,13 +12,18 @@
 // enough have gone.
 //
 // A particle's motion is a closed form of its age, so a step costs only the particles born and retired in
-// it, however many are alive: the simulation stays cheap in a harbour full of emitters.
+// it, however many are alive: the simulation stays cheap in a harbour full of emitters. Where a particle
+// is born and which way it leaves are worked out only while something looks (a face draws the particles,
+// or the engine's options ask: Engine::ParticlesPlaced); otherwise a birth is only its time, and
+// Particles() shows such particles at the emitter. Births, lives, counts and budgets are the same either
+// way.
 //
 // Scene file fields (defaults in brackets): "maxParticles" [50], "emissionRate" [20] per second,
 // "lifetime" [2] s, "startSpeed" [1] m/s, "direction" [[0,1,0]] (local), "spread" [15] degrees,
 // "acceleration" [[0,0,0]] m/s^2 (world), "startSize" [0.5] m, "endSize" [1.5] m, "color" [[1,1,1]],
 // "opacity" [0.6], "playOnAwake" [false], "seed" [1].
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -74,11 +79,20 @@ public:
 
 private:
     struct Birth {
-        glm::vec3 position;
-        glm::vec3 velocity;
-        double time;  // game seconds
+        glm::vec3 position{0.0f};
+        glm::vec3 velocity{0.0f};
+        double time = 0.0;    // game seconds
+        bool placed = false;  // position and velocity worked out (Engine::ParticlesPlaced)
     };
-    void Retire(double now);
+    // Retires the particles whose life is over; most frames none is.
+    void Retire(double now) {
+        if (m_head < m_alive.size() && now - m_alive[m_head].time >= std::max(lifetime, 1e-3f)) {
+            RetireSome(now);
+        }
+    }
+    void RetireSome(double now);
+    // Moves the generator on as LaunchVelocity does, for a birth that is not placed.
+    void SkipLaunch();
     glm::vec3 LaunchVelocity(const glm::quat& rotation);
 
     std::vector<Birth> m_alive;  // oldest first from m_head; compacted now and then

@@ -37,6 +37,8 @@ public:
     ~Component() override = default;
 
     virtual const ComponentClass& GetClass() const = 0;
+    // GetClass(), remembered when the component joins its object (null before): the typed lookups read it.
+    const ComponentClass* KnownClass() const { return m_class; }
 
     GameObject& gameObject() const { return *m_gameObject; }
     bool enabled() const { return m_enabled; }
@@ -85,6 +87,7 @@ private:
     friend class GameObject;
     friend class World;
     GameObject* m_gameObject = nullptr;
+    const ComponentClass* m_class = nullptr;
     bool m_enabled = true;
     bool m_woken = false;
     bool m_started = false;
@@ -96,10 +99,13 @@ private:
     std::size_t m_passSlots[4] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};
 };
 
-// CRTP helper: gives a component type its GetClass() from its Describe().
-template <class C>
-class ComponentOf : public Component {
+// CRTP helper: gives a component type its GetClass() from its Describe(). A described component class
+// that extends another derives from ComponentOf<C, Other>: lookups of Other then find C's components too.
+template <class C, class Base = Component>
+class ComponentOf : public Base {
 public:
+    using DescribedSelf = C;
+    using DescribedBase = Base;
     const ComponentClass& GetClass() const override { return ClassOf<C>(); }
 };
 

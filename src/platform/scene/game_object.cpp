@@ -184,7 +184,7 @@ std::string GameObject::Path() const {
 
 Component* GameObject::GetComponent(std::string_view className, int index) const {
     for (const auto& c : m_components) {
-        if (!c->m_destroyQueued && c->GetClass().name == className) {
+        if (!c->m_destroyQueued && c->m_class->name == className) {
             if (index-- == 0) {
                 return c.get();
             }
@@ -196,6 +196,7 @@ Component* GameObject::GetComponent(std::string_view className, int index) const
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->m_gameObject = this;
+    c->m_class = &c->GetClass();
     m_components.push_back(std::move(component));
     m_world.RegisterComponent(*c);
     if (!m_loading) {

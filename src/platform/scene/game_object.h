@@ -77,14 +77,37 @@ public:
     // Components
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
     Component* GetComponent(std::string_view className, int index = 0) const;
+    // The first live component that is a C (of C's class or one derived from it). A described class is
+    // found by its class description (a pointer compare per component); any other type, such as an
+    // abstract base, by dynamic_cast.
     template <class C>
     C* GetComponent() const {
-        for (const auto& c : m_components) {
-            if (auto* typed = dynamic_cast<C*>(c.get()); typed != nullptr && !c->m_destroyQueued) {
-                return typed;
+        if constexpr (DescribedClass<C>) {
+            const ComponentClass& wanted = ClassOf<C>();
+            for (const auto& c : m_components) {
+                if (!c->m_destroyQueued && c->m_class->IsA(wanted)) {
+                    return static_cast<C*>(c.get());
+                }
+            }
+        } else {
+            for (const auto& c : m_components) {
+                if (auto* typed = dynamic_cast<C*>(c.get()); typed != nullptr && !c->m_destroyQueued) {
+                    return typed;
+                }
             }
         }
         return nullptr;
+    }
+    // GetComponent<C>() remembered in `cache`: looked up again only once the remembered one has gone
+    // (destroyed or queued for it). For lookups made every frame.
+    template <class C>
+    C* GetComponentCached(Handle<C>& cache) const {
+        C* c = cache.Get();
+        if (c == nullptr || static_cast<const Component*>(c)->m_destroyQueued) {
+            c = GetComponent<C>();
+            cache = c;
+        }
+        return c;
     }
     template <class C>
     C* GetComponentInChildren(bool includeInactive = false) const {

@@ -19,11 +19,15 @@ void EngineSound::Describe(ClassBuilder<EngineSound>& c) {
 
 AudioSource* EngineSound::Source() const {
     AudioSource* s = source.Get();
-    return s != nullptr ? s : gameObject().GetComponent<AudioSource>();
+    return s != nullptr ? s : gameObject().GetComponentCached(m_ownSource);
+}
+
+const ShipPhysics* EngineSound::Ship() const {
+    return gameObject().GetComponentCached(m_ship);
 }
 
 float EngineSound::SpeedShare() const {
-    const ShipPhysics* ship = gameObject().GetComponent<ShipPhysics>();
+    const ShipPhysics* ship = Ship();
     if (ship == nullptr || !(ship->maxSpeed > 0.0f)) {
         return 0.0f;
     }
@@ -32,7 +36,7 @@ float EngineSound::SpeedShare() const {
 }
 
 void EngineSound::LateUpdate() {
-    const ShipPhysics* ship = gameObject().GetComponent<ShipPhysics>();
+    const ShipPhysics* ship = Ship();
     AudioSource* hum = Source();
     if (hum == nullptr) {
         return;

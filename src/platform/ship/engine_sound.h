@@ -14,6 +14,8 @@
 
 namespace qs {
 
+class ShipPhysics;
+
 class EngineSound : public ComponentOf<EngineSound> {
 public:
     static constexpr const char* kClassName = "EngineSound";
@@ -33,6 +35,11 @@ public:
 
 private:
     AudioSource* Source() const;
+    const ShipPhysics* Ship() const;
+
+    // The lookups of every frame, remembered until what they found goes.
+    mutable Handle<ShipPhysics> m_ship;
+    mutable Handle<AudioSource> m_ownSource;
 };
 
 }  // namespace qs

@@ -78,20 +78,12 @@ void ShipPhysics::Update() {
 }
 
 Rigidbody* ShipPhysics::Body() const {
-    Rigidbody* body = m_body.Get();
-    if (body == nullptr || body->IsDestroyQueued()) {
-        body = gameObject().GetComponent<Rigidbody>();
-        m_body = body;
-    }
-    return body;
+    return gameObject().GetComponentCached(m_body);
 }
 
 float ShipPhysics::ForwardSpeed() const {
     const Rigidbody* body = Body();
-    if (body == nullptr) {
-        return 0.0f;
-    }
-    return glm::dot(body->Velocity(), body->Rotation() * glm::vec3(0, 0, 1));
+    return body != nullptr ? body->ForwardSpeed() : 0.0f;
 }
 
 void ShipPhysics::Step(double /*seconds*/) {

@@ -1,6 +1,7 @@
 #include "platform/web/web_client.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -103,6 +104,9 @@ struct WebRequest::Core {
     std::deque<Job> submitted;
     std::vector<std::uint64_t> cancelled;
     std::deque<Answer> answers;
+    // Whether `answers` may hold any: set with each one queued, under the mutex; read without it by the
+    // frame, which takes the lock only then.
+    std::atomic<bool> answered{false};
     std::size_t onWorker = 0;  // sent to the worker and neither answered nor dropped yet
     bool stop = false;
     CURLM* multi = nullptr;  // curl_multi_wakeup may be called from any thread
@@ -112,6 +116,7 @@ struct WebRequest::Core {
     std::uint64_t nextId = 1;
     std::unordered_map<std::uint64_t, WebRequest*> waiting;
     std::vector<WebRecord> records;
+    std::deque<Answer> delivering;  // Deliver's, kept: a frame with nothing to deliver allocates nothing
 
     void Wake() {
         if (multi != nullptr) {
@@ -143,6 +148,7 @@ struct WebRequest::Core {
     void Answered(Answer answer) {
         std::lock_guard lock(mutex);
         answers.push_back(std::move(answer));
+        answered.store(true, std::memory_order_release);
         --onWorker;
         changed.notify_all();
     }
@@ -324,6 +330,7 @@ std::unique_ptr<WebRequest> WebClient::Get(const std::string& url, WebBody body,
         std::lock_guard lock(core.mutex);
         core.answers.push_back(Answer{
             id, WebRecord{url, std::nullopt, 0, FailureText(url, "only https addresses are fetched")}});
+        core.answered.store(true, std::memory_order_release);
         return request;
     }
     {
@@ -347,10 +354,14 @@ void WebClient::Deliver() {
         // Bounded by the transfers' own timeouts; the margin only guards against a stuck worker.
         WaitIdle(m_options.connectTimeoutSeconds + m_options.totalTimeoutSeconds + 5.0);
     }
-    std::deque<Answer> got;
+    if (!core.answered.load(std::memory_order_acquire)) {
+        return;  // nothing has come (most frames)
+    }
+    std::deque<Answer>& got = core.delivering;
     {
         std::lock_guard lock(core.mutex);
         got.swap(core.answers);
+        core.answered.store(false, std::memory_order_relaxed);
     }
     for (Answer& a : got) {
         auto it = core.waiting.find(a.id);
@@ -370,6 +381,7 @@ void WebClient::Deliver() {
         r.m_done = true;
         core.records.push_back(std::move(a.record));
     }
+    got.clear();
 }
 
 std::size_t WebClient::Pending() const {

@@ -233,5 +233,55 @@ TEST_F(ColliderTest, FieldsWrittenAtRunTimeTakeEffectAtTheNextStepOnALongSettled
     }
 }
 
+// A static collider left alone for many steps is passed over by the sync; whatever game code does to its
+// transform chain still reaches the physics at the next step. A static trigger ("Gate", a child of "Dock")
+// waits 20 m from a floating ball; each change brings it onto the ball, and the ball hears it enter in the
+// very next step, through the step's own overlap test.
+TEST_F(ColliderTest, ALongSettledStaticColliderMovedByGameCodeIsWhereItWentAtTheNextStep) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& dock, GameObject& gate, GameObject& mooring)> move;
+    };
+    const std::vector<Case> cases = {
+        {"its own object moved",
+         [](GameObject&, GameObject& gate, GameObject&) {
+             gate.SetPosition({0, 0, 0});
+         }},
+        {"its parent moved",
+         [](GameObject& dock, GameObject&, GameObject&) {
+             dock.SetPosition({-10, 0, 0});
+         }},
+        {"its parent turned",
+         [](GameObject& dock, GameObject&, GameObject&) {
+             dock.SetRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
+         }},
+        {"its parent mirrored by its scale",
+         [](GameObject& dock, GameObject&, GameObject&) {
+             dock.SetLocalScale({-1, 1, 1});
+         }},
+        {"it went under another parent",
+         [](GameObject&, GameObject& gate, GameObject& mooring) { gate.SetParent(&mooring); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder::Sink() = std::make_shared<HeardLog>();
+        // The dock 10 m out, the gate 10 m beyond it; the ball at the origin; the mooring 10 m the other way.
+        Load(Json::array(
+            {Object("Dock", {10, 0, 0}, Json::array(),
+                    Json::array({Object("Gate", {10, 0, 0}, Json::array({Box({2, 2, 2}, true)}))})),
+             Object("Mooring", {-10, 0, 0}),
+             Object("Ball", {0, 0, 0}, Json::array({Body({{"useGravity", false}}), Sphere(0.5f), Rec()}))}));
+        Steps(200);
+        ASSERT_TRUE(HeardBy("Ball", "Enter").empty()) << "the gate is far away";
+        const int64_t before = engine->clock().physicsSteps;
+        c.move(Find("/Dock"), Find("/Dock/Gate"), Find("/Mooring"));
+        Steps(1);
+        const auto enters = HeardBy("Ball", "Enter");
+        ASSERT_EQ(enters.size(), 1u);
+        EXPECT_EQ(enters[0].step, before + 1) << "in the first step after the change";
+        EXPECT_EQ(enters[0].other, "Gate");
+    }
+}
+
 }  // namespace
 }  // namespace qs::test::physics

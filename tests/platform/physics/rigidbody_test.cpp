@@ -310,5 +310,37 @@ TEST_F(RigidbodyTest, NonFiniteInputIsIgnored) {
     }
 }
 
+// The speed along the body's forward axis is remembered between changes; every way game code changes the
+// body's velocity or turn shows in it at once, before any step, for a simulated body and an ambient one.
+TEST_F(RigidbodyTest, ForwardSpeedFollowsEveryChangeAtOnce) {
+    Load(Json::array({Ball("Ship", {0, 0, 0}, kNoGravity),
+                      Ball("Boat", {50, 0, 0}, {{"useGravity", false}, {"ambient", true}})}));
+    Steps(1);
+    const glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    for (const char* path : {"/Ship", "/Boat"}) {
+        SCOPED_TRACE(path);
+        Rigidbody& body = BodyOf(path);
+        GameObject& object = Find(path);
+        const auto along = [&] { return glm::dot(body.Velocity(), body.Rotation() * glm::vec3(0, 0, 1)); };
+        body.SetVelocity({0, 0, 4});
+        EXPECT_EQ(body.ForwardSpeed(), along());
+        EXPECT_FLOAT_EQ(body.ForwardSpeed(), 4.0f);
+        body.SetVelocity({0, 0, -2});
+        EXPECT_FLOAT_EQ(body.ForwardSpeed(), -2.0f) << "a new velocity, no step between";
+        body.SetVelocity({3, 0, 0});
+        EXPECT_NEAR(body.ForwardSpeed(), 0.0f, 1e-6f);
+        if (std::string(path) == "/Ship") {
+            body.Teleport(object.Position(), quarter);
+            body.SetVelocity({3, 0, 0});
+        } else {
+            object.SetRotation(quarter);
+        }
+        EXPECT_NEAR(body.ForwardSpeed(), 3.0f, 1e-5f) << "turned to face along x";
+        EXPECT_EQ(body.ForwardSpeed(), along());
+        Steps(3);
+        EXPECT_EQ(body.ForwardSpeed(), along()) << "and after steps";
+    }
+}
+
 }  // namespace
 }  // namespace qs::test::physics

@@ -205,7 +205,7 @@ TEST_P(StoreSemanticsTest, KeyOfAnotherTypeGivesTheDefault) {
 TEST_P(StoreSemanticsTest, KeysAreCaseSensitive) {
     m_store->SetInt("Volume", 3);
     m_store->SetInt("volume", 4);
-    ASSERT_TRUE(m_store->Save());
+    ASSERT_TRUE(m_store->SaveAndWait());
     EXPECT_EQ(m_store->GetInt("Volume"), 3);
     EXPECT_EQ(m_store->GetInt("volume"), 4);
     EXPECT_FALSE(m_store->HasKey("VOLUME"));
@@ -226,7 +226,7 @@ TEST_P(StoreSemanticsTest, WritesAreVisibleAtOnceAndSavedOnlyBySave) {
     EXPECT_TRUE(m_store->HasPendingChanges());
     EXPECT_THAT(m_store->ReadSaved(), IsEmpty());
 
-    ASSERT_TRUE(m_store->Save());
+    ASSERT_TRUE(m_store->SaveAndWait());
     EXPECT_TRUE(SameMaps(m_store->ReadSaved(), written));
     EXPECT_THAT(m_store->Pending(), IsEmpty());
     EXPECT_FALSE(m_store->HasPendingChanges());
@@ -240,27 +240,27 @@ TEST_P(StoreSemanticsTest, WritesAreVisibleAtOnceAndSavedOnlyBySave) {
 
 TEST_P(StoreSemanticsTest, OverwritingCanChangeTheType) {
     m_store->SetInt("camera", 2);
-    ASSERT_TRUE(m_store->Save());
+    ASSERT_TRUE(m_store->SaveAndWait());
     m_store->SetString("camera", "chase");
     EXPECT_EQ(m_store->GetInt("camera", -1), -1);
     EXPECT_EQ(m_store->GetString("camera"), "chase");
-    ASSERT_TRUE(m_store->Save());
+    ASSERT_TRUE(m_store->SaveAndWait());
     EXPECT_TRUE(SameMaps(m_store->ReadSaved(), {{"camera", std::string("chase")}}));
 }
 
 TEST_P(StoreSemanticsTest, RewritingTheSavedValueIsStillPending) {
     m_store->SetFloat("music", 0.5f);
-    ASSERT_TRUE(m_store->Save());
+    ASSERT_TRUE(m_store->SaveAndWait());
     m_store->SetFloat("music", 0.5f);
     EXPECT_TRUE(SameMaps(m_store->Pending(), {{"music", 0.5f}}));
-    EXPECT_TRUE(m_store->Save());
+    EXPECT_TRUE(m_store->SaveAndWait());
     EXPECT_THAT(m_store->Pending(), IsEmpty());
 }
 
 TEST_P(StoreSemanticsTest, DeleteOfASavedKeyIsPendingUntilSave) {
     m_store->SetInt("keep", 1);
     m_store->SetInt("drop", 2);
-    ASSERT_TRUE(m_store->Save());
+    ASSERT_TRUE(m_store->SaveAndWait());
 
     m_store->DeleteKey("drop");
     EXPECT_FALSE(m_store->HasKey("drop"));
@@ -272,14 +272,14 @@ TEST_P(StoreSemanticsTest, DeleteOfASavedKeyIsPendingUntilSave) {
     EXPECT_TRUE(SameMaps(m_store->All(), {{"keep", 1}}));
     EXPECT_TRUE(SameMaps(m_store->ReadSaved(), {{"keep", 1}, {"drop", 2}}));
 
-    ASSERT_TRUE(m_store->Save());
+    ASSERT_TRUE(m_store->SaveAndWait());
     EXPECT_TRUE(SameMaps(m_store->ReadSaved(), {{"keep", 1}}));
     EXPECT_THAT(m_store->PendingDeletes(), IsEmpty());
 }
 
 TEST_P(StoreSemanticsTest, WritesAndDeletesOfOneKeyCancelOut) {
     m_store->SetInt("saved", 1);
-    ASSERT_TRUE(m_store->Save());
+    ASSERT_TRUE(m_store->SaveAndWait());
 
     // Writing a deleted key cancels the delete.
     m_store->DeleteKey("saved");
@@ -301,7 +301,7 @@ TEST_P(StoreSemanticsTest, WritesAndDeletesOfOneKeyCancelOut) {
     EXPECT_THAT(m_store->Pending(), IsEmpty());
     EXPECT_THAT(m_store->PendingDeletes(), ElementsAre("saved"));
 
-    ASSERT_TRUE(m_store->Save());
+    ASSERT_TRUE(m_store->SaveAndWait());
     EXPECT_THAT(m_store->ReadSaved(), IsEmpty());
     EXPECT_THAT(m_store->All(), IsEmpty());
 }
@@ -349,7 +349,7 @@ TEST_F(StoreFileTest, SavedValuesSurviveAReopenExactly) {
                 store->SetString(key, std::get<std::string>(value));
             }
         }
-        ASSERT_TRUE(store->Save());
+        ASSERT_TRUE(store->SaveAndWait());
         EXPECT_TRUE(SameMaps(store->ReadSaved(), values));
     }
     auto reopened = OpenStore();
@@ -399,7 +399,7 @@ TEST_F(StoreFileTest, FloatsAreStoredAsRealsAndReadBackBitForBit) {
         for (const auto& [key, value] : values) {
             store->SetFloat(key, std::get<float>(value));
         }
-        ASSERT_TRUE(store->Save());
+        ASSERT_TRUE(store->SaveAndWait());
     }
     EXPECT_EQ(RowAsSeen(StoreFile(), "fuel"), "1|null|real|1.0");
     EXPECT_EQ(RowAsSeen(StoreFile(), "zero"), "1|null|real|0.0");
@@ -454,7 +454,7 @@ TEST_F(StoreFileTest, ChangesNotSavedAreLostOnReopen) {
         ASSERT_NE(store, nullptr);
         store->SetInt("saved", 1);
         store->SetInt("deletedAfterSave", 2);
-        ASSERT_TRUE(store->Save());
+        ASSERT_TRUE(store->SaveAndWait());
         store->SetInt("unsaved", 3);
         store->SetInt("saved", 10);
         store->DeleteKey("deletedAfterSave");
@@ -469,7 +469,7 @@ TEST_F(StoreFileTest, ExistingEmptyFileIsInitialisedInPlace) {
     auto store = OpenStore();
     ASSERT_NE(store, nullptr);
     store->SetInt("a", 1);
-    ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(store->SaveAndWait());
     EXPECT_TRUE(SameMaps(store->ReadSaved(), {{"a", 1}}));
     EXPECT_THAT(m_log, IsEmpty());
     for (const auto& entry : fs::directory_iterator(m_dir.Path())) {
@@ -481,15 +481,49 @@ TEST_F(StoreFileTest, SaveWithNothingPendingDoesNotTouchTheFile) {
     auto store = OpenStore();
     ASSERT_NE(store, nullptr);
     store->SetInt("a", 1);
-    ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(store->SaveAndWait());
 
     // Another connection holds the write lock: any real write would have to wait for it and fail.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(StoreFile().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_TRUE(store->Save());
+    EXPECT_TRUE(store->SaveAndWait());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
+    EXPECT_THAT(m_log, IsEmpty());
+}
+
+// A save never waits on the disk: while another connection holds the file's write lock, saves return at
+// once with their changes visible; each is one transaction, and those that queued behind the lock land
+// together, whole and in order (the later value of a key wins), as soon as it goes.
+TEST_F(StoreFileTest, SavesReturnAtOnceWhileTheDiskIsBusyAndLandInOrderOnceItIsFree) {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    store->SetInt("coins", 100);
+    ASSERT_TRUE(store->SaveAndWait());
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(StoreFile().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetInt("coins", 350);
+    store->Save();
+    store->SetFloat("fuel", 0.5f);
+    store->SetInt("coins", 600);
+    store->Save();
+    store->DeleteKey("fuel");
+    store->SetString("ship", "Tug");
+    store->Save();
+    // Each call has returned though nothing could be written: the lock is still held here.
+    EXPECT_EQ(store->GetInt("coins"), 600);
+    EXPECT_EQ(store->GetString("ship"), "Tug");
+    EXPECT_EQ(store->SaveError(), "");
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(store->WaitForSaves());
+    EXPECT_TRUE(SameMaps(store->ReadSaved(), {{"coins", 600}, {"ship", std::string("Tug")}}));
+    EXPECT_THAT(store->Pending(), IsEmpty());
+    EXPECT_THAT(store->PendingDeletes(), IsEmpty());
     EXPECT_THAT(m_log, IsEmpty());
 }
 
@@ -497,7 +531,7 @@ TEST_F(StoreFileTest, ReadSavedOfAVanishedFileLogsAndGivesNothing) {
     auto store = OpenStore();
     ASSERT_NE(store, nullptr);
     store->SetInt("a", 1);
-    ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(store->SaveAndWait());
     fs::remove(StoreFile());
 
     EXPECT_THAT(store->ReadSaved(), IsEmpty());
@@ -523,7 +557,7 @@ TEST_P(SaveFailureTest, KeepsEveryChangePendingAndWritesNothing) {
     ASSERT_NE(store, nullptr);
     store->SetInt("a", 1);
     store->SetInt("old", 2);
-    ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(store->SaveAndWait());
     const PrefMap savedBefore = store->ReadSaved();
 
     ExecOnFile(StoreFile(), GetParam().trigger);
@@ -534,7 +568,7 @@ TEST_P(SaveFailureTest, KeepsEveryChangePendingAndWritesNothing) {
     const PrefMap pendingBefore = store->Pending();
     const PrefMap viewBefore = store->All();
 
-    EXPECT_FALSE(store->Save());
+    EXPECT_FALSE(store->SaveAndWait());
     ASSERT_EQ(m_log.size(), 1u);
     EXPECT_THAT(m_log[0], HasSubstr(StoreFile().string()));
     EXPECT_THAT(m_log[0], HasSubstr("refused by the disk"));
@@ -544,7 +578,7 @@ TEST_P(SaveFailureTest, KeepsEveryChangePendingAndWritesNothing) {
     EXPECT_TRUE(SameMaps(store->ReadSaved(), savedBefore));
 
     ExecOnFile(StoreFile(), "DROP TRIGGER refuse");
-    EXPECT_TRUE(store->Save());
+    EXPECT_TRUE(store->SaveAndWait());
     EXPECT_TRUE(SameMaps(store->ReadSaved(), viewBefore));
     EXPECT_THAT(store->Pending(), IsEmpty());
     EXPECT_EQ(m_log.size(), 1u);
@@ -562,7 +596,7 @@ TEST_F(StoreFileTest, FailingSavesLogOncePerRunAndRaiseTheFlagUntilOneGetsThroug
     ExecOnFile(StoreFile(), refuse);
     for (int i = 1; i <= 3; ++i) {
         store->SetInt("fuel.ticks", i);
-        EXPECT_FALSE(store->Save());
+        EXPECT_FALSE(store->SaveAndWait());
     }
     EXPECT_THAT(store->SaveError(), HasSubstr("disk full"));
     ASSERT_EQ(m_log.size(), 1u);
@@ -570,13 +604,13 @@ TEST_F(StoreFileTest, FailingSavesLogOncePerRunAndRaiseTheFlagUntilOneGetsThroug
 
     ExecOnFile(StoreFile(), "DROP TRIGGER refuse");
     store->SetInt("fuel.ticks", 4);
-    EXPECT_TRUE(store->Save());
+    EXPECT_TRUE(store->SaveAndWait());
     EXPECT_EQ(store->SaveError(), "");
     EXPECT_TRUE(SameMaps(store->ReadSaved(), {{"fuel.ticks", 4}}));
 
     ExecOnFile(StoreFile(), refuse);
     store->SetInt("fuel.ticks", 5);
-    EXPECT_FALSE(store->Save());
+    EXPECT_FALSE(store->SaveAndWait());
     EXPECT_EQ(m_log.size(), 2u) << "a new run of failures is said again";
     EXPECT_NE(store->SaveError(), "");
 }
@@ -590,7 +624,7 @@ TEST_F(StoreFileTest, CheckpointsOffTheSavingThreadKeepTheLogNearItsThreshold) {
     const std::string page(4000, 'p');  // a page of the log, or near enough, per save
     for (int i = 0; i < 3000; ++i) {
         store->SetString("route", page + std::to_string(i));
-        ASSERT_TRUE(store->Save());
+        ASSERT_TRUE(store->SaveAndWait());
         store->WaitForCheckpoints();
     }
     EXPECT_GE(store->CheckpointsDone(), 2);
@@ -653,7 +687,7 @@ void MakeBigStore(const fs::path& file) {
     for (int i = 0; i < 300; ++i) {
         store->SetString("route." + std::to_string(i), std::string(300, static_cast<char>('a' + i % 26)));
     }
-    ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(store->SaveAndWait());
     store.reset();
     ASSERT_FALSE(fs::exists(WithSuffix(file, "-wal")));
     ASSERT_GT(fs::file_size(file), 16u * 4096u);
@@ -794,7 +828,7 @@ TEST_P(UnreadableFileTest, IsMovedAsideIntactAndTheStoreStartsOnDefaults) {
 
     // The fresh store is a working one.
     store->SetInt("fresh", 1);
-    ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(store->SaveAndWait());
     store.reset();
     auto reopened = OpenStore();
     ASSERT_NE(reopened, nullptr);
@@ -856,7 +890,7 @@ TEST_F(StoreFileTest, DirectoryInTheWayIsMovedAsideWithItsContents) {
     EXPECT_EQ(ReadBytes(moved / "keepsake.txt"), "do not lose me");
     EXPECT_TRUE(fs::is_regular_file(StoreFile()));
     store->SetInt("a", 1);
-    EXPECT_TRUE(store->Save());
+    EXPECT_TRUE(store->SaveAndWait());
 }
 
 TEST_F(StoreFileTest, LeftoverWalWithoutItsStoreIsMovedAsideNotReplayed) {
@@ -956,7 +990,7 @@ TEST_F(StoreFileTest, KillNineDuringSavesLeavesAWholeSave) {
                 } else {
                     store->SetInt("count.odd", n);
                 }
-                if (!store->Save()) {
+                if (!store->SaveAndWait()) {
                     _exit(3);
                 }
                 const char tick = 1;

@@ -30,7 +30,8 @@ protected:
                                {"components", Json::array({p})}});
         }
         WriteScene(assets.path(), "Particles", objects);
-        engine = MakeEngine({.assetsDir = assets.path()});
+        // Where particles are is the face's business: these tests look, as a face would.
+        engine = MakeEngine({.assetsDir = assets.path(), .placeParticles = true});
         std::string error;
         ASSERT_TRUE(engine->LoadSceneNow("Particles", &error)) << error;
     }
@@ -158,6 +159,63 @@ TEST_F(ParticleSystemTest, TheSameSeedGivesTheSamePlumeAndAnotherSeedAnother) {
     Emitter(1).Awake();  // takes the new seed as a scene file's would be taken
     StepSeconds(*engine, 1.0);
     EXPECT_NE(Emitter(0).Particles().back().position.z, Emitter(1).Particles().back().position.z);
+}
+
+// With nothing to draw them (no face, nothing asking) particles are not placed: a birth is only its time.
+// What the game and the driver see is the same frame by frame as when they are placed: the births, the
+// particles alive, their ages and sizes, the budget and play and stop; and a particle not placed shows
+// at the emitter.
+TEST(ParticlePlacementTest, BirthsLivesAndBudgetsAreTheSameWhetherOrNotAnythingLooks) {
+    TempDir assets;
+    WriteScene(assets.path(), "Particles",
+               Json::array({{{"name", "E"},
+                             {"position", {0, 5, 0}},
+                             {"components", Json::array({{{"type", "ParticleSystem"},
+                                                          {"playOnAwake", true},
+                                                          {"emissionRate", 45},
+                                                          {"lifetime", 1.5},
+                                                          {"maxParticles", 40},
+                                                          {"spread", 30}}})}}}));
+    std::unique_ptr<Engine> engines[2];
+    ParticleSystem* emitters[2] = {};
+    for (int placed = 0; placed < 2; ++placed) {
+        engines[placed] = MakeEngine({.assetsDir = assets.path(), .placeParticles = placed == 1});
+        std::string error;
+        ASSERT_TRUE(engines[placed]->LoadSceneNow("Particles", &error)) << error;
+        emitters[placed] = engines[placed]->world().FindByPath("/E")->GetComponent<ParticleSystem>();
+        ASSERT_EQ(engines[placed]->ParticlesPlaced(), placed == 1);
+    }
+    for (int frame = 0; frame < 600; ++frame) {
+        for (int placed = 0; placed < 2; ++placed) {
+            ParticleSystem& e = *emitters[placed];
+            GameObject& o = e.gameObject();
+            o.SetPosition(o.Position() + glm::vec3(0.1f, 0, 0));  // under way
+            if (frame == 150) {
+                e.SetMaxParticles(12);
+            } else if (frame == 300) {
+                e.Stop();
+            } else if (frame == 360) {
+                e.SetMaxParticles(60);
+                e.Play();
+            }
+            engines[placed]->Frame(frame % 7 == 0 ? 1.0 / 30.0 : 1.0 / 60.0);
+        }
+        const ParticleSystem& unplaced = *emitters[0];
+        const ParticleSystem& placed = *emitters[1];
+        ASSERT_EQ(unplaced.BornCount(), placed.BornCount()) << "frame " << frame;
+        ASSERT_EQ(unplaced.ParticleCount(), placed.ParticleCount()) << "frame " << frame;
+        const auto a = unplaced.Particles();
+        const auto b = placed.Particles();
+        ASSERT_EQ(a.size(), b.size()) << "frame " << frame;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i].age, b[i].age) << "frame " << frame << ", particle " << i;
+            ASSERT_EQ(a[i].size, b[i].size) << "frame " << frame << ", particle " << i;
+            ASSERT_EQ(a[i].position, unplaced.gameObject().Position()) << "not placed: at the emitter";
+        }
+    }
+    EXPECT_GT(emitters[1]->BornCount(), 200);
+    EXPECT_NE(emitters[1]->Particles().front().position, emitters[1]->Particles().back().position)
+        << "placed ones are spread along the way";
 }
 
 }  // namespace
