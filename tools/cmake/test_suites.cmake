@@ -44,5 +44,9 @@ foreach(suite IN LISTS suites)
     "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
     " TIMEOUT ${timeout} COST ${cases} LABELS [==[${label}]==])\n")
+  # A suite switched off (DISABLED_) shows as such; a switched-off case of a suite is left out by gtest.
+  if(suite MATCHES "(^|/)DISABLED_")
+    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
+  endif()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")
