@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kShips = 5;
 constexpr int kLevels = 15;
-constexpr const char* kMenu = "/Menu";
 
 Json Ui(const std::string& name, Json components = Json::array(), Json children = Json::array(),
         bool active = true) {

@@ -36,15 +36,16 @@ protected:
     void StoreLevels(const PrefValue& fuel, const PrefValue& health, int ship = 0) {
         const std::string name = "Ship" + std::to_string(ship + 1);
         for (const auto& [suffix, value] : {std::pair{"Fuel", fuel}, std::pair{"Health", health}}) {
+            const std::string key = name + suffix;
             std::visit(
                 [&](const auto& v) {
                     using T = std::decay_t<decltype(v)>;
                     if constexpr (std::is_same_v<T, int32_t>) {
-                        prefs().SetInt(name + suffix, v);
+                        prefs().SetInt(key, v);
                     } else if constexpr (std::is_same_v<T, float>) {
-                        prefs().SetFloat(name + suffix, v);
+                        prefs().SetFloat(key, v);
                     } else {
-                        prefs().SetString(name + suffix, v);
+                        prefs().SetString(key, v);
                     }
                 },
                 value);

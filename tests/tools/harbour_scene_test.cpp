@@ -961,7 +961,9 @@ TEST_F(HarbourSceneTest, JobListsAndPanelButtonsAreWiredToThePlayUi) {
         {HudField(ui, "JobTimeUpPanel"), "CloseTimeUpPanel"},
     };
     std::vector<Button*> buttons = AllOf<Button>(*scene.world);
-    for (const auto& [panel, op] : closers) {
+    for (const auto& closer : closers) {
+        GameObject* const panel = closer.first;
+        const std::string& op = closer.second;
         const bool found = std::any_of(buttons.begin(), buttons.end(), [&](const Button* b) {
             return IsUnder(b->gameObject(), *panel) && b->Runs("PlayUI", op, Json::array());
         });
