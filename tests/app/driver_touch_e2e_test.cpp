@@ -6,17 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/render/picture.h"
 #include "support/driver_process.h"
 #include "support/driver_steps.h"
 #include "support/test_engine.h"
 
 namespace qs::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* kPlay = "/Canvas/MainMenuPanel/PlayButton";
 constexpr const char* kClaim = "/DailyRewards/Canvas/Claim";
@@ -32,8 +37,11 @@ Point Centre(const Json& rect) {
 }
 
 Json RectOf(DriverProcess& d, const std::string& path) {
-    const Json rect = View(d, path)["rect"];
-    EXPECT_TRUE(rect.is_array() && rect.size() == 4) << path << ": " << rect.dump();
+    Json rect = View(d, path)["rect"];
+    if (!rect.is_array() || rect.size() != 4) {
+        ADD_FAILURE() << path << " has no rectangle on screen: " << rect.dump();
+        return Json::array({0.0, 0.0, 0.0, 0.0});
+    }
     return rect;
 }
 
@@ -46,7 +54,7 @@ Json Touch(DriverProcess& d, Point at, Json more = Json::object()) {
 
 // A touch at the centre of the widget at `path`; its answer must name `path` as what it pressed.
 Json TouchWidget(DriverProcess& d, const std::string& path, Json more = Json::object()) {
-    const Json answer = Touch(d, Centre(RectOf(d, path)), std::move(more));
+    Json answer = Touch(d, Centre(RectOf(d, path)), std::move(more));
     EXPECT_EQ(answer["hit"], path);
     return answer;
 }
@@ -111,7 +119,7 @@ TEST_F(DriverTouchTest, ATouchPressesTheTopmostWidgetUnderItAndAPanelInFrontKeep
     const Point play = Centre(RectOf(*d, kPlay));
 
     // The calendar stands in front of PLAY: it takes the press, and the menu stays as it was.
-    const Json covered = Touch(*d, play);
+    Json covered = Touch(*d, play);
     ASSERT_TRUE(covered["hit"].is_string()) << covered.dump();
     EXPECT_EQ(covered["hit"].get<std::string>().rfind("/DailyRewards/Canvas", 0), 0u) << covered.dump();
     EXPECT_EQ(covered.size(), 2u) << "a touch without a hold answers ok and hit only: " << covered.dump();
@@ -148,7 +156,7 @@ TEST_F(DriverTouchTest, ScreenListsTheMenuFrontToBackWithTextsAndWhatATouchWould
         return -1L;
     };
 
-    const Json calendarUp = Ok(*d, {{"cmd", "screen"}})["widgets"];
+    Json calendarUp = Ok(*d, {{"cmd", "screen"}})["widgets"];
     ASSERT_TRUE(calendarUp.is_array());
     for (const Json& w : calendarUp) {
         ASSERT_EQ(w.size(), 4u) << w.dump();
@@ -186,7 +194,7 @@ TEST_F(DriverTouchTest, ScreenListsTheMenuFrontToBackWithTextsAndWhatATouchWould
 
     // The calendar closed: the menu's buttons are all there to press, and the calendar is not drawn.
     CloseCalendar(*d);
-    const Json menu = Ok(*d, {{"cmd", "screen"}})["widgets"];
+    Json menu = Ok(*d, {{"cmd", "screen"}})["widgets"];
     for (const Json& w : menu) {
         EXPECT_NE(w["path"].get<std::string>().rfind("/DailyRewards/", 0), 0u) << w.dump();
     }
@@ -213,7 +221,7 @@ TEST_F(DriverTouchTest, AHeldArrowTurnsTheRudderForTheHoldWhileTheFramesRunAsSte
         const std::string path = std::string("/Canvas/PlayUI/PlayPanel/Arrows/") + c.arrow;
         const Json before = Counters(*d);
         const double heading = Yaw(*d);
-        const Json held = TouchWidget(*d, path, {{"hold", 2.0}});
+        Json held = TouchWidget(*d, path, {{"hold", 2.0}});
         // The answer carries the counters: two seconds of frames, 100 physics steps, as a step of 2 s.
         EXPECT_EQ(held["scene"], "GamePlay");
         EXPECT_NEAR(held["game_time"].get<double>(), before["game_time"].get<double>() + 2.0, 1e-9);
@@ -230,6 +238,25 @@ TEST_F(DriverTouchTest, AHeldArrowTurnsTheRudderForTheHoldWhileTheFramesRunAsSte
         Step(*d, 2.0);
         EXPECT_NEAR(Value(*d, "ShipPhysics.steer").get<double>(), 0.0, 0.05);
     }
+    EXPECT_EQ(d->Quit(), 0);
+}
+
+TEST_F(DriverTouchTest, AFingerHeldNearTheTopOfTheThrottleLeverDrivesTheShipAhead) {
+    auto d = Launch();
+    SailWithScheme(*d, 1);
+    Ok(*d, {{"cmd", "input"}, {"throttle", 0.0}});  // the lever alone
+    Step(*d, 10.0);
+    const double drifting =
+        Ok(*d, {{"cmd", "call"}, {"op", "ShipPhysics.ForwardSpeed"}})["value"].get<double>();
+    const std::string lever = "/Canvas/PlayUI/PlayPanel/ThrottleSlider";
+    Json rect = RectOf(*d, lever);
+    const Point top = {Centre(rect).x, rect[1].get<double>() + 4.0};
+    EXPECT_EQ(Touch(*d, top, {{"hold", 5.0}})["hit"], lever);
+    EXPECT_GT(View(*d, lever)["fill"].get<double>(), 0.95) << "a tall lever runs bottom to top";
+    EXPECT_GT(Value(*d, "ShipPhysics.throttle").get<double>(), 0.9);
+    EXPECT_GT(Ok(*d, {{"cmd", "call"}, {"op", "ShipPhysics.ForwardSpeed"}})["value"].get<double>(),
+              drifting + 0.5)
+        << "five seconds of full ahead";
     EXPECT_EQ(d->Quit(), 0);
 }
 
@@ -254,8 +281,8 @@ TEST_F(DriverTouchTest, ADragTurnsTheWheelAndMovesTheRudderSliderAndTheShipFollo
         const std::string path = std::string("/Canvas/PlayUI/PlayPanel/") + c.control;
         const Point centre = Centre(RectOf(*d, path));
         const double heading = Yaw(*d);
-        const Json dragged = Touch(*d, {centre.x + c.from.x, centre.y + c.from.y},
-                                   {{"to", {centre.x + c.to.x, centre.y + c.to.y}}, {"hold", 2.0}});
+        Json dragged = Touch(*d, {centre.x + c.from.x, centre.y + c.from.y},
+                             {{"to", {centre.x + c.to.x, centre.y + c.to.y}}, {"hold", 2.0}});
         EXPECT_EQ(dragged["hit"], path);
         // A quarter turn of the wheel is a third of its travel; the slider's knob went 100 of 320 pixels.
         EXPECT_GT(c.sign * Value(*d, "ShipPhysics.steer").get<double>(), 0.25);
@@ -321,7 +348,7 @@ TEST_F(DriverTouchTest, RectanglesAndTouchesFollowTheWindowSize) {
         DriverProcess d({"--data-dir", fresh.path().string(), "--quiet", "--size", size});
         ToMenu(d);
         const double scale = std::min(c.width / 1280.0, c.height / 720.0);
-        const Json rect = RectOf(d, kPlay);
+        Json rect = RectOf(d, kPlay);
         EXPECT_NEAR(rect[0].get<double>(), c.width / 2.0 + (reference[0].get<double>() - 640.0) * scale,
                     1e-3);
         EXPECT_NEAR(rect[1].get<double>(), c.height / 2.0 + (reference[1].get<double>() - 360.0) * scale,
@@ -330,15 +357,70 @@ TEST_F(DriverTouchTest, RectanglesAndTouchesFollowTheWindowSize) {
         EXPECT_NEAR(rect[3].get<double>(), reference[3].get<double>() * scale, 1e-3);
         EXPECT_EQ(Touch(d, Centre(rect))["hit"], coveredBy) << "the same widget under the same place";
         // The window's own edges bound a touch.
-        const Json outside = d.Send({{"cmd", "touch"}, {"x", c.width + 1}, {"y", 10}});
+        Json outside = d.Send({{"cmd", "touch"}, {"x", c.width + 1}, {"y", 10}});
         EXPECT_EQ(outside["ok"], false);
-        EXPECT_NE(outside["error"].get<std::string>().find("0 to " + std::to_string(c.width)),
+        EXPECT_NE(outside.value("error", std::string()).find("0 to " + std::to_string(c.width)),
                   std::string::npos)
             << outside.dump();
         EXPECT_TRUE(Touch(d, {static_cast<double>(c.width), static_cast<double>(c.height)})["ok"])
             << "the far corner is in the window";
         EXPECT_EQ(d.Quit(), 0);
     }
+}
+
+TEST_F(DriverTouchTest, ADrawingRunLaysTheWidgetsOutAsTheHeadlessRunOfItsSize) {
+    // The same requests with and without --render at one size: the same screen, the same press.
+    auto run = [](bool render) {
+        TempDir fresh;
+        std::vector<std::string> args = {"--data-dir", fresh.path().string(), "--quiet", "--size", "320x180"};
+        ProcessOptions options;
+        if (render) {
+            args.push_back("--render");
+            options.env["SDL_VIDEODRIVER"] = "offscreen";
+        }
+        DriverProcess d(args, options);
+        Step(d, 0.1);
+        Ok(d, {{"cmd", "call"}, {"op", "GameManager.UpdatePlayerControls"}, {"args", {1}}});
+        Ok(d, {{"cmd", "call"}, {"op", "GameManager.TutorialSkipped"}});
+        Ok(d, {{"cmd", "play"}, {"mode", "harbour"}, {"ship", 0}, {"port", 0}});
+        Step(d, 0.1);
+        Json seen = Ok(d, {{"cmd", "screen"}})["widgets"];
+        Json held = TouchWidget(d, "/Canvas/PlayUI/PlayPanel/Arrows/RightArrow", {{"hold", 0.1}});
+        seen.push_back(held);
+        if (render) {
+            // Drawn where the rectangles say: the orange fuel bar and the green hull bar, sampled left of
+            // their labels.
+            const fs::path shot = fresh.path() / "shot.png";
+            Json answer = Ok(d, {{"cmd", "screenshot"}, {"file", shot.string()}});
+            EXPECT_EQ(answer["width"], 320);
+            EXPECT_EQ(answer["height"], 180);
+            Picture picture;
+            std::string error;
+            EXPECT_TRUE(ReadPicture(shot, &picture, &error)) << error;
+            auto at = [&](const std::string& path) {
+                Json rect = RectOf(d, path);
+                const int x = static_cast<int>(rect[0].get<double>() + rect[2].get<double>() * 0.15);
+                const int y = static_cast<int>(Centre(rect).y);
+                if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
+                    ADD_FAILURE() << path << " lies outside the picture: " << rect.dump();
+                    return std::array<int, 3>{};
+                }
+                const uint8_t* p = picture.At(x, y);
+                return std::array<int, 3>{p[0], p[1], p[2]};
+            };
+            const auto fuel = at("/Canvas/PlayUI/PlayPanel/FuelBar/FuelFillBar");
+            EXPECT_TRUE(fuel[0] > 150 && fuel[0] > fuel[2] + 80)
+                << fuel[0] << " " << fuel[1] << " " << fuel[2];
+            const auto hull = at("/Canvas/PlayUI/PlayPanel/DamageBar/DamageFillBar");
+            EXPECT_TRUE(hull[1] > hull[0] + 50 && hull[1] > hull[2])
+                << hull[0] << " " << hull[1] << " " << hull[2];
+        }
+        EXPECT_EQ(d.Quit(), 0);
+        return seen;
+    };
+    const Json headless = run(false);
+    ASSERT_GT(headless.size(), 5u);
+    EXPECT_EQ(run(true), headless);
 }
 
 TEST_F(DriverTouchTest, BadTouchesAreRefusedClearlyAndChangeNothing) {
@@ -372,7 +454,7 @@ TEST_F(DriverTouchTest, BadTouchesAreRefusedClearlyAndChangeNothing) {
     for (const Case& c : cases) {
         Json request = c.request;
         request["cmd"] = "touch";
-        const Json answer = d->Send(request);
+        Json answer = d->Send(request);
         EXPECT_EQ(answer.size(), 2u) << answer.dump();
         EXPECT_EQ(answer["ok"], false) << request.dump();
         EXPECT_NE(answer.value("error", "").find(c.mentions), std::string::npos) << answer.dump();
