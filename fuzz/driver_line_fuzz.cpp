@@ -27,8 +27,8 @@ using qs::fuzz::Expect;
 
 constexpr std::size_t kMaxLines = 16;
 
-// Whether a line would take too long to be worth running here: long steps and clock jumps that replay
-// many frames. Everything else runs as sent.
+// Whether a line would take too long to be worth running here: long steps, long held touches and clock
+// jumps that replay many frames. Everything else runs as sent.
 bool TooSlow(std::string_view line) {
     Json request;
     if (qs::ParseBoundedJson(line, 64, &request) != qs::JsonTextError::None || !request.is_object()) {
@@ -37,7 +37,7 @@ bool TooSlow(std::string_view line) {
     const auto number = [&](const char* key) {
         return request.contains(key) && request[key].is_number() ? request[key].get<double>() : 0.0;
     };
-    return number("seconds") > 1.0 || number("physics_steps") > 50.0;
+    return number("seconds") > 1.0 || number("physics_steps") > 50.0 || number("hold") > 1.0;
 }
 
 void CheckAnswer(const Json& answer, std::string_view line) {

@@ -6,6 +6,7 @@
 
 #include "app/driver_clock.h"
 #include "app/driver_gameplay.h"
+#include "app/driver_touch.h"
 #include "app/ref_path.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/reflect/json_text.h"
@@ -94,6 +95,7 @@ Driver::Driver(GameApp& app) : m_app(app), m_engine(app.engine()) {
     m_commands["quit"] = [this](const Json& r) { return Quit(r); };
     AddGameplayCommands(*this, m_engine);
     AddClockCommand(*this, m_engine);
+    AddTouchCommands(*this, m_engine);
 }
 
 Json Driver::HandleLine(const std::string& line) {
@@ -230,10 +232,12 @@ Json Driver::Get(const Json& r) {
     if (ref.empty) {
         return Json{{"ok", true}, {"object", nullptr}};
     }
+    const ScreenLayout screen = Screen();
     if (ref.object != nullptr) {
-        return Json{{"ok", true}, {"object", DescribeObject(ref.object)}};
+        return Json{{"ok", true}, {"object", DescribeObject(ref.object, screen)}};
     }
-    return Json{{"ok", true}, {"value", ReadJson(ref.field, [](Object* o) { return DescribeObject(o); })}};
+    return Json{{"ok", true},
+                {"value", ReadJson(ref.field, [&screen](Object* o) { return DescribeObject(o, screen); })}};
 }
 
 Json Driver::Set(const Json& r) {

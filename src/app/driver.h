@@ -10,6 +10,7 @@
 
 #include "app/game_app.h"
 #include "platform/reflect/type_info.h"
+#include "platform/ui/layout.h"
 
 namespace qs {
 
@@ -31,6 +32,15 @@ public:
     void AddCommand(const std::string& name, Command command) { m_commands[name] = std::move(command); }
     // Where the ad network's records come from once there is one.
     void SetAdEventSource(std::function<Json()> source) { m_adEvents = std::move(source); }
+    // The window the widgets are laid out in for the object views' `rect`, `touch` and `screen`: --size,
+    // else 1280 x 720, as --render draws them.
+    void SetScreenSize(int width, int height) {
+        m_screenWidth = width;
+        m_screenHeight = height;
+    }
+    ScreenLayout Screen() const { return ScreenLayout(m_screenWidth, m_screenHeight); }
+    // The scene and the counters, as `step` answers them.
+    Json StepAnswer();
 
 private:
     Json Step(const Json& request);
@@ -43,13 +53,14 @@ private:
     Json LogLines(const Json& request);
     Json Events(const Json& request);
     Json Quit(const Json& request);
-    Json StepAnswer();
 
     GameApp& m_app;
     Engine& m_engine;
     std::map<std::string, Command> m_commands;
     std::function<Json()> m_adEvents;
     bool m_finished = false;
+    int m_screenWidth = 1280;
+    int m_screenHeight = 720;
 };
 
 // {"ok":false,"error":message}

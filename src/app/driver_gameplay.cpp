@@ -117,7 +117,7 @@ Json Input(Engine& engine, const Json& r) {
     return Json{{"ok", true}, {"throttle", FloatToJson(held.throttle)}, {"steer", FloatToJson(held.steer)}};
 }
 
-Json Place(Engine& engine, const Json& r) {
+Json Place(Engine& engine, const ScreenLayout& screen, const Json& r) {
     if (!r.contains("ref") || !r["ref"].is_string()) {
         return DriverError("place needs \"ref\"");
     }
@@ -136,7 +136,7 @@ Json Place(Engine& engine, const Json& r) {
     GameObject* target = ObjectOf(ref.object);
     GameObject& shipObject = ship->gameObject();
     PlaceAtPose(shipObject, *target);
-    return Json{{"ok", true}, {"object", DescribeObject(&shipObject)}};
+    return Json{{"ok", true}, {"object", DescribeObject(&shipObject, screen)}};
 }
 
 Json AutopilotCommand(const Json& r) {
@@ -161,7 +161,8 @@ Json AutopilotCommand(const Json& r) {
 void AddGameplayCommands(Driver& driver, Engine& engine) {
     driver.AddCommand("play", [&engine](const Json& r) { return Play(engine, r); });
     driver.AddCommand("input", [&engine](const Json& r) { return Input(engine, r); });
-    driver.AddCommand("place", [&engine](const Json& r) { return Place(engine, r); });
+    driver.AddCommand("place",
+                      [&engine, &driver](const Json& r) { return Place(engine, driver.Screen(), r); });
     driver.AddCommand("autopilot", [](const Json& r) { return AutopilotCommand(r); });
 }
 

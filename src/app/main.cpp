@@ -133,6 +133,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         qs::Driver driver(app);
+        if (cl.size) {
+            driver.SetScreenSize(cl.size->first, cl.size->second);  // the offscreen picture's size too
+        }
         driver.SetAdEventSource([&app] { return app.engine().adNetwork().TakeEvents(); });
         qs::AddScreenshotCommand(driver, app.engine());
         return driver.Run(std::cin, std::cout, std::cerr);

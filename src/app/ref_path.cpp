@@ -210,7 +210,13 @@ bool ResolveRef(World& world, const std::string& ref, ResolvedRef* out, std::str
     return true;
 }
 
-Json DescribeObject(Object* object) {
+Json RectJson(const WindowRect& rect) {
+    // + 0.0: a corner a hair left of the window's edge reads 0, not -0.
+    const auto pixels = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0 + 0.0; };
+    return Json::array({pixels(rect.x), pixels(rect.y), pixels(rect.width), pixels(rect.height)});
+}
+
+Json DescribeObject(Object* object, const ScreenLayout& screen) {
     if (object == nullptr) {
         return nullptr;
     }
@@ -236,6 +242,11 @@ Json DescribeObject(Object* object) {
     const glm::vec3 p = o->Position();
     j["position"] = Json::array({FloatToJson(p.x), FloatToJson(p.y), FloatToJson(p.z)});
     j["yaw"] = FloatToJson(o->Yaw());
+    if (IsWidget(*o)) {
+        const std::optional<WindowRect> rect =
+            IsVisible(*o) ? RectInWindow(screen.BoxOf(*o), screen) : std::nullopt;
+        j["rect"] = rect ? RectJson(*rect) : Json(nullptr);
+    }
     return j;
 }
 

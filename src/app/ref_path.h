@@ -11,6 +11,7 @@
 
 #include "platform/reflect/type_info.h"
 #include "platform/scene/world.h"
+#include "platform/ui/widget_tree.h"
 
 namespace qs {
 
@@ -26,7 +27,12 @@ bool ResolveRef(World& world, const std::string& ref, ResolvedRef* out, std::str
 Component* FindLiveComponent(World& world, const std::string& className);
 
 // The driver's view of an object or component: path, active, visible, position, yaw, and the text,
-// fill and interactable state of the widgets it carries.
-Json DescribeObject(Object* object);
+// fill and interactable state of the widgets it carries; on a widget, its rectangle in the window that
+// `screen` lays out (null while it is not on screen).
+Json DescribeObject(Object* object, const ScreenLayout& screen);
+
+// A rectangle in window pixels as the driver answers it: [x, y, width, height], to a thousandth of a
+// pixel.
+Json RectJson(const WindowRect& rect);
 
 }  // namespace qs

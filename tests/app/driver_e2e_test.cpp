@@ -687,6 +687,9 @@ TEST_F(DriverE2eTest, TheObjectViewShowsActiveVisibleWidgetsAndPlacement) {
         const char* ref;
         Json view;  // without position and yaw
     };
+    // These widgets have no rectangle of their own: shown, each fills the 1280 x 720 window; hidden, it
+    // has none. The canvas carries no widget, so it has no "rect" at all.
+    const Json window = Json::array({0.0, 0.0, 1280.0, 720.0});
     const Case cases[] = {
         {"/Canvas", {{"path", "/Canvas"}, {"active", true}, {"visible", true}}},
         {"/Canvas/AddCoins",
@@ -694,21 +697,36 @@ TEST_F(DriverE2eTest, TheObjectViewShowsActiveVisibleWidgetsAndPlacement) {
           {"active", true},
           {"visible", true},
           {"text", "Add 5"},
-          {"interactable", true}}},
+          {"interactable", true},
+          {"rect", window}}},
         {"/Canvas/Locked",
-         {{"path", "/Canvas/Locked"}, {"active", true}, {"visible", true}, {"interactable", false}}},
+         {{"path", "/Canvas/Locked"},
+          {"active", true},
+          {"visible", true},
+          {"interactable", false},
+          {"rect", window}}},
         {"/Canvas/Faded",
-         {{"path", "/Canvas/Faded"}, {"active", true}, {"visible", false}, {"interactable", true}}},
+         {{"path", "/Canvas/Faded"},
+          {"active", true},
+          {"visible", false},
+          {"interactable", true},
+          {"rect", nullptr}}},
         {"/Canvas/Panel", {{"path", "/Canvas/Panel"}, {"active", false}, {"visible", false}}},
         {"/Canvas/Panel/Inner",
-         {{"path", "/Canvas/Panel/Inner"}, {"active", true}, {"visible", false}, {"interactable", true}}},
-        {"/Canvas/Fuel", {{"path", "/Canvas/Fuel"}, {"active", true}, {"visible", true}, {"fill", 0.25}}},
+         {{"path", "/Canvas/Panel/Inner"},
+          {"active", true},
+          {"visible", false},
+          {"interactable", true},
+          {"rect", nullptr}}},
+        {"/Canvas/Fuel",
+         {{"path", "/Canvas/Fuel"}, {"active", true}, {"visible", true}, {"fill", 0.25}, {"rect", window}}},
         {"/Canvas/Volume",
          {{"path", "/Canvas/Volume"},
           {"active", true},
           {"visible", true},
           {"fill", 0.25},
-          {"interactable", false}}},
+          {"interactable", false},
+          {"rect", window}}},
     };
     for (const Case& c : cases) {
         Json view = View(*driver, c.ref);

@@ -144,6 +144,30 @@ TEST_F(DriverTest, PhysicsStepsGiveUpOnATimeScaleTooSmallToReachThem) {
     EXPECT_GT(clock().realTime, 0.0) << "the frames tried stay run";
 }
 
+TEST_F(DriverTest, AHeldTouchRunsItsGameTimeAndLiftsWhenTheTimeScaleStopsIt) {
+    auto touch = [&](double hold) { return Send({{"cmd", "touch"}, {"x", 10}, {"y", 10}, {"hold", hold}}); };
+    // At half speed half a second of game time takes a second of frames.
+    clock().timeScale = 0.5;
+    const Json slow = touch(0.5);
+    EXPECT_EQ(slow["ok"], true) << slow.dump();
+    EXPECT_EQ(slow["game_time"], 0.5);
+    EXPECT_EQ(slow["real_time"], 1.0);
+    EXPECT_EQ(clock().frameCount, 60);
+
+    // A game that pauses under the finger ends the hold after that frame: the answer says how far it got.
+    clock().timeScale = 1.0;
+    app.engine().world().CreateObject("Brake")->AddComponent<Brake>()->stopAtFrame = 3;
+    const Json cut = touch(1.0);
+    EXPECT_EQ(cut["ok"], true) << cut.dump();
+    EXPECT_EQ(cut["real_time"], 1.05);
+    EXPECT_EQ(cut["game_time"], 0.55);
+    EXPECT_EQ(clock().frameCount, 63);
+    EXPECT_EQ(touch(1.0),
+              (Json{{"ok", false},
+                    {"error", "the time scale is 0: no game time can pass while the finger is held"}}));
+    EXPECT_EQ(clock().frameCount, 63) << "refused before any frame";
+}
+
 TEST_F(DriverTest, RunAnswersEachLineInOrderAndStopsAtQuit) {
     std::istringstream in(
         "{\"cmd\":\"step\",\"seconds\":0.1}\n"

@@ -112,7 +112,7 @@ struct InputRouter::Impl {
     float keyboardThrottle = 0.0f;  // with no throttle slider shown
     float astern = 0.0f;            // 0 to -1 while the throttle key is held at the slider's least
     bool dragging = false;
-    std::map<SDL_FingerID, glm::vec2> fingers;  // 0..1 of the window
+    std::map<int64_t, glm::vec2> fingers;  // 0..1 of the window
     bool helpShown = false;
     bool developerShown = false;
 
@@ -286,40 +286,15 @@ void InputRouter::HandleEvent(Engine& engine, const SDL_Event& event) {
             }
             break;
         case SDL_FINGERDOWN:
-            m.fingers[event.tfinger.fingerId] = {event.tfinger.x, event.tfinger.y};
+            FingerDown(event.tfinger.fingerId, {event.tfinger.x, event.tfinger.y});
             break;
         case SDL_FINGERUP:
-            m.fingers.erase(event.tfinger.fingerId);
+            FingerUp(event.tfinger.fingerId);
             break;
-        case SDL_FINGERMOTION: {
-            auto it = m.fingers.find(event.tfinger.fingerId);
-            if (it == m.fingers.end()) {
-                break;  // a finger that pressed a widget
-            }
-            const glm::vec2 before = it->second;
-            const glm::vec2 now(event.tfinger.x, event.tfinger.y);
-            OrbitCamera* orbit = ActiveOrbit();
-            if (m.fingers.size() == 1 && orbit != nullptr) {
-                const glm::vec2 d = (now - before) * m.bindings.dragDegreesPerWidth;
-                // Fingers measure in window widths and heights: keep the turn the same both ways.
-                const glm::vec2 size = WindowSize(event.tfinger.windowID);
-                orbit->Orbit(-d.x, d.y * size.y / size.x);
-            } else if (m.fingers.size() == 2 && orbit != nullptr) {
-                glm::vec2 other{};
-                for (const auto& [id, p] : m.fingers) {
-                    if (id != event.tfinger.fingerId) {
-                        other = p;
-                    }
-                }
-                const float was = glm::length(before - other);
-                const float is = glm::length(now - other);
-                if (was > 1e-4f && is > 1e-4f) {
-                    orbit->Zoom(was / is);  // fingers apart: nearer
-                }
-            }
-            it->second = now;
+        case SDL_FINGERMOTION:
+            FingerMove(event.tfinger.fingerId, {event.tfinger.x, event.tfinger.y},
+                       WindowSize(event.tfinger.windowID));
             break;
-        }
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 ReleaseAll(engine);
@@ -328,6 +303,42 @@ void InputRouter::HandleEvent(Engine& engine, const SDL_Event& event) {
         default:
             break;
     }
+}
+
+void InputRouter::FingerDown(int64_t finger, glm::vec2 at) {
+    m_impl->fingers[finger] = at;
+}
+
+void InputRouter::FingerUp(int64_t finger) {
+    m_impl->fingers.erase(finger);
+}
+
+void InputRouter::FingerMove(int64_t finger, glm::vec2 at, glm::vec2 windowSize) {
+    Impl& m = *m_impl;
+    auto it = m.fingers.find(finger);
+    if (it == m.fingers.end()) {
+        return;  // a finger that pressed a widget
+    }
+    const glm::vec2 before = it->second;
+    OrbitCamera* orbit = ActiveOrbit();
+    if (m.fingers.size() == 1 && orbit != nullptr) {
+        const glm::vec2 d = (at - before) * m.bindings.dragDegreesPerWidth;
+        // Fingers measure in window widths and heights: keep the turn the same both ways.
+        orbit->Orbit(-d.x, d.y * windowSize.y / std::max(windowSize.x, 1.0f));
+    } else if (m.fingers.size() == 2 && orbit != nullptr) {
+        glm::vec2 other{};
+        for (const auto& [id, p] : m.fingers) {
+            if (id != finger) {
+                other = p;
+            }
+        }
+        const float was = glm::length(before - other);
+        const float is = glm::length(at - other);
+        if (was > 1e-4f && is > 1e-4f) {
+            orbit->Zoom(was / is);  // fingers apart: nearer
+        }
+    }
+    it->second = at;
 }
 
 void InputRouter::ReleaseAll(Engine& engine) {

@@ -19,9 +19,12 @@
 //                              pinch zoom it (Zoom)
 //   help, developer            toggle the overlays the face draws
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "platform/ui/widget_painter.h"
 
@@ -47,6 +50,13 @@ public:
     void Update(Engine& engine);
     // Lets go of every held key, stick and drag (the window lost focus).
     void ReleaseAll(Engine& engine);
+
+    // A finger on the 3D view (one the widgets did not take), at `at` in 0..1 of a window of
+    // `windowSize` pixels: one finger dragged turns the camera, two pinched zoom it. The window's finger
+    // events come here, and so does the driver's touch.
+    void FingerDown(int64_t finger, glm::vec2 at);
+    void FingerMove(int64_t finger, glm::vec2 at, glm::vec2 windowSize);
+    void FingerUp(int64_t finger);
 
     bool HelpShown() const;
     void SetHelpShown(bool shown);

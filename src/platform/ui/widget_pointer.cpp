@@ -1,10 +1,14 @@
 #include "platform/ui/widget_pointer.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/common.hpp>
 
 #include "platform/ads/ad_network.h"
 #include "platform/engine.h"
 #include "platform/scene/world.h"
+#include "platform/ui/minimap.h"
 #include "platform/ui/touch_controls.h"
 #include "platform/ui/widget_tree.h"
 #include "platform/ui/widgets.h"
@@ -75,13 +79,70 @@ bool HandlesPointer(const GameObject& object) {
            ReceiverOf(object) != nullptr;
 }
 
-WidgetHit HitTest(const World& world, const ScreenLayout& layout, glm::vec2 windowPoint) {
-    WidgetHit hit;
+bool AnswersPress(const GameObject& handler) {
+    if (const auto* b = handler.GetComponent<Button>();
+        b != nullptr && b->IsActiveAndEnabled() && b->interactable && IsVisible(handler)) {
+        return true;
+    }
+    if (const auto* s = handler.GetComponent<Slider>();
+        s != nullptr && s->IsActiveAndEnabled() && s->interactable) {
+        return true;
+    }
+    return ReceiverOf(handler) != nullptr;
+}
+
+bool IsWidget(const GameObject& object) {
+    return object.GetComponent<RectTransform>() != nullptr || object.GetComponent<Text>() != nullptr ||
+           object.GetComponent<Image>() != nullptr || object.GetComponent<Button>() != nullptr ||
+           object.GetComponent<Slider>() != nullptr;
+}
+
+bool DrawsSomething(const GameObject& object) {
+    if (!IsVisible(object)) {
+        return false;
+    }
+    const auto enabled = [](const Component* c) { return c != nullptr && c->enabled(); };
+    if (enabled(object.GetComponent<Image>()) || enabled(object.GetComponent<Slider>()) ||
+        enabled(object.GetComponent<MiniMap>())) {
+        return true;
+    }
+    const auto* text = object.GetComponent<Text>();
+    return enabled(text) && !text->text.empty();
+}
+
+std::optional<WindowRect> RectInWindow(const WidgetBox& box, const ScreenLayout& layout) {
+    glm::vec2 low = box.Corner(0);
+    glm::vec2 high = low;
+    for (int i = 1; i < 4; ++i) {
+        low = glm::min(low, box.Corner(i));
+        high = glm::max(high, box.Corner(i));
+    }
+    const bool finite =
+        std::isfinite(low.x) && std::isfinite(low.y) && std::isfinite(high.x) && std::isfinite(high.y);
+    if (!finite || high.x - low.x <= 0.0f || high.y - low.y <= 0.0f || high.x <= 0.0f || high.y <= 0.0f ||
+        low.x >= static_cast<float>(layout.width()) || low.y >= static_cast<float>(layout.height())) {
+        return std::nullopt;
+    }
+    return WindowRect{low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+HitTargets::HitTargets(const World& world, const ScreenLayout& layout) {
     ForEachWidgetInDrawOrder(world, layout, [&](GameObject& object, const WidgetBox& box) {
-        if (IsPointerTarget(object) && box.Contains(windowPoint)) {
-            hit.graphic = &object;  // later ones are drawn over earlier ones
+        if (IsPointerTarget(object)) {
+            m_targets.emplace_back(&object, box);
         }
     });
+}
+
+WidgetHit HitTargets::At(glm::vec2 windowPoint) const {
+    WidgetHit hit;
+    // Later ones are drawn over earlier ones: the last that holds the point is on top.
+    for (auto it = m_targets.rbegin(); it != m_targets.rend(); ++it) {
+        if (it->second.Contains(windowPoint)) {
+            hit.graphic = it->first;
+            break;
+        }
+    }
     for (GameObject* o = hit.graphic; o != nullptr; o = o->parent()) {
         if (HandlesPointer(*o)) {
             hit.handler = o;
@@ -89,6 +150,10 @@ WidgetHit HitTest(const World& world, const ScreenLayout& layout, glm::vec2 wind
         }
     }
     return hit;
+}
+
+WidgetHit HitTest(const World& world, const ScreenLayout& layout, glm::vec2 windowPoint) {
+    return HitTargets(world, layout).At(windowPoint);
 }
 
 bool WidgetPointer::Down(World& world, const ScreenLayout& layout, int pointer, glm::vec2 windowPoint) {

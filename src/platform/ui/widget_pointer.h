@@ -12,6 +12,8 @@
 // Each pointer keeps the widget it pressed until it lifts, so several fingers work several controls.
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -27,6 +29,17 @@ struct WidgetHit {
     GameObject* handler = nullptr;  // the object up its chain (itself included) that answers a pointer
 };
 WidgetHit HitTest(const World& world, const ScreenLayout& layout, glm::vec2 windowPoint);
+
+// The same hit test for many points of one unchanged screen: the widgets that take presses are gathered
+// once, in drawing order.
+class HitTargets {
+public:
+    HitTargets(const World& world, const ScreenLayout& layout);
+    WidgetHit At(glm::vec2 windowPoint) const;
+
+private:
+    std::vector<std::pair<GameObject*, WidgetBox>> m_targets;  // drawn last, on top, at the back
+};
 
 class WidgetPointer {
 public:

@@ -4,6 +4,7 @@
 // before its children, siblings in order. Objects switched off are skipped with everything below them;
 // each visited object comes with its box (layout.h).
 
+#include <optional>
 #include <vector>
 
 #include "platform/scene/world.h"
@@ -21,6 +22,28 @@ bool IsPointerTarget(const GameObject& object);
 
 // The component of an object that answers a pointer: a Button, a Slider or a PointerReceiver.
 bool HandlesPointer(const GameObject& object);
+
+// Whether a press that reaches `handler` (WidgetHit::handler) acts now: a shown, interactable Button
+// clicks, an interactable Slider moves, an enabled pointer control takes it.
+bool AnswersPress(const GameObject& handler);
+
+// Whether an object is a widget: it has a RectTransform, Text, Image, Button or Slider.
+bool IsWidget(const GameObject& object);
+
+// Whether the painter draws something of the object's own: shown (IsVisible), with an enabled Image,
+// Slider or MiniMap, or an enabled Text that is not empty.
+bool DrawsSomething(const GameObject& object);
+
+// A widget's place in the window: the upright rectangle round its box (a turned widget's corners
+// included), window pixels from the top left.
+struct WindowRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+// The rectangle of a box that has an area and lies at least partly inside the window; none otherwise.
+std::optional<WindowRect> RectInWindow(const WidgetBox& box, const ScreenLayout& layout);
 
 template <class Fn>  // void fn(GameObject& object, const WidgetBox& box)
 void ForEachWidgetInDrawOrder(const World& world, const ScreenLayout& layout, Fn&& fn) {

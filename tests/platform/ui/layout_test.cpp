@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <optional>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/ui/widget_fixture.h"
+#include "platform/ui/widget_tree.h"
 #include "support/test_engine.h"
 
 namespace qs::test {
@@ -154,6 +157,81 @@ TEST_F(LayoutTest, ARowPlacesItsShownChildrenSideBySideCentredInTheirOrder) {
 
     // Halved window: the same row at half size.
     ExpectRect(RectOf(ScreenLayout(640, 360), *b), {295, 160, 320, 180});
+}
+
+TEST_F(LayoutTest, AWidgetsWindowRectangleIsTheUprightBoxRoundItWhileAnyOfItIsInTheWindow) {
+    // Each case: a widget 100 x 100 (or as given) placed from the window's centre or its left edge, and
+    // the rectangle the driver reports for it; none when it has no area or lies wholly outside.
+    struct Case {
+        const char* what;
+        glm::vec2 anchor;
+        glm::vec2 size;
+        glm::vec2 position;
+        float turnDegrees;
+        int width, height;  // the window
+        std::optional<WindowRect> want;
+    };
+    const float half = 50.0f * std::sqrt(2.0f);
+    const Case cases[] = {
+        {"upright at the centre",
+         {0.5f, 0.5f},
+         {200, 80},
+         {0, 0},
+         0.0f,
+         1280,
+         720,
+         WindowRect{540, 320, 200, 80}},
+        {"turned an eighth: the box round its corners",
+         {0.5f, 0.5f},
+         {100, 100},
+         {0, 0},
+         45.0f,
+         1280,
+         720,
+         WindowRect{640 - half, 360 - half, 2 * half, 2 * half}},
+        {"half out of the window on the left: all of it",
+         {0.0f, 0.5f},
+         {100, 100},
+         {0, 0},
+         0.0f,
+         1280,
+         720,
+         WindowRect{-50, 310, 100, 100}},
+        {"wholly out of the window", {0.0f, 0.5f}, {100, 100}, {-100, 0}, 0.0f, 1280, 720, std::nullopt},
+        {"touching the window's edge from outside",
+         {0.0f, 0.5f},
+         {100, 100},
+         {-50, 0},
+         0.0f,
+         1280,
+         720,
+         std::nullopt},
+        {"no area", {0.5f, 0.5f}, {100, 0}, {0, 0}, 0.0f, 1280, 720, std::nullopt},
+        {"an 800 x 600 window: scaled by 0.625 about the centre",
+         {0.5f, 0.5f},
+         {200, 80},
+         {0, 0},
+         0.0f,
+         800,
+         600,
+         WindowRect{337.5f, 275, 125, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* w = MakeWidget(*engine, nullptr, "W", c.anchor, c.size, c.position, {0.5f, 0.5f});
+        w->SetLocalRotation(glm::angleAxis(glm::radians(c.turnDegrees), glm::vec3(0, 0, 1)));
+        const ScreenLayout layout(c.width, c.height);
+        const std::optional<WindowRect> got = RectInWindow(layout.BoxOf(*w), layout);
+        ASSERT_EQ(got.has_value(), c.want.has_value());
+        if (got) {
+            EXPECT_NEAR(got->x, c.want->x, 0.01f);
+            EXPECT_NEAR(got->y, c.want->y, 0.01f);
+            EXPECT_NEAR(got->width, c.want->width, 0.01f);
+            EXPECT_NEAR(got->height, c.want->height, 0.01f);
+        }
+        engine->world().Destroy(w);
+        engine->world().FlushDestroyed();
+    }
 }
 
 }  // namespace
