@@ -65,8 +65,22 @@ set_target_properties(nlohmann_json::nlohmann_json glm::glm PROPERTIES
                       INTERFACE_INCLUDE_DIRECTORIES "${QS_WEB_LIBS}/include")
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
-# The engine layer's files that do not compile for the web, each waiting for its web piece:
-#   web/web_client.cpp        web requests on libcurl (no web build): the browser's fetch instead
-#   desktop/link_opener.cpp   links opened through a program (posix_spawn): a new tab instead
+# The engine layer's desktop files left out of the web build:
+#   web/web_client.cpp        web requests on libcurl: browser/web_client_fetch.cpp, on the page's fetch()
+#   desktop/link_opener.cpp   links opened through a program (posix_spawn): no web piece yet (a new tab)
 set(QS_WEB_LEFT_OUT web/web_client.cpp desktop/link_opener.cpp)
 list(TRANSFORM QS_WEB_LEFT_OUT PREPEND "${CMAKE_SOURCE_DIR}/src/platform/")
+
+# The browser's program (src/app/web/) and its files for build/web/site/: quayside.js, quayside.wasm and
+# quayside.data (the assets, preloaded at /assets).
+function(qs_add_web_program)
+  add_executable(quayside_web src/app/web/web_main.cpp)
+  target_link_libraries(quayside_web PRIVATE quayside_app)
+  set_target_properties(quayside_web PROPERTIES OUTPUT_NAME quayside SUFFIX .js
+                        RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/site")
+  # malloc and free for the answers that the page's JavaScript hands to the engine, ccall for the driver.
+  target_link_options(quayside_web PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web,node
+                      -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=ccall
+                      "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets")
+  set_property(TARGET quayside_web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/assets")
+endfunction()

@@ -50,6 +50,10 @@ done
 ./tools/install-deps.sh emscripten nodejs dpkg-dev tcl time build-essential cmake ninja-build python3 \
   nlohmann-json3-dev libglm-dev libstb-dev
 
+# emcc's JavaScript optimiser needs the acorn parser of Debian's node-acorn; Debian's nodejs finds it by
+# itself, another build of node (NodeSource's) only through NODE_PATH.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
 PREFIX=$WEB/libs/$VARIANT
 mkdir -p "$PREFIX/stamps" "$WEB/src" "$WEB/logs"
 # -O2, not -O3: nearly the same speed for less code and a shorter build. No debug information.
@@ -241,3 +245,31 @@ ensure_library sqlite sqlite3
 ensure_library zlib zlib
 link_headers
 echo "web.sh: library cache $PREFIX: $(du -sh --apparent-size "$PREFIX" | cut -f1)"
+
+# --- The game and its site ---------------------------------------------------------------------------------
+
+GAME=$WEB/game
+SITE=$WEB/site
+SERVE_OPTS=()
+if [ "$VARIANT" = mt ]; then
+  GAME=$WEB/game-mt SITE=$WEB/site-mt SERVE_OPTS=(--isolated)
+fi
+echo "web.sh: building the game for the web ($GAME)"
+gtime=$(mktemp)
+if ! { emcmake cmake -S "$ROOT" -B "$GAME" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQS_WEB_LIBS="$PREFIX" \
+         -DQS_WEB_PTHREADS=$([ "$VARIANT" = mt ] && echo ON || echo OFF) >"$WEB/logs/game-configure.log" 2>&1 &&
+       /usr/bin/time -f '%e\t%U\t%S' -o "$gtime" cmake --build "$GAME" --target quayside_web -j "$JOBS" \
+         >"$WEB/logs/game-build.log" 2>&1; }; then
+  echo "web.sh: building the game failed; the end of $WEB/logs/game-build.log:" >&2
+  tail -30 "$WEB/logs/game-build.log" | sed 's/^/    /' >&2
+  exit 1
+fi
+printf 'game\t-\t%s\t%s\n' "$(cat "$gtime")" "$JOBS" >>"$TIMINGS"
+rm -f "$gtime"
+rm -rf "$SITE.new" && mkdir -p "$SITE.new"
+cp "$ROOT"/tools/web/site/* "$GAME"/site/quayside.{js,wasm,data} "$SITE.new/"
+rm -rf "$SITE" && mv "$SITE.new" "$SITE"
+echo "web.sh: the site is $SITE ($(du -sh --apparent-size "$SITE" | cut -f1))"
+
+[ "$BUILD_ONLY" = 1 ] && exit 0
+exec python3 "$ROOT/tools/web/serve.py" "$SITE" "$PORT" "${SERVE_OPTS[@]}"
