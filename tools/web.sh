@@ -2,7 +2,7 @@
 # Builds the game for the browser (WebAssembly and WebGL2, with Debian's emscripten) into build/web/site/
 # and serves that folder at http://127.0.0.1:8080/.
 #
-#   ./tools/web.sh [--build-only] [--port N] [--jobs N] [--pthreads]
+#   ./tools/web.sh [--build-only | --check] [--port N] [--jobs N] [--pthreads]
 #
 # The libraries that Debian ships no web build of are built once from Debian's own source packages into a
 # cache, build/web/libs/<variant>/ (a stamp per library with its version and recipe; a second run reuses
@@ -11,6 +11,7 @@
 # build time and CPU time are written to build/web/libs/<variant>/timings.tsv.
 #
 #   --build-only  build and exit
+#   --check       build, then check the page in headless Chromium (tools/web/check.cjs) and exit
 #   --port N      serve on port N (8080)
 #   --jobs N      parallel compile jobs (6, or $QS_WEB_JOBS)
 #   --pthreads    a second variant with threads and shared memory, for measurements only (the site is
@@ -24,10 +25,11 @@ PORT=8080
 BUILD_ONLY=0
 JOBS=${QS_WEB_JOBS:-6}
 VARIANT=st
-usage() { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) BUILD_ONLY=1 ;;
+    --check) BUILD_ONLY=check ;;
     --port)
       [ $# -ge 2 ] || { echo "web.sh: --port needs a number" >&2; exit 2; }
       PORT=$2; shift ;;
@@ -272,4 +274,26 @@ rm -rf "$SITE" && mv "$SITE.new" "$SITE"
 echo "web.sh: the site is $SITE ($(du -sh --apparent-size "$SITE" | cut -f1))"
 
 [ "$BUILD_ONLY" = 1 ] && exit 0
+if [ "$BUILD_ONLY" = check ]; then
+  # Debian's Chromium (WebGL2 on SwiftShader) driven through the DevTools protocol by puppeteer-core,
+  # installed from npm into build/web/node/ once.
+  ./tools/install-deps.sh chromium
+  if [ ! -d "$WEB/node/node_modules/puppeteer-core" ]; then
+    mkdir -p "$WEB/node"
+    npm install --prefix "$WEB/node" --no-audit --no-fund --loglevel=error puppeteer-core@25 >"$WEB/logs/npm.log" 2>&1 || {
+      echo "web.sh: cannot install puppeteer-core from npm (see $WEB/logs/npm.log)" >&2
+      exit 1
+    }
+  fi
+  python3 "$ROOT/tools/web/serve.py" "$SITE" "$PORT" "${SERVE_OPTS[@]}" >"$WEB/logs/serve.log" 2>&1 &
+  server=$!
+  trap 'kill "$server" 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do
+    grep -q Serving "$WEB/logs/serve.log" 2>/dev/null && break
+    kill -0 "$server" 2>/dev/null || { echo "web.sh: the server did not start: $(cat "$WEB/logs/serve.log")" >&2; exit 1; }
+    sleep 0.1
+  done
+  node "$ROOT/tools/web/check.cjs" "http://127.0.0.1:$PORT/" "$WEB/node" "$WEB/check"
+  exit $?
+fi
 exec python3 "$ROOT/tools/web/serve.py" "$SITE" "$PORT" "${SERVE_OPTS[@]}"
