@@ -25,8 +25,9 @@ add_link_options(-fexceptions)
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
 if(QS_WEB_PTHREADS)
+  # Workers started with the page: a thread started later only runs once the main loop yields.
   add_compile_options(-pthread)
-  add_link_options(-pthread)
+  add_link_options(-pthread -sPTHREAD_POOL_SIZE=4)
 endif()
 
 # The C++20 pieces that emscripten 3.1.6's libc++ 13 lacks (<coroutine>, std::bit_cast, the shortest

@@ -104,6 +104,15 @@ async function main() {
     const menu = await say('{"cmd":"step","seconds":5}');
     check("the loading routine reaches the main menu", menu.ok === true && menu.scene === "MainMenu",
           JSON.stringify(menu));
+    // The engine's own speed, without a face: 20 s of the main menu in frames of 1/60 s.
+    const timed = JSON.parse(await driven.evaluate(async () => {
+      const t0 = performance.now();
+      const answer = JSON.parse(await window.quayside.driver('{"cmd":"step","seconds":20}'));
+      return JSON.stringify({answer, ms: performance.now() - t0});
+    }));
+    check("20 s of the main menu run", timed.answer.ok === true && timed.answer.scene === "MainMenu",
+          JSON.stringify(timed.answer));
+    console.log(`     1200 frames of the main menu, no face: ${timed.ms.toFixed(0)} ms`);
     const bad = await say("not json");
     check("a malformed line gets the desktop's error",
           bad.ok === false && bad.error === "malformed line: not JSON", JSON.stringify(bad));

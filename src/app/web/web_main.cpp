@@ -5,10 +5,8 @@
 // Two ways to run, chosen by the page (tools/web/site/index.html):
 //   - the game in real time, a frame per animation frame of the browser, each scene it reaches logged;
 //   - with --driver, the automation protocol (docs/driver.md): no frames of its own, both clocks
-//     simulated, one request line in and one answer line out through qs_driver_line, which the page
-//     offers as window.quayside.driver(line).
-
-#include <emscripten.h>
+//     simulated, one request line in and one answer line out through the page's
+//     window.quayside.driver(line).
 
 #include <cstdio>
 #include <memory>
@@ -18,6 +16,7 @@
 #include "app/command_line.h"
 #include "app/driver.h"
 #include "app/game_app.h"
+#include "platform/browser/page.h"
 
 namespace {
 
@@ -26,19 +25,7 @@ struct WebRun {
     std::unique_ptr<qs::Driver> driver;
     double lastSeconds = 0.0;
     std::string scene;
-    std::string answer;  // the driver's last answer line, read by the page
 };
-
-WebRun* g_run = nullptr;  // the one run of the page, alive as long as the page
-
-// clang-format off
-// The game could not start: the page's window.quayside.ready fails with the same message.
-EM_JS(void, PageFailed, (const char* message), {
-    if (Module.onQuaysideFailed) {
-        Module.onQuaysideFailed(UTF8ToString(message));
-    }
-});
-// clang-format on
 
 void ReportScene(WebRun& run) {
     const std::string& scene = run.app.engine().SceneName();
@@ -48,29 +35,13 @@ void ReportScene(WebRun& run) {
     }
 }
 
-void RunFrame(void* arg) {
-    auto& run = *static_cast<WebRun*>(arg);
-    const double now = emscripten_get_now() / 1000.0;
-    run.app.engine().Frame(now - run.lastSeconds);
-    run.lastSeconds = now;
-    ReportScene(run);
+bool Fail(const std::string& message) {
+    std::fprintf(stderr, "quayside: %s\n", message.c_str());
+    qs::ReportPageFailure(message);
+    return false;
 }
 
 }  // namespace
-
-// One line of the automation protocol; the answer line, valid until the next call. Without --driver
-// every line is refused.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* qs_driver_line(const char* line) {
-    if (g_run == nullptr || !g_run->driver) {
-        static const std::string refused =
-            qs::DriverError("the page runs the game in real time; open it with ?driver for the driver")
-                .dump();
-        return refused.c_str();
-    }
-    const qs::Json answer = g_run->driver->HandleLine(line);
-    g_run->answer = answer.dump(-1, ' ', false, qs::Json::error_handler_t::replace);
-    return g_run->answer.c_str();
-}
 
 int main(int argc, char** argv) {
     std::vector<std::string> args{"--assets", "/assets", "--data-dir", "/save"};
@@ -78,25 +49,35 @@ int main(int argc, char** argv) {
     qs::CommandLine cl;
     std::string error;
     if (!qs::ParseCommandLine(args, &cl, &error)) {
-        std::fprintf(stderr, "quayside: %s\n", error.c_str());
-        PageFailed(error.c_str());
+        Fail(error);
         return 2;
     }
-    g_run = new WebRun;
-    if (!g_run->app.Start(cl, "/quayside", &error)) {
-        std::fprintf(stderr, "quayside: %s\n", error.c_str());
-        PageFailed(error.c_str());
+    // The browser keeps calling the frames and the line handler after main returns: the run lives as
+    // long as the page.
+    auto* run = new WebRun;
+    if (!run->app.Start(cl, "/quayside", &error)) {
+        Fail(error);
         return 1;
     }
     if (cl.driver) {
-        g_run->driver = std::make_unique<qs::Driver>(g_run->app);
+        run->driver = std::make_unique<qs::Driver>(run->app);
+        qs::SetPageLineHandler([run](const std::string& line) {
+            return run->driver->HandleLine(line).dump(-1, ' ', false, qs::Json::error_handler_t::replace);
+        });
         std::printf("Quayside %s: the driver is ready\n", QS_VERSION);
         return 0;
     }
+    qs::SetPageLineRefusal(
+        qs::DriverError("the page runs the game in real time; open it with ?driver for the driver").dump());
     std::printf("Quayside %s: running in the browser, without a face yet\n", QS_VERSION);
-    g_run->lastSeconds = emscripten_get_now() / 1000.0;
-    g_run->app.engine().Frame(0.0);
-    ReportScene(*g_run);
-    emscripten_set_main_loop_arg(RunFrame, g_run, 0, false);
+    run->lastSeconds = qs::PageNowSeconds();
+    run->app.engine().Frame(0.0);
+    ReportScene(*run);
+    qs::RunEachAnimationFrame([run] {
+        const double now = qs::PageNowSeconds();
+        run->app.engine().Frame(now - run->lastSeconds);
+        run->lastSeconds = now;
+        ReportScene(*run);
+    });
     return 0;
 }
