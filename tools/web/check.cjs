@@ -2,7 +2,7 @@
 //   node check.cjs URL PUPPETEER_DIR OUT_DIR
 // The page must start the game (window.quayside.ready), log the first scene, offer WebGL2 (SwiftShader),
 // and with ?driver answer the automation protocol: the intro skipped by its button, the main menu
-// reached, the first launch's 100 coins credited. Prints each check and "N passed, N failed"; the exit
+// reached, the first launch's 100 coins credited, a harbour run sailed (and timed, without a face). Prints each check and "N passed, N failed"; the exit
 // code is 1 when any failed.
 "use strict";
 const fs = require("fs");
@@ -104,15 +104,30 @@ async function main() {
     const menu = await say('{"cmd":"step","seconds":5}');
     check("the loading routine reaches the main menu", menu.ok === true && menu.scene === "MainMenu",
           JSON.stringify(menu));
-    // The engine's own speed, without a face: 20 s of the main menu in frames of 1/60 s.
+    // The engine's own speed, without a face: 10 s of a harbour job under way (the bench's busiest
+    // harbour view: port 1, a cargo job, full throttle), 600 frames of 1/60 s in one step.
+    const setup = ['{"cmd":"play","mode":"harbour","ship":0,"port":0}', '{"cmd":"step","seconds":0.5}',
+                   '{"cmd":"tap","handler":"PlayUI.OnSkipTutorialClick"}', '{"cmd":"step","seconds":0.3}',
+                   '{"cmd":"place","ref":"/Port1/Jobs"}', '{"cmd":"step","seconds":1}',
+                   '{"cmd":"tap","handler":"PlayUI.SelectCargoJob","args":[0]}', '{"cmd":"step","seconds":4}',
+                   '{"cmd":"input","throttle":1,"steer":0.04}', '{"cmd":"step","seconds":6}'];
+    const refusedSetup = [];
+    for (const line of setup) {
+      const answer = await say(line);
+      if (answer.ok !== true) {
+        refusedSetup.push(line + " -> " + JSON.stringify(answer));
+      }
+    }
+    check("a harbour run starts and sails under input", refusedSetup.length === 0, refusedSetup.join("; "));
     const timed = JSON.parse(await driven.evaluate(async () => {
       const t0 = performance.now();
-      const answer = JSON.parse(await window.quayside.driver('{"cmd":"step","seconds":20}'));
+      const answer = JSON.parse(await window.quayside.driver('{"cmd":"step","seconds":10}'));
       return JSON.stringify({answer, ms: performance.now() - t0});
     }));
-    check("20 s of the main menu run", timed.answer.ok === true && timed.answer.scene === "MainMenu",
+    check("10 s of the harbour run", timed.answer.ok === true && timed.answer.scene === "GamePlay",
           JSON.stringify(timed.answer));
-    console.log(`     1200 frames of the main menu, no face: ${timed.ms.toFixed(0)} ms`);
+    console.log(`     600 frames of the harbour run, no face: ${timed.ms.toFixed(0)} ms` +
+                ` (${(timed.ms / 600).toFixed(3)} ms a frame)`);
     const bad = await say("not json");
     check("a malformed line gets the desktop's error",
           bad.ok === false && bad.error === "malformed line: not JSON", JSON.stringify(bad));
