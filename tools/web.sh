@@ -19,7 +19,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
-WEB=$ROOT/build/web
+# Everything the web build makes, the library cache included ($QS_WEB_DIR: elsewhere, e.g. a CI cache).
+WEB=${QS_WEB_DIR:-$ROOT/build/web}
 
 PORT=8080
 BUILD_ONLY=0
@@ -96,6 +97,13 @@ prepare_apt() {
   if [ "$(id -u)" -eq 0 ] && getent passwd _apt >/dev/null; then
     chown -R _apt "$APT_DIR/lists/partial" "$APT_DIR/cache/archives/partial" 2>/dev/null || true
   fi
+  # An index fetched in the last week is used as it is: a rebuild from the packages already downloaded
+  # needs no network.
+  if cmp -s "$APT_DIR/sources.list" "$APT_DIR/sources.fetched" &&
+     [ -n "$(find "$APT_DIR/lists" -maxdepth 1 -name '*_Sources*' -mtime -7 2>/dev/null | head -1)" ]; then
+    APT_READY=1
+    return 0
+  fi
   echo "web.sh: fetching Debian's source index with a private sources list ($APT_DIR/sources.list)"
   if ! apt-get "${APT_OPTS[@]}" -q update >"$WEB/logs/apt-update.log" 2>&1 ||
      grep -q '^\(E:\|W: Failed to fetch\)' "$WEB/logs/apt-update.log"; then
@@ -106,6 +114,7 @@ prepare_apt() {
          "(full output in $WEB/logs/apt-update.log)" >&2
     exit 1
   fi
+  cp "$APT_DIR/sources.list" "$APT_DIR/sources.fetched"
   APT_READY=1
 }
 
@@ -269,7 +278,7 @@ fi
 printf 'game\t-\t%s\t%s\n' "$(cat "$gtime")" "$JOBS" >>"$TIMINGS"
 rm -f "$gtime"
 rm -rf "$SITE.new" && mkdir -p "$SITE.new"
-cp "$ROOT"/tools/web/site/* "$GAME"/site/quayside.{js,wasm,data} "$SITE.new/"
+cp "$ROOT"/tools/web/site/* "$GAME"/site/quayside.* "$SITE.new/"  # .js, .wasm, .data (.worker.js with threads)
 rm -rf "$SITE" && mv "$SITE.new" "$SITE"
 echo "web.sh: the site is $SITE ($(du -sh --apparent-size "$SITE" | cut -f1))"
 
