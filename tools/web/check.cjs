@@ -2,14 +2,17 @@
 //   node check.cjs URL PUPPETEER_DIR OUT_DIR
 // The page must start the game (window.quayside.ready), log the first scene, offer WebGL2 (SwiftShader),
 // and with ?driver answer the automation protocol: the intro skipped by its button, the main menu
-// reached, the first launch's 100 coins credited, a harbour run sailed (and timed, without a face). Prints each check and "N passed, N failed"; the exit
+// reached, the first launch's 100 coins credited, a harbour run sailed (and timed, without a face), and
+// the cross-promotion's requests made with the page's fetch() from the local feed server. Prints each check and "N passed, N failed"; the exit
 // code is 1 when any failed.
 "use strict";
+const childProcess = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
 
 const [url, puppeteerDir, outDir] = process.argv.slice(2);
+const repository = path.resolve(__dirname, "..", "..");
 if (!url || !puppeteerDir || !outDir) {
   console.error("usage: node check.cjs URL PUPPETEER_DIR OUT_DIR");
   process.exit(2);
@@ -36,12 +39,77 @@ async function openPage(browser, address, lines) {
   return page;
 }
 
+// The cross-promotion's requests on the page's fetch(), from the local feed server (tools/cp_server, with
+// --cors): the icon feed and its pictures come, and the pop-up feed, made too long, is cut at its cap.
+async function checkWebRequests(browser) {
+  const server = childProcess.spawn("python3", [path.join(repository, "tools/cp_server/cp_server.py"), "--port", "0",
+                                                "--cors", "--quiet"], {stdio: ["pipe", "pipe", "ignore"]});
+  try {
+    const replies = [];
+    let pending = "";
+    server.stdout.on("data", (data) => {
+      pending += data;
+      let end;
+      while ((end = pending.indexOf("\n")) >= 0) {
+        replies.push(JSON.parse(pending.slice(0, end)));
+        pending = pending.slice(end + 1);
+      }
+    });
+    const reply = async () => {
+      for (let waited = 0; replies.length === 0; waited += 50) {
+        if (waited > 15000) {
+          throw new Error("the feed server did not answer");
+        }
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      return replies.shift();
+    };
+    const {host} = await reply();
+    server.stdin.write(JSON.stringify({path: "/cp/xmls/googlepopupadcp.xml", stream: 400000, announce: false}) + "\n");
+    await reply();
+    const page = await openPage(browser, `${url}?driver&set=cross_promotion_host=${host}`, []);
+    await page.evaluate(() => window.quayside.ready);
+    const say = async (line) => JSON.parse(await page.evaluate((l) => window.quayside.driver(l), line));
+    await say('{"cmd":"step","seconds":2}');
+    const skipped = await say('{"cmd":"tap","handler":"LoadingGame.SkipIntro"}');
+    check("the intro's button is tapped with the feed server set", skipped.ok === true, JSON.stringify(skipped));
+    // The answers come between the page's lines: step the game until they have (a bounded wait).
+    const requests = [];
+    for (let tries = 0; tries < 100; tries++) {
+      await say('{"cmd":"step","seconds":0.1}');
+      const events = await say('{"cmd":"events"}');
+      requests.push(...(events.requests || []));
+      if (requests.some((r) => /googleiconadcp/.test(r.url)) && requests.some((r) => /googlepopupadcp/.test(r.url)) &&
+          requests.some((r) => /\/cp\/images\//.test(r.url))) {
+        break;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    const icon = requests.find((r) => /googleiconadcp/.test(r.url));
+    check("the icon feed comes through the page's fetch",
+          icon !== undefined && icon.status === 200 && icon.bytes > 0 && icon.error === null, JSON.stringify(icon));
+    const picture = requests.find((r) => /\/cp\/images\//.test(r.url));
+    check("a feed's picture comes", picture !== undefined && picture.status === 200 && picture.error === null,
+          JSON.stringify(picture || requests));
+    const popup = requests.find((r) => /googlepopupadcp/.test(r.url));
+    check("a feed over its cap is cut, with no status, as on the desktop",
+          popup !== undefined && popup.status === null && /over its cap of 262144 bytes/.test(popup.error || ""),
+          JSON.stringify(popup));
+    await page.close();
+  } finally {
+    server.stdin.end();
+    server.kill();
+  }
+}
+
 async function main() {
   fs.mkdirSync(outDir, {recursive: true});
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quayside-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
-                "--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
+                "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                // The local feed server's certificate is its own (the browser checks certificates itself).
+                "--ignore-certificate-errors"];
   if (process.getuid && process.getuid() === 0) {
     args.push("--no-sandbox");  // Chromium's sandbox refuses to run as root
   }
@@ -132,6 +200,8 @@ async function main() {
     check("a malformed line gets the desktop's error",
           bad.ok === false && bad.error === "malformed line: not JSON", JSON.stringify(bad));
     await driven.close();
+
+    await checkWebRequests(browser);
   } finally {
     await browser.close();
     fs.rmSync(profile, {recursive: true, force: true});

@@ -102,7 +102,7 @@ EM_JS(void, qs_browser_web_fetch, (double client, double id, const char* url, do
             const announced = Number(response.headers.get("Content-Length"));
             if (announced > maxBytes) {
                 controller.abort();
-                answer(status, null, cap);
+                answer(0, null, cap);  // no answer, as on the desktop
                 return;
             }
             const parts = [];
@@ -117,7 +117,7 @@ EM_JS(void, qs_browser_web_fetch, (double client, double id, const char* url, do
                     count += value.length;
                     if (count > maxBytes) {
                         controller.abort();
-                        answer(status, null, cap);
+                        answer(0, null, cap);  // no answer, as on the desktop
                         return;
                     }
                     parts.push(value);
@@ -182,8 +182,8 @@ struct WebRequest::Core {
 
 namespace {
 
-// The browser's answer to one request: HTTP status (0 when none came, -1 for a refused redirect), the
-// body, and why it failed (empty for a whole body).
+// The browser's answer to one request: HTTP status (0 when none counts: no answer, a body over its cap;
+// -1 for a refused redirect), the body, and why it failed (empty for a whole body).
 using AnswerSink = std::function<void(std::uint64_t id, int status, const std::uint8_t* data,
                                       std::size_t size, const std::string& error)>;
 
