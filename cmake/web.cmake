@@ -69,7 +69,8 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 # The engine layer's desktop files left out of the web build:
 #   web/web_client.cpp        web requests on libcurl: browser/web_client_fetch.cpp, on the page's fetch()
 #   desktop/link_opener.cpp   links opened through a program (posix_spawn): no web piece yet (a new tab)
-set(QS_WEB_LEFT_OUT web/web_client.cpp desktop/link_opener.cpp)
+#   prefs/wal_checkpointer.cpp  checkpoints on a thread of their own: browser/wal_checkpointer_inline.cpp
+set(QS_WEB_LEFT_OUT web/web_client.cpp desktop/link_opener.cpp prefs/wal_checkpointer.cpp)
 list(TRANSFORM QS_WEB_LEFT_OUT PREPEND "${CMAKE_SOURCE_DIR}/src/platform/")
 
 # The browser's program (src/app/web/) and its files for build/web/site/: quayside.js, quayside.wasm and

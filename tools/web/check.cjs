@@ -196,6 +196,18 @@ async function main() {
           JSON.stringify(timed.answer));
     console.log(`     600 frames of the harbour run, no face: ${timed.ms.toFixed(0)} ms` +
                 ` (${(timed.ms / 600).toFixed(3)} ms a frame)`);
+    // Saves past the write-ahead log's checkpoint (about 1000 pages): every one is in the store file.
+    const before = await say('{"cmd":"get","ref":"GameManager.Currency"}');
+    const saves = await driven.evaluate(async () => {
+      for (let coins = 1; coins <= 1500; coins++) {
+        await window.quayside.driver(`{"cmd":"call","op":"GameManager.UpdateCurrencyStatus","args":[${coins}]}`);
+      }
+      return JSON.parse(await window.quayside.driver('{"cmd":"prefs"}'));
+    });
+    const expected = before.value + (1500 * 1501) / 2;
+    check("1500 saves, past the store's checkpoints, all reach the file",
+          saves.ok === true && saves.saved.Curreny === expected && saves.save_error === undefined,
+          `expected ${expected}: ${JSON.stringify(saves).slice(0, 300)}`);
     const bad = await say("not json");
     check("a malformed line gets the desktop's error",
           bad.ok === false && bad.error === "malformed line: not JSON", JSON.stringify(bad));
