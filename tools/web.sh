@@ -148,10 +148,6 @@ fetch_source() {
 
 # --- The library cache ------------------------------------------------------------------------------------
 
-# Every recipe's inputs: a change to any of them rebuilds that library.
-RECIPE_ID=$(cat "$ROOT/tools/web/libraries/CMakeLists.txt" <(echo "$LIB_FLAGS") <(emcc --version | head -1) |
-            sha256sum | cut -c1-16)
-
 # Runs a library's build, timed: wall, user and system seconds (the children's CPU, all jobs together).
 timed_build() {
   local lib=$1 version=$2; shift 2
@@ -241,6 +237,11 @@ link_headers() {
     [ -e "$PREFIX/include/$dir" ] || ln -s "/usr/include/$dir" "$PREFIX/include/$dir"
   done
 }
+
+# The recipes' inputs (the library recipes, the flags, the compiler, the build steps written above): a
+# change to any of them rebuilds the libraries.
+RECIPE_ID=$(cat "$ROOT/tools/web/libraries/CMakeLists.txt" <(echo "$LIB_FLAGS") <(emcc --version | head -1) \
+              <(declare -f ensure_library emcmake_build sqlite_amalgamation build_sqlite) | sha256sum | cut -c1-16)
 
 # The timed builds run in a child shell.
 export PREFIX LIB_FLAGS JOBS ROOT VARIANT WEB
