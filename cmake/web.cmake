@@ -84,5 +84,7 @@ function(qs_add_web_program)
   target_link_options(quayside_web PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web,node
                       -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=ccall
                       "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets")
-  set_property(TARGET quayside_web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/assets")
+  # A changed asset makes quayside.data again.
+  file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+  set_property(TARGET quayside_web APPEND PROPERTY LINK_DEPENDS ${asset_files})
 endfunction()
