@@ -87,10 +87,10 @@ prepare_apt() {
   done < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' \
              'Origin: Debian' 2>/dev/null | sort -u)
   if [ ! -s "$APT_DIR/sources.list.new" ]; then
-    # No Debian archive in the machine's lists (none fetched yet, or another mirror's label): Debian's own.
-    local codename
-    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-    echo "deb-src ${keyring}http://deb.debian.org/debian $codename main" >"$APT_DIR/sources.list.new"
+    rm -f "$APT_DIR/sources.list.new"
+    echo "web.sh: apt knows no Debian archive on this machine to take the source packages from" \
+         "(apt-get indextargets lists none from Debian); run 'apt-get update' and try again" >&2
+    exit 1
   fi
   mv "$APT_DIR/sources.list.new" "$APT_DIR/sources.list"
   # The _apt user that root's apt-get downloads as must be able to write the private folders.
