@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing the game need. Safe to run again: it asks
-# apt-get only for what is missing.
+# Installs the Debian packages that building and testing the game need (or, given package names, those
+# packages: tools/web.sh's). Safe to run again: it asks apt-get only for what is missing.
 set -euo pipefail
 
 PACKAGES=(
@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-dev
   libcurl4-openssl-dev libpugixml-dev openssl python3
 )
+if [ $# -gt 0 ]; then PACKAGES=("$@"); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -77,7 +77,7 @@ TEST(DependencyRules, EachFolderIncludesOnlyWhatItMay) {
 
 TEST(DependencyRules, NoGameFolderNamesTheLibrariesUnderTheEngine) {
     static const std::regex kEngineLibrary(
-        R"(^(SDL2?/|SDL[_.]|bt[A-Z]|Bullet|LinearMath/|BulletCollision/|BulletDynamics/|sqlite3|curl/|GL/|GLES|EGL/|imgui|pugixml|stb_))");
+        R"(^(SDL2?/|SDL[_.]|bt[A-Z]|Bullet|LinearMath/|BulletCollision/|BulletDynamics/|sqlite3|curl/|GL/|GLES|EGL/|imgui|pugixml|stb_|emscripten))");
     for (const std::string& folder : kGameFolders) {
         SCOPED_TRACE(folder);
         for (const Include& inc : IncludesUnder(folder)) {

@@ -24,6 +24,9 @@ path answers with one JSON object a line on stdin, each answered by {"ok": true}
     {"path": P, "stream": N, "announce": BOOL}    N bytes of filler, with or without a Content-Length
     {"reset": true}                               every path back to the samples
 
+With --cors every answer also allows any page to read it (Access-Control-Allow-Origin: *), as the feeds'
+server must for the web build, whose requests are the page's fetch().
+
 The end of stdin stops it (so does Ctrl+C); a port of 0 takes a free one."""
 
 import argparse
@@ -63,6 +66,12 @@ def make_certificate(folder):
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     samples = ""
+    cors = False
+
+    def end_headers(self):
+        if self.cors:
+            self.send_header("Access-Control-Allow-Origin", "*")
+        super().end_headers()
 
     def log_message(self, fmt, *args):
         if not QUIET:
@@ -191,8 +200,10 @@ def main():
     parser.add_argument("--port", type=int, default=8443)
     parser.add_argument("--own-id", default=make_samples.OWN_ID, help="the game's own store identifier")
     parser.add_argument("--quiet", action="store_true", help="no line per request on stderr")
+    parser.add_argument("--cors", action="store_true", help="let any web page read the answers")
     args = parser.parse_args()
     QUIET = args.quiet
+    Handler.cors = args.cors
 
     folder = tempfile.mkdtemp(prefix="quayside-cp-")
     try:
