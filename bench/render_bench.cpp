@@ -1,12 +1,15 @@
-// The desktop face's cost on the software renderer, offscreen at 1280 x 720 (quality 1, the default):
-//   - frame times of the menu's showroom, and of the busiest harbour view (port 1 with its dressing, a job
-//     running with its route line, the HUD, the chase camera, the traffic): median and 99th percentile of
-//     whole frames as the game runs them (simulation, 3D view, widgets, the picture read back, presenting);
+// The desktop face's cost on the software renderer, offscreen at 1280 x 720:
+//   - frame times of the menu's showroom (quality 1, the default), and of the busiest harbour view (port 1
+//     with its dressing, a job running with its route line, the HUD, the chase camera, the traffic) at
+//     each quality: median and 99th percentile of whole frames as the game runs them (simulation, 3D view,
+//     widgets, the frame finished);
 //   - the time from starting the program to its first frame presented (`quayside --driver --render`
 //     answering its first step);
 //   - the peak resident memory of the program while it draws the tour, and the program file's size.
 // Set up through the driver's requests, as the tour is. With QS_BENCH_PICTURES=DIR, the last frame of each
 // timed view is written there as a PNG, to compare what a change to the renderer does to the picture.
+// The software renderer shades on LP_NUM_THREADS threads (all cores by default); `tools/render-compare.sh`
+// runs this on two cores and on all of them, beside an earlier revision.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -172,7 +175,10 @@ void BM_RenderBusiestHarbour(benchmark::State& state) {
     game.Step(4.0);
     game.Send({{"cmd", "input"}, {"throttle", 1.0}, {"steer", 0.04}});
     game.Step(6.0);
-    TimeFrames(state, game, 600, "harbour.png");
+    const int quality = static_cast<int>(state.range(0));
+    game.app.engine().app().SetQualityLevel(quality);
+    game.Step(0.1);  // the quality's programs made before the timing starts
+    TimeFrames(state, game, 600, ("harbour-q" + std::to_string(quality) + ".png").c_str());
 }
 
 // Runs the program with `args`; the seconds until its first line of output, and its peak memory (KiB).
@@ -265,7 +271,11 @@ void BM_TourPeakMemoryAndProgramSize(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RenderMenuShowroom)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_RenderBusiestHarbour)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RenderBusiestHarbour)
+    ->ArgName("quality")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_ProgramStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TourPeakMemoryAndProgramSize)->Unit(benchmark::kMillisecond)->Iterations(1);
 

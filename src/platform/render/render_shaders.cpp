@@ -2,8 +2,10 @@
 
 // Written for the software renderers this game must run well on: they shade pixels on many threads but
 // vertices on one, and every value passed from vertex to pixel costs per triangle. So the vertex stages
-// only place things, faces pass their normal and colour flat, and the lighting is worked out per pixel.
-// The sea is a few large triangles whose facets and waves are drawn by its pixel stage.
+// of the shapes only place things, faces pass their normal and colour flat, and their lighting is worked
+// out per pixel. The sea, most of the picture, is lit per facet in its vertex stage instead (a flat
+// facet is one colour, which the low-poly look wants anyway); its pixel stage only adds two colours, and
+// its foam is drawn on its own where it can be.
 
 namespace qs::shaders {
 
@@ -27,9 +29,10 @@ uniform float uTime;
 uniform int uQuality;
 )";
 
-// The pixel stages' lighting: sky colour, haze, the sun's shadow, local lights, noise.
+// The lighting (the pixel stages', and the sea's vertex stage's): sky colour, haze, the sun's shadow,
+// local lights, noise.
 const char* const kFragmentCommon = R"(
-// Features are chosen when a program is made (SHADOWS, LIGHTS n, HULLS n): the software renderers pay
+// Features are chosen when a program is made (SHADOWS, LIGHTS n, FOAM_SHORE): the software renderers pay
 // for a branch or a loop even where it is not taken.
 uniform mat4 uShadowMatrix;
 uniform highp sampler2DShadow uShadowMap;
@@ -101,12 +104,12 @@ const char* ShaderVersionLine() {
     return "#version 330 core\n";
 }
 
-std::string Compose(const char* body, bool fragment, const std::string& features) {
+std::string Compose(const char* body, bool lighting, const std::string& features) {
     std::string text = ShaderVersionLine();
     text += features;
-    text += "#ifndef LIGHTS\n#define LIGHTS 0\n#endif\n#ifndef HULLS\n#define HULLS 0\n#endif\n";
+    text += "#ifndef LIGHTS\n#define LIGHTS 0\n#endif\n";
     text += kCommon;
-    if (fragment) {
+    if (lighting) {
         text += kFragmentCommon;
     }
     text += body;
@@ -175,34 +178,30 @@ void main() {
 }
 )";
 
-const char* const kWaterVertex = R"(
-layout(location = 0) in vec2 aGrid;  // -1 to 1 across the rectangle
-uniform vec3 uWaterCenter;           // the rectangle's centre; y is the surface
+// The sea is drawn in square tiles of facets around the camera (finer near it), each facet lit as a
+// whole at its corners: a vertex carries the calm sea's colour at its corner (smooth: the shallows, the
+// sky's reflection, the haze and the lights vary slowly) and, as the last corner of its facet, what the
+// facet's own tilt adds to it (flat). The pixel stage adds the two.
+const char* const kSeaVertex = R"(
+layout(location = 0) in vec4 aCorner;  // the corner, then the centre of its facet, in cells from the tile
+uniform vec3 uTile;                    // the tile's corner (world x, z) and the side of its cells (m)
+uniform vec3 uWaterCenter;             // the rectangle's centre; y is the surface
 uniform vec2 uWaterHalf;
 uniform vec2 uWaterAx;  // the rectangle's x and z axes in world x-z
 uniform vec2 uWaterAz;
-out vec3 vWorld;
-out vec2 vMapUV;
-void main() {
-    vec2 p = uWaterCenter.xz + uWaterAx * aGrid.x * uWaterHalf.x + uWaterAz * aGrid.y * uWaterHalf.y;
-    vWorld = vec3(p.x, uWaterCenter.y, p.y);
-    vMapUV = aGrid * 0.5 + 0.5;
-    gl_Position = uViewProj * vec4(vWorld, 1.0);
-}
-)";
-
-const char* const kWaterFragment = R"(
-in vec3 vWorld;
-in vec2 vMapUV;
 uniform sampler2D uShoreMap;
-uniform float uFacet;  // metres across a facet of the sea
-uniform vec4 uHullA[2];  // x, z, speed (m/s), reach (m): where its foam can be
-uniform vec4 uHullB[2];  // half beam, half length, cos and sin of its heading
-out vec4 fragColor;
+uniform float uFacet;       // metres across a facet of the sea near the camera
+uniform float uPixelScale;  // pixels of the picture per unit of the view's tangent
+out vec3 vCalm;
+flat out vec3 vFacet;
+#ifdef SHADOWS
+out vec3 vWorld;
+out vec3 vCalmSun;
+flat out vec3 vFacetSun;
+#endif
 
 const vec3 kDeep = vec3(0.035, 0.29, 0.46);
 const vec3 kShallow = vec3(0.11, 0.58, 0.62);
-const vec3 kFoam = vec3(0.95, 0.97, 1.0);
 
 // Four long-crested waves: the slope of their sum at p (x, z), steepened for the look of the facets.
 vec2 WaveSlope(vec2 p, float t) {
@@ -213,26 +212,128 @@ vec2 WaveSlope(vec2 p, float t) {
     return vec2(0.80, 0.60) * c.x + vec2(-0.42, 0.91) * c.y + vec2(0.95, -0.31) * c.z;
 }
 
-// The foam around hull h at p.
-float HullFoam(int h, vec2 p, float jitter) {
-    vec2 d = p - uHullA[h].xy;
-    if (dot(d, d) > uHullA[h].w * uHullA[h].w) {
-        return 0.0;
-    }
-    vec2 local = vec2(d.x * uHullB[h].z - d.y * uHullB[h].w, d.x * uHullB[h].w + d.y * uHullB[h].z);
-    float speed = uHullA[h].z;
-    vec2 radii = uHullB[h].xy;
-    float e = length(local / radii);
-    float bow = smoothstep(0.2, 1.0, local.y / radii.y);
-    float width = 0.06 + 0.012 * speed + bow * 0.03 * speed;
-    float ring = smoothstep(0.9, 1.0, e) * (1.0 - smoothstep(1.0, 1.0 + width, e));
-    return ring * (0.5 + 0.5 * clamp(speed / 6.0, 0.0, 1.0)) * (0.7 + 0.3 * jitter);
+// The sea of colour `base` at a point seen along v (toward the eye), facing n: the light of the sky, and
+// apart from it (in `sun`) the sun's share, which a shadow takes away.
+vec3 SeaLight(vec3 v, vec3 n, vec3 base, out vec3 sun) {
+    float k = 1.0 - max(dot(n, v), 0.0);
+    float k2 = k * k;
+    float fresnel = clamp(0.02 + 0.98 * k2 * k2 * k, 0.0, 0.75);
+    vec3 r = reflect(-v, n);
+    r.y = abs(r.y);
+    float s = max(dot(r, uSunDir), 0.0);
+    float s4 = s * s * s * s;
+    float s16 = s4 * s4 * s4 * s4;
+    float s64 = s16 * s16 * s16 * s16;
+    float s256 = s64 * s64 * s64 * s64;
+    sun = base * uSunColor * (max(dot(n, uSunDir), 0.0) * 0.6 * (1.0 - fresnel)) +
+          uSunColor * (s256 * s256 * s256 * 1.1 + s64 * 0.10 + s16 * 0.04);
+    return base * uSkyAmbient * (1.1 * (1.0 - fresnel)) + SkyColor(r) * fresnel;
 }
 
 void main() {
+    vec2 p = uTile.xy + aCorner.xy * uTile.z;
+    // A tile over the rectangle's edge keeps to the rectangle.
+    vec2 d = p - uWaterCenter.xz;
+    vec2 grid = clamp(vec2(dot(d, uWaterAx), dot(d, uWaterAz)) / uWaterHalf, -1.0, 1.0);
+    p = uWaterCenter.xz + uWaterAx * grid.x * uWaterHalf.x + uWaterAz * grid.y * uWaterHalf.y;
+    vec3 world = vec3(p.x, uWaterCenter.y, p.y);
+    gl_Position = uViewProj * vec4(world, 1.0);
+
+    vec3 m = textureLod(uShoreMap, grid * 0.5 + 0.5, 0.0).rgb;  // nearness of solids, shallows, land
+    float shallow = clamp(m.b * 1.1 + m.g * 0.5, 0.0, 1.0);
+    shallow = shallow * shallow * (3.0 - 2.0 * shallow);
+    vec3 base = mix(kDeep, kShallow, shallow);
+
+    vec3 toEye = uEye - world;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 0.001);
+    vec3 calmSun;
+    vec3 calm = SeaLight(v, vec3(0.0, 1.0, 0.0), base, calmSun);
+#if LIGHTS >= 1
+    vec3 lights = LightAt(0, world, vec3(0.0, 1.0, 0.0));
+#if LIGHTS >= 2
+    lights += LightAt(1, world, vec3(0.0, 1.0, 0.0));
+#endif
+    calm += base * lights * 1.6 + lights * 0.15;
+#endif
+
+    // The facet's tilt: the waves' slope at its centre and a little of its own, so that each facet
+    // catches the light as a whole, as low-poly water does. Far away, where facets are smaller than a
+    // pixel, they even out into a calm surface.
+    vec2 facet = uTile.xy + aCorner.zw * uTile.z;
+    float jitter = Hash(facet);
+    vec2 slope = WaveSlope(facet, uTime) + (vec2(jitter, fract(jitter * 7.31)) - 0.5) * 0.06;
+    float height = max(uEye.y - uWaterCenter.y, 0.5);
+    float footprint = dist * sqrt(1.0 + dist * dist / (height * height)) / (uPixelScale * uFacet);
+    slope *= (1.0 - 0.85 * smoothstep(0.3, 2.5, footprint)) * min(1.0, 2.0 * uFacet / uTile.z);
+    vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+    vec3 tiltedSun;
+    vec3 tilted = SeaLight(v, n, base, tiltedSun);
+
+    // The haze, which mixes toward one colour: applied to the calm colour, it only scales the tilt's.
+    vec3 hazed = Hazed(calm + calmSun, world);
+    float x = dist * uFogDensity;
+    float clear = uFogOn == 0 ? 1.0 : 1.0 / (1.0 + 1.2 * x * x);
+    vCalm = hazed;
+    vFacet = (tilted + tiltedSun - calm - calmSun) * clear;
+#ifdef SHADOWS
+    vWorld = world;
+    vCalmSun = calmSun * clear;
+    vFacetSun = (tiltedSun - calmSun) * clear;
+#endif
+}
+)";
+
+const char* const kSeaFragment = R"(
+in vec3 vCalm;
+flat in vec3 vFacet;
+#ifdef SHADOWS
+in vec3 vWorld;
+in vec3 vCalmSun;
+flat in vec3 vFacetSun;
+#endif
+out vec4 fragColor;
+void main() {
+    vec3 c = vCalm + vFacet;
+#ifdef SHADOWS
+    c -= (1.0 - ShadowAt(vWorld, vec3(0.0, 1.0, 0.0))) * (vCalmSun + vFacetSun);
+#endif
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// Foam, blended over the sea where it can be: along the shore (FOAM_SHORE: a band of the map's texels
+// near anything solid) and round a hull (FOAM_HULL: a ring round its waterline). Given in world x-z.
+const char* const kFoamVertex = R"(
+layout(location = 0) in vec2 aPlace;
+uniform vec3 uWaterCenter;
+uniform vec2 uWaterHalf;
+uniform vec2 uWaterAx;
+uniform vec2 uWaterAz;
+out vec3 vWorld;
+out vec2 vMapUV;
+void main() {
+    vec2 d = aPlace - uWaterCenter.xz;
+    vMapUV = vec2(dot(d, uWaterAx), dot(d, uWaterAz)) / uWaterHalf * 0.5 + 0.5;
+    vWorld = vec3(aPlace.x, uWaterCenter.y, aPlace.y);
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+
+const char* const kFoamFragment = R"(
+in vec3 vWorld;
+in vec2 vMapUV;
+uniform sampler2D uShoreMap;
+uniform float uFacet;
+uniform vec4 uHullA;  // x, z, speed (m/s), reach (m): where its foam can be
+uniform vec4 uHullB;  // half beam, half length, cos and sin of its heading
+out vec4 fragColor;
+
+const vec3 kFoam = vec3(0.95, 0.97, 1.0);
+
+void main() {
     vec2 p = vWorld.xz;
-    // The facet this pixel is on: squares split along alternating diagonals; a facet takes the slope
-    // at its centre, so each one catches the light as a whole, as low-poly water does.
+    // The facet this pixel is on (squares split along alternating diagonals): its foam flickers with it.
     vec2 g = p / uFacet;
     vec2 i = floor(g);
     vec2 f = g - i;
@@ -244,55 +345,25 @@ void main() {
     if (flip > 0.5) {
         centre.x = 1.0 - centre.x;
     }
-    vec2 facet = (i + centre) * uFacet;
-    float jitter = Hash(facet);
-    vec2 slope = WaveSlope(facet, uTime) + (vec2(jitter, fract(jitter * 7.31)) - 0.5) * 0.06;
-    // Far away the facets are smaller than a pixel: let them even out into a calm surface.
-    float footprint = length(fwidth(p)) / uFacet;
-    slope *= 1.0 - 0.85 * smoothstep(0.3, 2.5, footprint);
-    vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
-
-    vec3 m = texture(uShoreMap, vMapUV).rgb;  // nearness of anything solid, the shallow bands, land
-    float shallow = clamp(m.b * 1.1 + m.g * 0.5, 0.0, 1.0);
-    shallow = shallow * shallow * (3.0 - 2.0 * shallow);
-    vec3 base = mix(kDeep, kShallow, shallow);
-
-    vec3 toEye = uEye - vWorld;
-    float dist = length(toEye);
-    vec3 v = toEye / max(dist, 0.001);
-    float k = 1.0 - max(dot(n, v), 0.0);
-    float k2 = k * k;
-    float fresnel = 0.02 + 0.98 * k2 * k2 * k;
-    vec3 r = reflect(-v, n);
-    r.y = abs(r.y);
-    float sunLit = ShadowAt(vWorld, vec3(0.0, 1.0, 0.0));
-    vec3 c = base * (uSkyAmbient * 1.1 + uSunColor * max(dot(n, uSunDir), 0.0) * 0.6 * sunLit);
-    c = mix(c, SkyColor(r), clamp(fresnel, 0.0, 0.75));
-    float s = max(dot(r, uSunDir), 0.0);
-    float s4 = s * s * s * s;
-    float s16 = s4 * s4 * s4 * s4;
-    float s64 = s16 * s16 * s16 * s16;
-    float s256 = s64 * s64 * s64 * s64;
-    c += uSunColor * (s256 * s256 * s256 * 1.1 + s64 * 0.10 + s16 * 0.04) * sunLit;
-
-    // Foam breaking along the shore, and around the hulls, stronger with way.
-    float edge = (1.0 - m.r) * (1.0 - m.r) * 70.0;  // metres to the nearest solid edge
+    float jitter = Hash((i + centre) * uFacet);
+#ifdef FOAM_SHORE
+    // Breaking along the shore.
+    float r = texture(uShoreMap, vMapUV).r;
+    float edge = (1.0 - r) * (1.0 - r) * 70.0;  // metres to the nearest solid edge
     float foam = (1.0 - smoothstep(0.3, 2.6, edge)) * (0.55 + 0.45 * sin(edge * 2.4 - uTime * 1.6 + jitter * 3.0));
-#if HULLS >= 1
-    foam += HullFoam(0, p, jitter);
+#else
+    // Round the hull, stronger with way.
+    vec2 d = p - uHullA.xy;
+    vec2 local = vec2(d.x * uHullB.z - d.y * uHullB.w, d.x * uHullB.w + d.y * uHullB.z);
+    float speed = uHullA.z;
+    vec2 radii = uHullB.xy;
+    float e = length(local / radii);
+    float bow = smoothstep(0.2, 1.0, local.y / radii.y);
+    float width = 0.06 + 0.012 * speed + bow * 0.03 * speed;
+    float ring = smoothstep(0.9, 1.0, e) * (1.0 - smoothstep(1.0, 1.0 + width, e));
+    float foam = ring * (0.5 + 0.5 * clamp(speed / 6.0, 0.0, 1.0)) * (0.7 + 0.3 * jitter);
 #endif
-#if HULLS >= 2
-    foam += HullFoam(1, p, jitter);
-#endif
-    c = mix(c, kFoam * (uSkyAmbient + uSunColor * 0.75), clamp(foam, 0.0, 1.0));
-#if LIGHTS >= 1
-    vec3 lights = LightAt(0, vWorld, vec3(0.0, 1.0, 0.0));
-#if LIGHTS >= 2
-    lights += LightAt(1, vWorld, vec3(0.0, 1.0, 0.0));
-#endif
-    c += base * lights * 1.6 + lights * 0.15;
-#endif
-    fragColor = vec4(Hazed(c, vWorld), 1.0);
+    fragColor = vec4(Hazed(kFoam * (uSkyAmbient + uSunColor * 0.75), vWorld), clamp(foam, 0.0, 1.0));
 }
 )";
 

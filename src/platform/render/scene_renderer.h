@@ -37,6 +37,7 @@ public:
         int triangles = 0;   // opaque triangles drawn in the last frame
         int batches = 0;     // batches drawn in the last frame
         int uploads = 0;     // batches uploaded in the last frame
+        int seaTiles = 0;    // tiles of the sea's facets drawn in the last frame
         double cpuMs = 0.0;  // time spent issuing the last frame
         int quality = 1;     // the quality level of the last frame
     };
