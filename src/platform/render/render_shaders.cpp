@@ -49,9 +49,10 @@ vec3 SkyColor(vec3 d) {
     return c + uSunColor * (0.2 * s8 + 0.3 * s8 * s8 * s8 * s8);
 }
 
-vec3 Hazed(vec3 c, vec3 p) {
+// The haze at p: its colour times its share (rgb), and the share left to the surface's own colour (a).
+vec4 HazeAt(vec3 p) {
     if (uFogOn == 0) {
-        return c;
+        return vec4(0.0, 0.0, 0.0, 1.0);
     }
     vec3 v = p - uEye;
     float d = length(v);
@@ -59,7 +60,12 @@ vec3 Hazed(vec3 c, vec3 p) {
     float f = 1.0 - 1.0 / (1.0 + 1.2 * x * x);
     float toSun = max(dot(v, uSunDir) / max(d, 0.001), 0.0);
     vec3 haze = uHorizon + uSunColor * 0.12 * toSun * toSun * toSun;
-    return mix(c, haze, f);
+    return vec4(haze * f, 1.0 - f);
+}
+
+vec3 Hazed(vec3 c, vec3 p) {
+    vec4 h = HazeAt(p);
+    return c * h.a + h.rgb;
 }
 
 #ifdef SHADOWS
@@ -116,65 +122,90 @@ std::string Compose(const char* body, bool lighting, const std::string& features
     return text;
 }
 
+// A face's light is the same all over it (flat normal and colour), so without shadows it is worked out at
+// its corners, with the haze, which varies slowly; with shadows the pixel stage looks each pixel up.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aGlow;
 uniform mat4 uModel;
+#ifdef SHADOWS
 out vec3 vWorld;
 flat out vec3 vNormal;
 flat out vec4 vColor;
 flat out float vGlow;
+#else
+flat out vec4 vColor;  // lit
+out vec4 vHaze;        // HazeAt the corner
+#endif
 void main() {
     vec4 w = uModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProj * w;
+#ifdef SHADOWS
     vWorld = w.xyz;
     vNormal = mat3(uModel) * aNormal;
     vColor = aColor;
+    vGlow = aGlow;
+#else
+    vec3 n = normalize(mat3(uModel) * aNormal);
+    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * max(dot(n, uSunDir), 0.0);
+    vColor = vec4(mix(aColor.rgb * light, aColor.rgb, aGlow), aColor.a);
+    vHaze = HazeAt(w.xyz);
+#endif
+}
+)";
+
+// Vertex colours with alpha that vary across a face (the overlay's fading beams and wakes), lit and hazed
+// at the corners: as lit by the sky and the sun, and as glowing, mixed by the face's glow.
+const char* const kBlendVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aGlow;
+out vec4 vLit;
+out vec4 vGlowing;
+flat out float vGlow;
+void main() {
+    vec4 w = vec4(aPosition, 1.0);
+    vec4 h = HazeAt(w.xyz);
+    vLit = vec4(aColor.rgb * (uSkyAmbient + uSunColor * uSunDir.y) * h.a + h.rgb, aColor.a);
+    vGlowing = vec4(aColor.rgb * h.a + h.rgb, aColor.a);
     vGlow = aGlow;
     gl_Position = uViewProj * w;
 }
 )";
 
-// Vertex colours with alpha that vary across a face (the overlay's fading beams and wakes).
-const char* const kBlendVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aGlow;
-out vec3 vWorld;
-out vec4 vColor;
-flat out float vGlow;
-void main() {
-    vWorld = aPosition;
-    vColor = aColor;
-    vGlow = aGlow;
-    gl_Position = uViewProj * vec4(aPosition, 1.0);
-}
-)";
-
 const char* const kLitFragment = R"(
+#ifdef SHADOWS
 in vec3 vWorld;
 flat in vec3 vNormal;
 flat in vec4 vColor;
 flat in float vGlow;
+#else
+flat in vec4 vColor;
+in vec4 vHaze;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef SHADOWS
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, uSunDir), 0.0) * ShadowAt(vWorld, n);
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * sun;
     vec3 c = mix(vColor.rgb * light, vColor.rgb, vGlow);
     fragColor = vec4(Hazed(c, vWorld), vColor.a);
+#else
+    fragColor = vec4(vColor.rgb * vHaze.a + vHaze.rgb, vColor.a);
+#endif
 }
 )";
 
 const char* const kBlendFragment = R"(
-in vec3 vWorld;
-in vec4 vColor;
+in vec4 vLit;
+in vec4 vGlowing;
 flat in float vGlow;
 out vec4 fragColor;
 void main() {
-    vec3 c = mix(vColor.rgb * (uSkyAmbient + uSunColor * uSunDir.y), vColor.rgb, vGlow);
-    fragColor = vec4(Hazed(c, vWorld), vColor.a);
+    fragColor = mix(vLit, vGlowing, vGlow);
 }
 )";
 
@@ -265,21 +296,19 @@ void main() {
     vec2 slope = WaveSlope(facet, uTime) + (vec2(jitter, fract(jitter * 7.31)) - 0.5) * 0.06;
     float height = max(uEye.y - uWaterCenter.y, 0.5);
     float footprint = dist * sqrt(1.0 + dist * dist / (height * height)) / (uPixelScale * uFacet);
-    slope *= (1.0 - 0.85 * smoothstep(0.3, 2.5, footprint)) * min(1.0, 2.0 * uFacet / uTile.z);
+    slope *= (1.0 - 0.85 * smoothstep(0.3, 2.5, footprint)) * min(1.0, 1.5 * uFacet / uTile.z);
     vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
     vec3 tiltedSun;
     vec3 tilted = SeaLight(v, n, base, tiltedSun);
 
     // The haze, which mixes toward one colour: applied to the calm colour, it only scales the tilt's.
-    vec3 hazed = Hazed(calm + calmSun, world);
-    float x = dist * uFogDensity;
-    float clear = uFogOn == 0 ? 1.0 : 1.0 / (1.0 + 1.2 * x * x);
-    vCalm = hazed;
-    vFacet = (tilted + tiltedSun - calm - calmSun) * clear;
+    vec4 haze = HazeAt(world);
+    vCalm = (calm + calmSun) * haze.a + haze.rgb;
+    vFacet = (tilted + tiltedSun - calm - calmSun) * haze.a;
 #ifdef SHADOWS
     vWorld = world;
-    vCalmSun = calmSun * clear;
-    vFacetSun = (tiltedSun - calmSun) * clear;
+    vCalmSun = calmSun * haze.a;
+    vFacetSun = (tiltedSun - calmSun) * haze.a;
 #endif
 }
 )";

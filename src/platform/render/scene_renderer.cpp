@@ -578,6 +578,36 @@ struct Frustum {
     }
 };
 
+// The lowest row of a picture `rows` high (0 at the bottom) where the sky can be seen: above it every
+// view ray climbs, or sinks so little below the horizon that the sky's colour there is not the clear
+// colour's. Found at the picture's left and right edges (the horizon is a straight line on it).
+int SkyFirstRow(const glm::mat4& invViewProj, const glm::vec3& eye, int rows) {
+    constexpr float kBelow = -0.04f;  // the sine of the angle under the horizon still drawn as sky
+    auto sinks = [&](float x, float y) {
+        const glm::vec4 w = invViewProj * glm::vec4(x, y, 1.0f, 1.0f);
+        const glm::vec3 d = glm::vec3(w) / w.w - eye;
+        return d.y / std::max(glm::length(d), 1e-6f) < kBelow;
+    };
+    float lowest = 1.0f;  // in normalised device y
+    for (const float x : {-1.0f, 1.0f}) {
+        if (!sinks(x, -1.0f)) {
+            return 0;  // the sky to the bottom of the picture
+        }
+        if (sinks(x, 1.0f)) {
+            continue;  // no sky on this edge
+        }
+        float below = -1.0f;  // sinks
+        float above = 1.0f;   // does not
+        for (int i = 0; i < 24; ++i) {
+            const float mid = 0.5f * (below + above);
+            (sinks(x, mid) ? below : above) = mid;
+        }
+        lowest = std::min(lowest, below);
+    }
+    return std::clamp(static_cast<int>(std::floor((lowest * 0.5f + 0.5f) * static_cast<float>(rows))) - 1, 0,
+                      rows);
+}
+
 // ---------------------------------------------------------------- the sea's geometry
 
 // A tile of the sea to draw: its corner on the world's lattice of facets, and the side of its cells.
@@ -629,7 +659,7 @@ void CollectSeaLeaves(const WaterSurface& w, const SeaView& view, const Frustum&
         }
         const glm::vec2 nearest = glm::clamp(glm::vec2(view.eye.x, view.eye.z), corner, corner + side);
         const float distance = glm::length(view.eye - glm::vec3(nearest.x, surface, nearest.y));
-        const float wanted = view.facet * std::max(1.0f, view.Footprint(distance) / 1.25f);
+        const float wanted = view.facet * std::max(1.0f, view.Footprint(distance) / 0.6f);
         if (cell > view.facet * 1.5f && cell > wanted) {
             const float h = side * 0.5f;
             for (const glm::vec2 step :
@@ -812,9 +842,8 @@ struct SceneRenderer::Impl {
         }
         std::string key = forWater ? "water|" : "lit|";
         key.append(features);
-        Program& p =
-            Made(key, forWater ? shaders::kSeaVertex : shaders::kLitVertex,
-                 forWater ? shaders::kSeaFragment : shaders::kLitFragment, features, engine, forWater);
+        Program& p = Made(key, forWater ? shaders::kSeaVertex : shaders::kLitVertex,
+                          forWater ? shaders::kSeaFragment : shaders::kLitFragment, features, engine, true);
         return p.id() != 0 || forWater ? p : lit;
     }
     // The foam's, along the shore or round a hull (id 0 if it cannot be made: the foam is left out).
@@ -918,8 +947,8 @@ SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string* error) {
     Impl& s = *m_impl;
-    if (!Link(&s.lit, shaders::kLitVertex, shaders::kLitFragment, "lit", error) ||
-        !Link(&s.blend, shaders::kBlendVertex, shaders::kBlendFragment, "blend", error) ||
+    if (!Link(&s.lit, shaders::kLitVertex, shaders::kLitFragment, "lit", error, "", true) ||
+        !Link(&s.blend, shaders::kBlendVertex, shaders::kBlendFragment, "blend", error, "", true) ||
         !Link(&s.sky, shaders::kSkyRayVertex, shaders::kSkyFragment, "sky", error)) {
         return false;
     }
@@ -1368,11 +1397,20 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     }
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    s.SetScene(s.sky, viewProj, eye, time, quality);
-    s.sky.Mat4("uInvViewProj", glm::inverse(viewProj));
-    glBindVertexArray(s.emptyVao.id());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
+    // The sky's triangle covers the picture, but only the rows above the horizon can show more than the
+    // clear colour (the horizon's): the rest are left out, so the rasteriser never looks at the sea's.
+    const glm::mat4 invViewProj = glm::inverse(viewProj);
+    const int skyFrom = SkyFirstRow(invViewProj, eye, drawH);
+    if (skyFrom < drawH) {
+        s.SetScene(s.sky, viewProj, eye, time, quality);
+        s.sky.Mat4("uInvViewProj", invViewProj);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, skyFrom, drawW, drawH - skyFrom);
+        glBindVertexArray(s.emptyVao.id());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisable(GL_SCISSOR_TEST);
+        ++stats.drawCalls;
+    }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     s.SetScene(s.blend, viewProj, eye, time, quality);
