@@ -1239,7 +1239,6 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         seaView.facet = q.facet;
         seaView.pixelScale = static_cast<float>(drawH) / (2.0f * std::tan(fov * 0.5f));
         water->Float("uPixelScale", seaView.pixelScale);
-        glBindVertexArray(s.seaTile.vao.id());
         for (std::size_t i = 0; i < surfaces.size(); ++i) {
             const WaterSurface& w = surfaces[i];
             ShoreTexture& t = s.shoreTextures[i];
@@ -1274,6 +1273,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
             s.seaLeaves.clear();
             CollectSeaLeaves(w, seaView, frustum, &s.seaLeaves);
             const GLint tile = water->U("uTile");
+            glBindVertexArray(s.seaTile.vao.id());  // after the band's upload, which binds its own
             for (const SeaLeaf& leaf : s.seaLeaves) {
                 glUniform3f(tile, leaf.corner.x, leaf.corner.y, leaf.cell);
                 glDrawElements(GL_TRIANGLES, s.seaTile.count, GL_UNSIGNED_SHORT, nullptr);
