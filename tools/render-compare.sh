@@ -19,7 +19,7 @@ cp bench/render_bench.cpp "$old/bench/"
 build() {
     cmake -S "$1" -B "$1/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQS_BUILD_TESTS=OFF \
         -DQS_BUILD_BENCH=ON >/dev/null
-    cmake --build "$1/build/release" --target quayside_bench quayside >/dev/null
+    cmake --build "$1/build/release" --parallel 6 --target quayside_bench quayside >/dev/null
 }
 build "$old"
 build "$root"
