@@ -1,5 +1,7 @@
 #include "platform/render/render_shaders.h"
 
+#include <string_view>
+
 // Written for the software renderers this game must run well on: they shade pixels on many threads but
 // vertices on one, and every value passed from vertex to pixel costs per triangle. So the vertex stages
 // of the shapes only place things, faces pass their normal and colour flat, and their lighting is worked
@@ -29,18 +31,15 @@ uniform float uTime;
 uniform int uQuality;
 )";
 
-// The lighting (the pixel stages', and the sea's vertex stage's): sky colour, haze, the sun's shadow,
-// local lights, noise.
-const char* const kFragmentCommon = R"(
-// Features are chosen when a program is made (SHADOWS, LIGHTS n, FOAM_SHORE): the software renderers pay
-// for a branch or a loop even where it is not taken.
-uniform mat4 uShadowMatrix;
-uniform highp sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
-uniform vec4 uLightPos[2];  // xyz, reach in metres
-uniform vec4 uLightDir[2];  // the way a beam points, and 1 for a beam (0 for a light all round)
-uniform vec3 uLightColor[2];
-
+// The helpers a stage may call, each given only to the stages whose text calls it (the driver's compiler
+// reads every line it is given, which counts at a first start with no shader cache): the sky's colour,
+// the haze, the sun's shadow, local lights, noise.
+struct Helper {
+    const char* name;  // as the stages call it
+    const char* text;
+};
+const Helper kHelpers[] = {
+    {"SkyColor(", R"(
 vec3 SkyColor(vec3 d) {
     vec3 c = mix(uHorizon, uZenith, sqrt(max(d.y, 0.0)));
     float s = max(dot(d, uSunDir), 0.0);
@@ -48,7 +47,8 @@ vec3 SkyColor(vec3 d) {
     float s8 = s2 * s2 * s2 * s2;
     return c + uSunColor * (0.2 * s8 + 0.3 * s8 * s8 * s8 * s8);
 }
-
+)"},
+    {"Haze", R"(
 // The haze at p: its colour times its share (rgb), and the share left to the surface's own colour (a).
 vec4 HazeAt(vec3 p) {
     if (uFogOn == 0) {
@@ -67,7 +67,13 @@ vec3 Hazed(vec3 c, vec3 p) {
     vec4 h = HazeAt(p);
     return c * h.a + h.rgb;
 }
-
+)"},
+    {"ShadowAt(", R"(
+// Features are chosen when a program is made (SHADOWS, LIGHTS n, FOAM_SHORE): the software renderers pay
+// for a branch or a loop even where it is not taken.
+uniform mat4 uShadowMatrix;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
 #ifdef SHADOWS
 float ShadowAt(vec3 p, vec3 n) {
     vec4 s = uShadowMatrix * vec4(p + n * 0.25, 1.0);
@@ -86,6 +92,11 @@ float ShadowAt(vec3 p, vec3 n) {
     return 1.0;
 }
 #endif
+)"},
+    {"LightAt(", R"(
+uniform vec4 uLightPos[2];  // xyz, reach in metres
+uniform vec4 uLightDir[2];  // the way a beam points, and 1 for a beam (0 for a light all round)
+uniform vec3 uLightColor[2];
 
 // One light's share at p on a surface facing n: lamps all round, a ship's lights in a beam ahead.
 vec3 LightAt(int i, vec3 p, vec3 n) {
@@ -96,13 +107,15 @@ vec3 LightAt(int i, vec3 p, vec3 n) {
     float spot = mix(1.0, smoothstep(0.70, 0.88, dot(-ld, uLightDir[i].xyz)), uLightDir[i].w);
     return uLightColor[i] * att * att * spot * (0.4 + 0.6 * max(dot(n, ld), 0.0));
 }
-
+)"},
+    {"Hash(", R"(
 float Hash(vec2 p) {
     p = fract(p * vec2(0.1031, 0.1030));
     p += dot(p, p.yx + 33.33);
     return fract((p.x + p.y) * p.x);
 }
-)";
+)"},
+};
 
 }  // namespace
 
@@ -110,13 +123,16 @@ const char* ShaderVersionLine() {
     return "#version 330 core\n";
 }
 
-std::string Compose(const char* body, bool lighting, const std::string& features) {
+std::string Compose(const char* body, const std::string& features) {
     std::string text = ShaderVersionLine();
     text += features;
     text += "#ifndef LIGHTS\n#define LIGHTS 0\n#endif\n";
     text += kCommon;
-    if (lighting) {
-        text += kFragmentCommon;
+    const std::string_view stage(body);
+    for (const Helper& h : kHelpers) {
+        if (stage.find(h.name) != std::string_view::npos) {
+            text += h.text;
+        }
     }
     text += body;
     return text;

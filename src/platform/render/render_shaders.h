@@ -10,9 +10,9 @@ namespace qs::shaders {
 const char* ShaderVersionLine();
 
 // The full text of a shader: the version line, the features ("#define SHADOWS\n", "#define LIGHTS 2\n",
-// "#define FOAM_SHORE\n"), the shared declarations (with the lighting helpers where `lighting`: the pixel
-// stages and the sea's vertex stage), then the body.
-std::string Compose(const char* body, bool lighting, const std::string& features = "");
+// "#define FOAM_SHORE\n"), the shared declarations and those of the lighting helpers the body calls, then
+// the body.
+std::string Compose(const char* body, const std::string& features = "");
 
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;

@@ -196,9 +196,9 @@ bool CompileStage(GLenum stage, const std::string& text, GlShader* out, std::str
 }
 
 bool Link(Program* p, const char* vertex, const char* fragment, const char* name, std::string* error,
-          const std::string& features = "", bool vertexLighting = false) {
-    const std::string vertexText = shaders::Compose(vertex, vertexLighting, features);
-    const std::string fragmentText = shaders::Compose(fragment, true, features);
+          const std::string& features = "") {
+    const std::string vertexText = shaders::Compose(vertex, features);
+    const std::string fragmentText = shaders::Compose(fragment, features);
     std::string why;
     GLint ok = 0;
     {
@@ -821,14 +821,14 @@ struct SceneRenderer::Impl {
     // The program `key` of these stages and features, made on first use; id 0 when it cannot be made
     // (logged once).
     Program& Made(const std::string& key, const char* vertex, const char* fragment,
-                  const std::string& features, Engine& engine, bool vertexLighting = false) {
+                  const std::string& features, Engine& engine) {
         auto it = made.find(key);
         if (it != made.end()) {
             return it->second;
         }
         Program p;
         std::string error;
-        if (!Link(&p, vertex, fragment, key.c_str(), &error, features, vertexLighting)) {
+        if (!Link(&p, vertex, fragment, key.c_str(), &error, features)) {
             engine.log().Write(std::string("3D view: ").append(error));
             p = Program{};
         }
@@ -843,7 +843,7 @@ struct SceneRenderer::Impl {
         std::string key = forWater ? "water|" : "lit|";
         key.append(features);
         Program& p = Made(key, forWater ? shaders::kSeaVertex : shaders::kLitVertex,
-                          forWater ? shaders::kSeaFragment : shaders::kLitFragment, features, engine, true);
+                          forWater ? shaders::kSeaFragment : shaders::kLitFragment, features, engine);
         return p.id() != 0 || forWater ? p : lit;
     }
     // The foam's, along the shore or round a hull (id 0 if it cannot be made: the foam is left out).
@@ -947,8 +947,8 @@ SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string* error) {
     Impl& s = *m_impl;
-    if (!Link(&s.lit, shaders::kLitVertex, shaders::kLitFragment, "lit", error, "", true) ||
-        !Link(&s.blend, shaders::kBlendVertex, shaders::kBlendFragment, "blend", error, "", true) ||
+    if (!Link(&s.lit, shaders::kLitVertex, shaders::kLitFragment, "lit", error) ||
+        !Link(&s.blend, shaders::kBlendVertex, shaders::kBlendFragment, "blend", error) ||
         !Link(&s.sky, shaders::kSkyRayVertex, shaders::kSkyFragment, "sky", error)) {
         return false;
     }
@@ -958,13 +958,12 @@ bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string
         const char* vertex;
         const char* fragment;
         const char* name;
-        bool vertexLighting;
-    } kLater[] = {{shaders::kSeaVertex, shaders::kSeaFragment, "water", true},
-                  {shaders::kDepthVertex, shaders::kDepthFragment, "depth", false},
-                  {shaders::kSkyVertex, shaders::kSmoothFragment, "smoothing", false}};
+    } kLater[] = {{shaders::kSeaVertex, shaders::kSeaFragment, "water"},
+                  {shaders::kDepthVertex, shaders::kDepthFragment, "depth"},
+                  {shaders::kSkyVertex, shaders::kSmoothFragment, "smoothing"}};
     for (const auto& later : kLater) {
         Program check;  // let go of again at once
-        if (!Link(&check, later.vertex, later.fragment, later.name, error, "", later.vertexLighting)) {
+        if (!Link(&check, later.vertex, later.fragment, later.name, error)) {
             return false;
         }
     }
