@@ -296,13 +296,6 @@ void main() {
     vec3 v = toEye / max(dist, 0.001);
     vec3 calmSun;
     vec3 calm = SeaLight(v, vec3(0.0, 1.0, 0.0), base, calmSun);
-#if LIGHTS >= 1
-    vec3 lights = LightAt(0, world, vec3(0.0, 1.0, 0.0));
-#if LIGHTS >= 2
-    lights += LightAt(1, world, vec3(0.0, 1.0, 0.0));
-#endif
-    calm += base * lights * 1.6 + lights * 0.15;
-#endif
 
     // The facet's tilt: the waves' slope at its centre and a little of its own, so that each facet
     // catches the light as a whole, as low-poly water does. Far away, where facets are smaller than a
@@ -314,17 +307,22 @@ void main() {
     float footprint = dist * sqrt(1.0 + dist * dist / (height * height)) / (uPixelScale * uFacet);
     slope *= (1.0 - 0.85 * smoothstep(0.3, 2.5, footprint)) * min(1.0, 1.5 * uFacet / uTile.z);
     vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+    // What the tilt changes, seen from the eye toward the facet's centre: a facet near the camera spans
+    // much of the picture, and its look is its middle's.
+    vec3 toCentre = normalize(uEye - vec3(facet.x, uWaterCenter.y, facet.y));
     vec3 tiltedSun;
-    vec3 tilted = SeaLight(v, n, base, tiltedSun);
+    vec3 tilted = SeaLight(toCentre, n, base, tiltedSun);
+    vec3 levelSun;
+    vec3 level = SeaLight(toCentre, vec3(0.0, 1.0, 0.0), base, levelSun);
 
     // The haze, which mixes toward one colour: applied to the calm colour, it only scales the tilt's.
     vec4 haze = HazeAt(world);
     vCalm = (calm + calmSun) * haze.a + haze.rgb;
-    vFacet = (tilted + tiltedSun - calm - calmSun) * haze.a;
+    vFacet = (tilted + tiltedSun - level - levelSun) * haze.a;
 #ifdef SHADOWS
     vWorld = world;
     vCalmSun = calmSun * haze.a;
-    vFacetSun = (tiltedSun - calmSun) * haze.a;
+    vFacetSun = (tiltedSun - levelSun) * haze.a;
 #endif
 }
 )";
@@ -348,7 +346,8 @@ void main() {
 )";
 
 // Foam, blended over the sea where it can be: along the shore (FOAM_SHORE: a band of the map's texels
-// near anything solid) and round a hull (FOAM_HULL: a ring round its waterline). Given in world x-z.
+// near anything solid) and round a hull (otherwise: a ring round its waterline); and the sea's local
+// lights. Given in world x-z.
 const char* const kFoamVertex = R"(
 layout(location = 0) in vec2 aPlace;
 uniform vec3 uWaterCenter;
@@ -362,6 +361,27 @@ void main() {
     vMapUV = vec2(dot(d, uWaterAx), dot(d, uWaterAz)) / uWaterHalf * 0.5 + 0.5;
     vWorld = vec3(aPlace.x, uWaterCenter.y, aPlace.y);
     gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+
+// What a lamp or a ship's light adds to the sea, per pixel over the square it reaches (added, over the
+// foam as well).
+const char* const kSeaLightFragment = R"(
+in vec3 vWorld;
+in vec2 vMapUV;
+uniform sampler2D uShoreMap;
+out vec4 fragColor;
+
+const vec3 kDeep = vec3(0.035, 0.29, 0.46);
+const vec3 kShallow = vec3(0.11, 0.58, 0.62);
+
+void main() {
+    vec3 m = texture(uShoreMap, vMapUV).rgb;
+    float shallow = clamp(m.b * 1.1 + m.g * 0.5, 0.0, 1.0);
+    shallow = shallow * shallow * (3.0 - 2.0 * shallow);
+    vec3 base = mix(kDeep, kShallow, shallow);
+    vec3 light = LightAt(0, vWorld, vec3(0.0, 1.0, 0.0));
+    fragColor = vec4((base * light * 1.6 + light * 0.15) * HazeAt(vWorld).a, 0.0);
 }
 )";
 

@@ -22,6 +22,7 @@ extern const char* const kSeaVertex;
 extern const char* const kSeaFragment;
 extern const char* const kFoamVertex;
 extern const char* const kFoamFragment;
+extern const char* const kSeaLightFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyRayVertex;
 extern const char* const kSkyFragment;

@@ -812,6 +812,8 @@ struct SceneRenderer::Impl {
     GlTexture flatShore;  // a map of open water, for surfaces without one yet
     PlaceMesh hullRings;  // the foam's rings round the hulls nearest the camera, made every frame
     std::vector<glm::vec2> ringPoints;
+    PlaceMesh lightQuads;  // the squares the local lights reach, made every frame
+    std::vector<glm::vec2> lightSquares;
     std::vector<SeaLeaf> seaLeaves;
     Target target;
     ShadowMap shadow;
@@ -850,6 +852,10 @@ struct SceneRenderer::Impl {
     Program& Foam(bool shore, Engine& engine) {
         return Made(shore ? "foam|shore" : "foam|hull", shaders::kFoamVertex, shaders::kFoamFragment,
                     shore ? "#define FOAM_SHORE\n" : "", engine);
+    }
+    // The local lights' on the sea (id 0 if it cannot be made: they are left out).
+    Program& SeaLight(Engine& engine) {
+        return Made("foam|light", shaders::kFoamVertex, shaders::kSeaLightFragment, "", engine);
     }
     Program& Depth(Engine& engine) {
         return Made("depth", shaders::kDepthVertex, shaders::kDepthFragment, "", engine);
@@ -1103,15 +1109,13 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     if (s.shoreTextures.size() < surfaces.size()) {
         s.shoreTextures.resize(surfaces.size());
     }
-    static const char* const kCounts[] = {"0\n", "1\n", "2\n"};
-    std::string waterFeatures = shadowFeature;
-    waterFeatures.append("#define LIGHTS ").append(kCounts[lights.size()]);
-    Program* water = surfaces.empty() ? nullptr : &s.Variant(true, waterFeatures, engine);
+    Program* water = surfaces.empty() ? nullptr : &s.Variant(true, shadowFeature, engine);
     if (water != nullptr && water->id() == 0) {
         water = nullptr;
     }
     Program* shoreFoam = water != nullptr ? &s.Foam(true, engine) : nullptr;
     Program* hullFoam = water != nullptr && !hulls.empty() ? &s.Foam(false, engine) : nullptr;
+    Program* seaLight = water != nullptr && !lights.empty() ? &s.SeaLight(engine) : nullptr;
     Program* depth = shadows ? &s.Depth(engine) : nullptr;
     Program* smooth = q.smoothing > 0 ? &s.Smoothing(engine) : nullptr;
 
@@ -1337,6 +1341,37 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
                 glUniform4fv(hullFoam->U("uHullB"), 1, glm::value_ptr(rings[i].b));
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(i) * perRing, perRing);
                 ++stats.drawCalls;
+            }
+        }
+        if (seaLight != nullptr && seaLight->id() != 0) {
+            // Each light added on the square of the first surface it reaches (its pixels only).
+            glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+            s.lightSquares.clear();
+            for (const LightSource& l : lights) {
+                const glm::vec2 c(l.position.x, l.position.z);
+                const float r = std::max(l.range, 0.0f);
+                s.lightSquares.insert(s.lightSquares.end(),
+                                      {c + glm::vec2(-r, -r), c + glm::vec2(r, -r), c + glm::vec2(r, r),
+                                       c + glm::vec2(-r, -r), c + glm::vec2(r, r), c + glm::vec2(-r, r)});
+            }
+            s.lightQuads.Upload(s.lightSquares, GL_STREAM_DRAW);
+            for (std::size_t i = 0; i < surfaces.size(); ++i) {
+                bindFoam(
+                    *seaLight, surfaces[i],
+                    s.shoreTextures[i].version != 0 ? s.shoreTextures[i].texture.id() : s.flatShore.id());
+                bindLighting(*seaLight);
+                glBindVertexArray(s.lightQuads.vao.id());
+                for (std::size_t k = 0; k < lights.size(); ++k) {
+                    const LightSource& l = lights[k];
+                    const bool beam = l.direction != glm::vec3(0.0f);
+                    glUniform4f(seaLight->U("uLightPos[0]"), l.position.x, l.position.y, l.position.z,
+                                l.range);
+                    glUniform4f(seaLight->U("uLightDir[0]"), l.direction.x, l.direction.y, l.direction.z,
+                                beam ? 1.0f : 0.0f);
+                    seaLight->Vec3("uLightColor[0]", l.color * (beam ? 2.6f : 1.3f));
+                    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(k * 6), 6);
+                    ++stats.drawCalls;
+                }
             }
         }
         glDisable(GL_BLEND);
