@@ -231,7 +231,7 @@ void main() {
 // facet's own tilt adds to it (flat). The pixel stage adds the two.
 const char* const kSeaVertex = R"(
 layout(location = 0) in vec4 aCorner;  // the corner, then the centre of its facet, in cells from the tile
-uniform vec3 uTile;                    // the tile's corner (world x, z) and the side of its cells (m)
+layout(location = 1) in vec3 aTile;    // the tile's corner (world x, z) and the side of its cells (m)
 uniform vec3 uWaterCenter;             // the rectangle's centre; y is the surface
 uniform vec2 uWaterHalf;
 uniform vec2 uWaterAx;  // the rectangle's x and z axes in world x-z
@@ -278,7 +278,7 @@ vec3 SeaLight(vec3 v, vec3 n, vec3 base, out vec3 sun) {
 }
 
 void main() {
-    vec2 p = uTile.xy + aCorner.xy * uTile.z;
+    vec2 p = aTile.xy + aCorner.xy * aTile.z;
     // A tile over the rectangle's edge keeps to the rectangle.
     vec2 d = p - uWaterCenter.xz;
     vec2 grid = clamp(vec2(dot(d, uWaterAx), dot(d, uWaterAz)) / uWaterHalf, -1.0, 1.0);
@@ -300,12 +300,12 @@ void main() {
     // The facet's tilt: the waves' slope at its centre and a little of its own, so that each facet
     // catches the light as a whole, as low-poly water does. Far away, where facets are smaller than a
     // pixel, they even out into a calm surface.
-    vec2 facet = uTile.xy + aCorner.zw * uTile.z;
+    vec2 facet = aTile.xy + aCorner.zw * aTile.z;
     float jitter = Hash(facet);
     vec2 slope = WaveSlope(facet, uTime) + (vec2(jitter, fract(jitter * 7.31)) - 0.5) * 0.06;
     float height = max(uEye.y - uWaterCenter.y, 0.5);
     float footprint = dist * sqrt(1.0 + dist * dist / (height * height)) / (uPixelScale * uFacet);
-    slope *= (1.0 - 0.85 * smoothstep(0.3, 2.5, footprint)) * min(1.0, 1.5 * uFacet / uTile.z);
+    slope *= (1.0 - 0.85 * smoothstep(0.3, 2.5, footprint)) * min(1.0, 1.5 * uFacet / aTile.z);
     vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
     // What the tilt changes, seen from the eye toward the facet's centre: a facet near the camera spans
     // much of the picture, and its look is its middle's.

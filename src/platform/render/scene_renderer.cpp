@@ -397,7 +397,28 @@ struct SeaTile {
     GlVertexArray vao;
     GlBuffer vbo;
     GlBuffer ibo;
+    GlBuffer places;  // each drawn tile's corner and cells' side, one a copy (instance), made every frame
+    GLsizeiptr placesCapacity = 0;
     GLsizei count = 0;  // indices
+
+    // Draws the tile at each of `leaves` (x, z of the corner, side of the cells) in one call.
+    void Draw(const std::vector<glm::vec3>& leaves) {
+        if (leaves.empty()) {
+            return;
+        }
+        glBindVertexArray(vao.id());
+        glBindBuffer(GL_ARRAY_BUFFER, places.id());
+        const auto bytes = static_cast<GLsizeiptr>(leaves.size() * sizeof(glm::vec3));
+        if (bytes > placesCapacity) {
+            glBufferData(GL_ARRAY_BUFFER, bytes, leaves.data(), GL_STREAM_DRAW);
+            placesCapacity = bytes;
+        } else {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, leaves.data());
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(leaves.size()));
+        glBindVertexArray(0);
+    }
 
     void Make() {
         constexpr int n = kSeaTileCells;
@@ -445,6 +466,11 @@ struct SeaTile {
                      corners.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
+        places = GlBuffer::Make();
+        glBindBuffer(GL_ARRAY_BUFFER, places.id());
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+        glVertexAttribDivisor(1, 1);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo.id());
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
                      indices.data(), GL_STATIC_DRAW);
@@ -815,6 +841,7 @@ struct SceneRenderer::Impl {
     PlaceMesh lightQuads;  // the squares the local lights reach, made every frame
     std::vector<glm::vec2> lightSquares;
     std::vector<SeaLeaf> seaLeaves;
+    std::vector<glm::vec3> seaPlaces;
     Target target;
     ShadowMap shadow;
     SceneGather gather;
@@ -1275,13 +1302,12 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
             seaView.height = std::max(eye.y - w.center.y, 0.5f);
             s.seaLeaves.clear();
             CollectSeaLeaves(w, seaView, frustum, &s.seaLeaves);
-            const GLint tile = water->U("uTile");
-            glBindVertexArray(s.seaTile.vao.id());  // after the band's upload, which binds its own
+            s.seaPlaces.clear();
             for (const SeaLeaf& leaf : s.seaLeaves) {
-                glUniform3f(tile, leaf.corner.x, leaf.corner.y, leaf.cell);
-                glDrawElements(GL_TRIANGLES, s.seaTile.count, GL_UNSIGNED_SHORT, nullptr);
-                ++stats.drawCalls;
+                s.seaPlaces.emplace_back(leaf.corner.x, leaf.corner.y, leaf.cell);
             }
+            s.seaTile.Draw(s.seaPlaces);
+            ++stats.drawCalls;
             stats.seaTiles += static_cast<int>(s.seaLeaves.size());
         }
         // The foam, over the sea as it is.
