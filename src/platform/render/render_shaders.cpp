@@ -305,7 +305,7 @@ void main() {
     vec2 slope = WaveSlope(facet, uTime) + (vec2(jitter, fract(jitter * 7.31)) - 0.5) * 0.06;
     float height = max(uEye.y - uWaterCenter.y, 0.5);
     float footprint = dist * sqrt(1.0 + dist * dist / (height * height)) / (uPixelScale * uFacet);
-    slope *= (1.0 - 0.85 * smoothstep(0.3, 2.5, footprint)) * min(1.0, 1.5 * uFacet / aTile.z);
+    slope *= (1.0 - 0.85 * smoothstep(0.3, 2.5, footprint)) * min(1.0, uFacet / aTile.z);
     vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
     // What the tilt changes, seen from the eye toward the facet's centre: a facet near the camera spans
     // much of the picture, and its look is its middle's.

@@ -685,7 +685,7 @@ void CollectSeaLeaves(const WaterSurface& w, const SeaView& view, const Frustum&
         }
         const glm::vec2 nearest = glm::clamp(glm::vec2(view.eye.x, view.eye.z), corner, corner + side);
         const float distance = glm::length(view.eye - glm::vec3(nearest.x, surface, nearest.y));
-        const float wanted = view.facet * std::max(1.0f, view.Footprint(distance) / 0.6f);
+        const float wanted = view.facet * std::max(1.0f, view.Footprint(distance) / 0.45f);
         if (cell > view.facet * 1.5f && cell > wanted) {
             const float h = side * 0.5f;
             for (const glm::vec2 step :
