@@ -1,12 +1,15 @@
-// The desktop face's cost on the software renderer, offscreen at 1280 x 720 (quality 1, the default):
-//   - frame times of the menu's showroom, and of the busiest harbour view (port 1 with its dressing, a job
-//     running with its route line, the HUD, the chase camera, the traffic): median and 99th percentile of
-//     whole frames as the game runs them (simulation, 3D view, widgets, the picture read back, presenting);
+// The desktop face's cost on the software renderer, offscreen at 1280 x 720:
+//   - frame times of the menu's showroom (quality 1, the default), and of the busiest harbour view (port 1
+//     with its dressing, a job running with its route line, the HUD, the chase camera, the traffic) at
+//     each quality: median and 99th percentile of whole frames as the game runs them (simulation, 3D view,
+//     widgets, the frame finished);
 //   - the time from starting the program to its first frame presented (`quayside --driver --render`
-//     answering its first step);
+//     answering its first step), with the shader cache as it is and with an empty one (cold);
 //   - the peak resident memory of the program while it draws the tour, and the program file's size.
 // Set up through the driver's requests, as the tour is. With QS_BENCH_PICTURES=DIR, the last frame of each
 // timed view is written there as a PNG, to compare what a change to the renderer does to the picture.
+// The software renderer shades on LP_NUM_THREADS threads (all cores by default); `tools/render-compare.sh`
+// runs this on two cores and on all of them, beside an earlier revision.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -172,7 +175,10 @@ void BM_RenderBusiestHarbour(benchmark::State& state) {
     game.Step(4.0);
     game.Send({{"cmd", "input"}, {"throttle", 1.0}, {"steer", 0.04}});
     game.Step(6.0);
-    TimeFrames(state, game, 600, "harbour.png");
+    const int quality = static_cast<int>(state.range(0));
+    game.app.engine().app().SetQualityLevel(quality);
+    game.Step(0.1);  // the quality's programs made before the timing starts
+    TimeFrames(state, game, 600, ("harbour-q" + std::to_string(quality) + ".png").c_str());
 }
 
 // Runs the program with `args`; the seconds until its first line of output, and its peak memory (KiB).
@@ -181,7 +187,9 @@ struct Run {
     long peakKiB = 0;
     int status = -1;
 };
-Run RunProgram(const std::vector<std::string>& args, const std::string& input) {
+// `environment` lines ("NAME=value") are added to this program's own.
+Run RunProgram(const std::vector<std::string>& args, const std::string& input,
+               const std::vector<std::string>& environment = {}) {
     Run run;
     int in[2];
     int out[2];
@@ -202,9 +210,18 @@ Run RunProgram(const std::vector<std::string>& args, const std::string& input) {
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
+    std::vector<std::string> lines = environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        lines.emplace_back(*e);
+    }
+    std::vector<char*> envp;
+    for (std::string& line : lines) {
+        envp.push_back(line.data());
+    }
+    envp.push_back(nullptr);
     pid_t pid = 0;
     const auto started = WallClock::now();
-    const int spawned = posix_spawn(&pid, QS_BINARY, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, QS_BINARY, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
@@ -234,16 +251,26 @@ Run RunProgram(const std::vector<std::string>& args, const std::string& input) {
     return run;
 }
 
+// Cold (`cold:1`): every run with an empty shader cache of its own, as on a machine's first start.
 void BM_ProgramStartToFirstFrame(benchmark::State& state) {
     std::vector<double> seconds;
+    const bool cold = state.range(0) != 0;
     for (auto _ : state) {
         const std::filesystem::path data = FreshDir("quayside-bench");
-        const Run run =
-            RunProgram({"--driver", "--render", "--quiet", "--data-dir", data.string()},
-                       "{\"cmd\":\"step\",\"seconds\":0.016666666666666666}\n{\"cmd\":\"quit\"}\n");
+        const std::filesystem::path cache = cold ? FreshDir("quayside-bench-cache") : std::filesystem::path();
+        std::vector<std::string> environment;
+        if (cold) {
+            environment.push_back("MESA_SHADER_CACHE_DIR=" + cache.string());
+        }
+        const Run run = RunProgram(
+            {"--driver", "--render", "--quiet", "--data-dir", data.string()},
+            "{\"cmd\":\"step\",\"seconds\":0.016666666666666666}\n{\"cmd\":\"quit\"}\n", environment);
         seconds.push_back(run.firstLineSeconds);
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
+        if (cold) {
+            std::filesystem::remove_all(cache, ec);
+        }
     }
     std::sort(seconds.begin(), seconds.end());
     state.counters["first_frame_s"] = seconds[seconds.size() / 2];
@@ -265,8 +292,16 @@ void BM_TourPeakMemoryAndProgramSize(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RenderMenuShowroom)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_RenderBusiestHarbour)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ProgramStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RenderBusiestHarbour)
+    ->ArgName("quality")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_ProgramStartToFirstFrame)
+    ->ArgName("cold")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_TourPeakMemoryAndProgramSize)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -18,10 +18,31 @@
 
 namespace qs {
 
-struct DesktopFace::Impl {
-    DesktopOptions options;
+// The window and its GL context, which outlive the parts that hold GL objects (declared after it).
+struct GlWindow {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+
+    GlWindow() = default;
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+    ~GlWindow() {
+        if (context != nullptr) {
+            SDL_GL_DeleteContext(context);
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        // SDL's video stays up for the life of the process: shutting it down unloads the GL driver, whose
+        // few start-up allocations leak checkers could then no longer trace to it.
+    }
+};
+
+struct DesktopFace::Impl {
+    DesktopOptions options;
+    GlWindow gl;
+    SDL_Window*& window = gl.window;
+    SDL_GLContext& context = gl.context;
     SceneRenderer scene;
     WidgetPainter widgets;
     InputRouter input;
@@ -37,15 +58,15 @@ struct DesktopFace::Impl {
     std::chrono::steady_clock::time_point frameStart;  // when this frame's input began
     double lastFrameMs = 0.0;                          // input to present, the frame before
 
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    // The parts let go of their GL objects in this face's context (another face's may be current), then
+    // the context goes.
     ~Impl() {
         if (context != nullptr) {
-            SDL_GL_DeleteContext(context);
+            SDL_GL_MakeCurrent(window, context);
         }
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-        }
-        // SDL's video stays up for the life of the process: shutting it down unloads the GL driver, whose
-        // few start-up allocations leak checkers could then no longer trace to it.
     }
 };
 

@@ -10,16 +10,19 @@ namespace qs::shaders {
 const char* ShaderVersionLine();
 
 // The full text of a shader: the version line, the features ("#define SHADOWS\n", "#define LIGHTS 2\n",
-// "#define HULLS 1\n"), the shared declarations (with the lighting helpers for a fragment stage), then
+// "#define FOAM_SHORE\n"), the shared declarations and those of the lighting helpers the body calls, then
 // the body.
-std::string Compose(const char* body, bool fragment, const std::string& features = "");
+std::string Compose(const char* body, const std::string& features = "");
 
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kBlendVertex;
 extern const char* const kBlendFragment;
-extern const char* const kWaterVertex;
-extern const char* const kWaterFragment;
+extern const char* const kSeaVertex;
+extern const char* const kSeaFragment;
+extern const char* const kFoamVertex;
+extern const char* const kFoamFragment;
+extern const char* const kSeaLightFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyRayVertex;
 extern const char* const kSkyFragment;

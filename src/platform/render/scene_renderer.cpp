@@ -15,6 +15,7 @@
 
 #include "platform/camera/camera.h"
 #include "platform/desktop/gl.h"
+#include "platform/desktop/gl_objects.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/memory.h"
@@ -139,8 +140,10 @@ MeshData Clouds() {
 // ---------------------------------------------------------------- GL objects
 
 struct Program {
-    GLuint id = 0;
+    GlProgram handle;
     std::unordered_map<std::string, GLint> locations;  // every active uniform, arrays element by element
+
+    GLuint id() const { return handle.id(); }
 
     // Where the uniform `name` is; -1 (which GL ignores) for one the program does not use.
     GLint U(const char* name) const {
@@ -149,21 +152,21 @@ struct Program {
     }
     void FindUniforms() {
         GLint count = 0;
-        glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+        glGetProgramiv(id(), GL_ACTIVE_UNIFORMS, &count);
         for (GLint i = 0; i < count; ++i) {
-            char name[256] = {0};
             GLint size = 0;
             GLenum type = 0;
-            glGetActiveUniform(id, static_cast<GLuint>(i), sizeof(name) - 1, nullptr, &size, &type, name);
-            std::string base(name);
+            char text[256] = {0};
+            glGetActiveUniform(id(), static_cast<GLuint>(i), sizeof(text) - 1, nullptr, &size, &type, text);
+            std::string base(text);
             if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) {
                 base.resize(base.size() - 3);
                 for (GLint k = 0; k < size; ++k) {
                     const std::string element = base + "[" + std::to_string(k) + "]";
-                    locations[element] = glGetUniformLocation(id, element.c_str());
+                    locations[element] = glGetUniformLocation(id(), element.c_str());
                 }
             } else {
-                locations[base] = glGetUniformLocation(id, name);
+                locations[base] = glGetUniformLocation(id(), text);
             }
         }
     }
@@ -176,57 +179,51 @@ struct Program {
     void Int(const char* name, int v) { glUniform1i(U(name), v); }
 };
 
-bool CompileStage(GLenum stage, const std::string& text, GLuint* out, std::string* error) {
-    const GLuint s = glCreateShader(stage);
+bool CompileStage(GLenum stage, const std::string& text, GlShader* out, std::string* error) {
+    GlShader s = GlShader::Make(stage);
     const char* src = text.c_str();
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
+    glShaderSource(s.id(), 1, &src, nullptr);
+    glCompileShader(s.id());
     GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    glGetShaderiv(s.id(), GL_COMPILE_STATUS, &ok);
     if (ok == 0) {
         char log[2048] = {0};
-        glGetShaderInfoLog(s, sizeof(log) - 1, nullptr, log);
+        glGetShaderInfoLog(s.id(), sizeof(log) - 1, nullptr, log);
         *error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-        glDeleteShader(s);
         return false;
     }
-    *out = s;
+    *out = std::move(s);
     return true;
 }
 
 bool Link(Program* p, const char* vertex, const char* fragment, const char* name, std::string* error,
           const std::string& features = "") {
-    const std::string vertexText = shaders::Compose(vertex, false, features);
-    const std::string fragmentText = shaders::Compose(fragment, true, features);
-    GLuint vs = 0;
-    GLuint fs = 0;
+    const std::string vertexText = shaders::Compose(vertex, features);
+    const std::string fragmentText = shaders::Compose(fragment, features);
     std::string why;
     GLint ok = 0;
     {
         const DriverAllocationsIgnored driverWork;  // the driver compiles
-        if (!CompileStage(GL_VERTEX_SHADER, vertexText, &vs, &why) ||
-            !CompileStage(GL_FRAGMENT_SHADER, fragmentText, &fs, &why)) {
-            if (vs != 0) {
-                glDeleteShader(vs);
-            }
-        } else {
-            p->id = glCreateProgram();
-            glAttachShader(p->id, vs);
-            glAttachShader(p->id, fs);
-            glLinkProgram(p->id);
-            glDeleteShader(vs);
-            glDeleteShader(fs);
-            glGetProgramiv(p->id, GL_LINK_STATUS, &ok);
+        GlShader vs;
+        GlShader fs;
+        if (CompileStage(GL_VERTEX_SHADER, vertexText, &vs, &why) &&
+            CompileStage(GL_FRAGMENT_SHADER, fragmentText, &fs, &why)) {
+            p->handle = GlProgram::Make();
+            glAttachShader(p->id(), vs.id());
+            glAttachShader(p->id(), fs.id());
+            glLinkProgram(p->id());
+            glGetProgramiv(p->id(), GL_LINK_STATUS, &ok);
         }
-    }
-    if (p->id == 0) {
+    }  // the stages go with their owners: the program keeps what it needs
+    if (p->id() == 0) {
         *error = std::string(name) + " " + why;
         return false;
     }
     if (ok == 0) {
         char log[2048] = {0};
-        glGetProgramInfoLog(p->id, sizeof(log) - 1, nullptr, log);
+        glGetProgramInfoLog(p->id(), sizeof(log) - 1, nullptr, log);
         *error = std::string(name) + " program: " + log;
+        p->handle.Reset();
         return false;
     }
     p->FindUniforms();
@@ -267,9 +264,9 @@ void Pack(const std::vector<Vertex>& corners, std::vector<GpuVertex>* packed) {
 // attribute are stored once, so the driver shades each once (a box's face shares four of its six), and a
 // face's flat values are the same whichever of its corners carries them.
 struct GpuMesh {
-    GLuint vao = 0;
-    GLuint vbo = 0;
-    GLuint ibo = 0;
+    GlVertexArray vao;
+    GlBuffer vbo;
+    GlBuffer ibo;
     GLsizei count = 0;        // vertices (or indices) drawn
     GLsizeiptr capacity = 0;  // bytes in the vertex buffer
     bool indexed = false;
@@ -277,11 +274,11 @@ struct GpuMesh {
     std::vector<GpuVertex> staging;  // the corners of the last streamed upload
 
     void Upload(const MeshData& mesh, GLenum usage) {
-        if (vao == 0) {
-            glGenVertexArrays(1, &vao);
-            glGenBuffers(1, &vbo);
-            glBindVertexArray(vao);
-            glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        if (!vao) {
+            vao = GlVertexArray::Make();
+            vbo = GlBuffer::Make();
+            glBindVertexArray(vao.id());
+            glBindBuffer(GL_ARRAY_BUFFER, vbo.id());
             const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -296,8 +293,8 @@ struct GpuMesh {
             glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                                   reinterpret_cast<void*>(offsetof(GpuVertex, glow)));
         }
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBindVertexArray(vao.id());
+        glBindBuffer(GL_ARRAY_BUFFER, vbo.id());
         if (usage == GL_STATIC_DRAW) {
             std::vector<GpuVertex> packed;
             std::vector<GLuint> indices;
@@ -306,12 +303,12 @@ struct GpuMesh {
                 ShareCorners(mesh.vertices, &unique, &indices);
                 Pack(unique, &packed);
             }
-            if (ibo == 0) {
-                glGenBuffers(1, &ibo);
+            if (!ibo) {
+                ibo = GlBuffer::Make();
             }
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(GpuVertex)),
                          packed.data(), usage);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);  // held by the vertex array
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo.id());  // held by the vertex array
             if (packed.size() <= 0xFFFF) {
                 const std::vector<uint16_t> shorter(indices.begin(), indices.end());
                 glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -343,7 +340,7 @@ struct GpuMesh {
     }
     // Binds and draws the whole mesh.
     void Draw() const {
-        glBindVertexArray(vao);
+        glBindVertexArray(vao.id());
         if (indexed) {
             glDrawElements(GL_TRIANGLES, count, indexType, nullptr);
         } else {
@@ -351,21 +348,6 @@ struct GpuMesh {
         }
     }
     int Triangles() const { return count / 3; }
-    void Release() {
-        if (ibo != 0) {
-            glDeleteBuffers(1, &ibo);
-        }
-        if (vbo != 0) {
-            glDeleteBuffers(1, &vbo);
-        }
-        if (vao != 0) {
-            glDeleteVertexArrays(1, &vao);
-        }
-        vao = vbo = ibo = 0;
-        count = 0;
-        capacity = 0;
-        indexed = false;
-    }
 };
 
 struct GpuBatch {
@@ -374,122 +356,181 @@ struct GpuBatch {
     uint64_t version = 0;
 };
 
-// An indexed grid of 2D points for the water.
-struct Grid {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indices = 0;
-    float cell = 0.0f, half = 0.0f;
+// Points in world x-z in a buffer of their own (the foam's bands and rings), drawn as triangles.
+struct PlaceMesh {
+    GlVertexArray vao;
+    GlBuffer vbo;
+    GLsizeiptr capacity = 0;  // bytes
+    GLsizei count = 0;
 
-    // `n` cells a side over [-half, half].
-    void Make(int n, float halfSize) {
-        Release();
-        std::vector<float> points;
-        points.reserve(static_cast<std::size_t>((n + 1) * (n + 1) * 2));
-        for (int z = 0; z <= n; ++z) {
-            for (int x = 0; x <= n; ++x) {
-                points.push_back(-halfSize + 2.0f * halfSize * static_cast<float>(x) / static_cast<float>(n));
-                points.push_back(-halfSize + 2.0f * halfSize * static_cast<float>(z) / static_cast<float>(n));
+    void Upload(const std::vector<glm::vec2>& points, GLenum usage) {
+        if (!vao) {
+            vao = GlVertexArray::Make();
+            vbo = GlBuffer::Make();
+            glBindVertexArray(vao.id());
+            glBindBuffer(GL_ARRAY_BUFFER, vbo.id());
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+        }
+        glBindVertexArray(vao.id());
+        glBindBuffer(GL_ARRAY_BUFFER, vbo.id());
+        const auto bytes = static_cast<GLsizeiptr>(points.size() * sizeof(glm::vec2));
+        if (bytes > capacity || usage == GL_STATIC_DRAW) {
+            glBufferData(GL_ARRAY_BUFFER, bytes, points.data(), usage);
+            capacity = bytes;
+        } else if (bytes > 0) {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, points.data());
+        }
+        count = static_cast<GLsizei>(points.size());
+        glBindVertexArray(0);
+    }
+};
+
+// One tile of the sea: kSeaTileCells x kSeaTileCells square cells, each split into two facets along
+// alternating diagonals, in cells from the tile's corner (drawn at any place and cell size). GL takes a
+// facet's flat values from its last corner, so every point of the grid is there twice: the first copy is
+// the last corner of the first facet of the cell it is the near corner of, the second the last corner of
+// the second facet of the cell it is the far corner of; each copy carries its facet's centre. Drawn
+// indexed, a point's copies are shaded once each: about one corner shaded per facet.
+constexpr int kSeaTileCells = 8;
+
+struct SeaTile {
+    GlVertexArray vao;
+    GlBuffer vbo;
+    GlBuffer ibo;
+    GlBuffer places;  // each drawn tile's corner and cells' side, one a copy (instance), made every frame
+    GLsizeiptr placesCapacity = 0;
+    GLsizei count = 0;  // indices
+
+    // Draws the tile at each of `leaves` (x, z of the corner, side of the cells) in one call.
+    void Draw(const std::vector<glm::vec3>& leaves) {
+        if (leaves.empty()) {
+            return;
+        }
+        glBindVertexArray(vao.id());
+        glBindBuffer(GL_ARRAY_BUFFER, places.id());
+        const auto bytes = static_cast<GLsizeiptr>(leaves.size() * sizeof(glm::vec3));
+        if (bytes > placesCapacity) {
+            glBufferData(GL_ARRAY_BUFFER, bytes, leaves.data(), GL_STREAM_DRAW);
+            placesCapacity = bytes;
+        } else {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, leaves.data());
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(leaves.size()));
+        glBindVertexArray(0);
+    }
+
+    void Make() {
+        constexpr int n = kSeaTileCells;
+        constexpr int side = n + 1;
+        std::vector<glm::vec4> corners(static_cast<std::size_t>(side * side * 2));
+        auto copy = [&](int x, int z, int which) {
+            return static_cast<uint16_t>((z * side + x) * 2 + which);
+        };
+        const float third = 1.0f / 3.0f;
+        std::vector<uint16_t> indices;
+        indices.reserve(static_cast<std::size_t>(n * n * 6));
+        for (int z = 0; z < side; ++z) {
+            for (int x = 0; x < side; ++x) {
+                const glm::vec2 p(static_cast<float>(x), static_cast<float>(z));
+                corners[copy(x, z, 0)] = glm::vec4(p, p);
+                corners[copy(x, z, 1)] = glm::vec4(p, p);
             }
         }
-        std::vector<GLuint> idx;
-        idx.reserve(static_cast<std::size_t>(n * n * 6));
         for (int z = 0; z < n; ++z) {
             for (int x = 0; x < n; ++x) {
-                const GLuint a = static_cast<GLuint>(z * (n + 1) + x);
-                const GLuint b = a + 1;
-                const GLuint c = a + static_cast<GLuint>(n + 1);
-                const GLuint d = c + 1;
-                // Alternate the diagonal so that the facets do not all lean one way.
-                if (((x + z) & 1) == 0) {
-                    idx.insert(idx.end(), {a, c, b, b, c, d});
+                const glm::vec2 o(static_cast<float>(x), static_cast<float>(z));
+                // The tile's corner is on an even cell of the world's lattice, so a cell's parity here is
+                // its parity there.
+                const bool even = ((x + z) & 1) == 0;
+                const glm::vec2 first = o + (even ? glm::vec2(1, 1) : glm::vec2(2, 1)) * third;
+                const glm::vec2 second = o + (even ? glm::vec2(2, 2) : glm::vec2(1, 2)) * third;
+                corners[copy(x, z, 0)] = glm::vec4(o, first);
+                corners[copy(x + 1, z + 1, 1)] = glm::vec4(o + glm::vec2(1, 1), second);
+                if (even) {
+                    indices.insert(indices.end(), {copy(x + 1, z, 0), copy(x, z + 1, 0), copy(x, z, 0)});
+                    indices.insert(indices.end(),
+                                   {copy(x + 1, z, 0), copy(x, z + 1, 0), copy(x + 1, z + 1, 1)});
                 } else {
-                    idx.insert(idx.end(), {a, c, d, a, d, b});
+                    indices.insert(indices.end(), {copy(x + 1, z, 0), copy(x + 1, z + 1, 0), copy(x, z, 0)});
+                    indices.insert(indices.end(), {copy(x, z, 0), copy(x, z + 1, 0), copy(x + 1, z + 1, 1)});
                 }
             }
         }
-        glGenVertexArrays(1, &vao);
-        glGenBuffers(1, &vbo);
-        glGenBuffers(1, &ibo);
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(float)), points.data(),
-                     GL_STATIC_DRAW);
+        vao = GlVertexArray::Make();
+        vbo = GlBuffer::Make();
+        ibo = GlBuffer::Make();
+        glBindVertexArray(vao.id());
+        glBindBuffer(GL_ARRAY_BUFFER, vbo.id());
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(glm::vec4)),
+                     corners.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLuint)),
-                     idx.data(), GL_STATIC_DRAW);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
+        places = GlBuffer::Make();
+        glBindBuffer(GL_ARRAY_BUFFER, places.id());
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+        glVertexAttribDivisor(1, 1);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo.id());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                     indices.data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
-        indices = static_cast<GLsizei>(idx.size());
-        cell = 2.0f * halfSize / static_cast<float>(n);
-        half = halfSize;
-    }
-    void Release() {
-        if (ibo != 0) {
-            glDeleteBuffers(1, &ibo);
-        }
-        if (vbo != 0) {
-            glDeleteBuffers(1, &vbo);
-        }
-        if (vao != 0) {
-            glDeleteVertexArrays(1, &vao);
-        }
-        vao = vbo = ibo = 0;
-        indices = 0;
+        count = static_cast<GLsizei>(indices.size());
     }
 };
 
 // The offscreen picture the frame is drawn into at quality 0 (smaller, scaled up) and 2 (smoothed): a
 // colour texture and its depth.
 struct Target {
-    GLuint fbo = 0, color = 0, depth = 0;
+    GlFramebuffer fbo;
+    GlTexture color;
+    GlRenderbuffer depth;
     int width = 0, height = 0;
 
     void Ensure(int w, int h) {
-        if (fbo != 0 && w == width && h == height) {
+        if (fbo && w == width && h == height) {
             return;
         }
         Release();
         width = w;
         height = h;
-        glGenFramebuffers(1, &fbo);
-        glGenTextures(1, &color);
-        glBindTexture(GL_TEXTURE_2D, color);
+        fbo = GlFramebuffer::Make();
+        color = GlTexture::Make();
+        glBindTexture(GL_TEXTURE_2D, color.id());
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        depth = GlRenderbuffer::Make();
+        glBindRenderbuffer(GL_RENDERBUFFER, depth.id());
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo.id());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color.id(), 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth.id());
     }
     void Release() {
-        if (fbo != 0) {
-            glDeleteFramebuffers(1, &fbo);
-            glDeleteTextures(1, &color);
-            glDeleteRenderbuffers(1, &depth);
-        }
-        fbo = color = depth = 0;
+        fbo.Reset();
+        color.Reset();
+        depth.Reset();
         width = height = 0;
     }
 };
 
 struct ShadowMap {
-    GLuint fbo = 0, texture = 0;
+    GlFramebuffer fbo;
+    GlTexture texture;
     int size = 0;
 
     void Ensure(int s) {
-        if (texture != 0 && s == size) {
+        if (texture && s == size) {
             return;
         }
-        Release();
+        fbo.Reset();
         size = s;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
+        texture = GlTexture::Make();
+        glBindTexture(GL_TEXTURE_2D, texture.id());
         // 16 bits: steps of 1.4 cm over the light's 900 m of depth, finer than the bias the lookups allow,
         // at half the memory of 24.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, s, s, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
@@ -501,28 +542,28 @@ struct ShadowMap {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         if (s > 1) {
-            glGenFramebuffers(1, &fbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+            fbo = GlFramebuffer::Make();
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo.id());
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture.id(), 0);
             glDrawBuffers(0, nullptr);
             glReadBuffer(GL_NONE);
         }
     }
-    void Release() {
-        if (fbo != 0) {
-            glDeleteFramebuffers(1, &fbo);
-        }
-        if (texture != 0) {
-            glDeleteTextures(1, &texture);
-        }
-        fbo = texture = 0;
-        size = 0;
-    }
 };
 
+// A sea surface's map of the shallows on the GPU, and the band of it near solids where foam can break,
+// in pieces that are culled against the view.
 struct ShoreTexture {
-    GLuint texture = 0;
+    GlTexture texture;
     uint64_t version = 0;
+    PlaceMesh band;
+    struct Piece {
+        GLint first = 0;
+        GLsizei count = 0;
+        glm::vec3 centre{0.0f};
+        float radius = 0.0f;
+    };
+    std::vector<Piece> pieces;
 };
 
 // The six planes of a view-projection (ax + by + cz + d >= 0 inside).
@@ -541,6 +582,19 @@ struct Frustum {
             p /= glm::length(glm::vec3(p));
         }
     }
+    // Whether any of a level square (x-z corner, side, height) can be inside: none of the planes has all
+    // four of its corners outside.
+    bool FlatSquare(const glm::vec2& corner, float side, float y) const {
+        for (const glm::vec4& p : planes) {
+            const float base = p.x * corner.x + p.y * y + p.z * corner.y + p.w;
+            const float dx = p.x * side;
+            const float dz = p.z * side;
+            if (base < 0.0f && base + dx < 0.0f && base + dz < 0.0f && base + dx + dz < 0.0f) {
+                return false;
+            }
+        }
+        return true;
+    }
     bool Sphere(const glm::vec3& c, float r) const {
         for (const glm::vec4& p : planes) {
             if (glm::dot(glm::vec3(p), c) + p.w < -r) {
@@ -550,6 +604,217 @@ struct Frustum {
         return true;
     }
 };
+
+// The lowest row of a picture `rows` high (0 at the bottom) where the sky can be seen: above it every
+// view ray climbs, or sinks so little below the horizon that the sky's colour there is not the clear
+// colour's. Found at the picture's left and right edges (the horizon is a straight line on it).
+int SkyFirstRow(const glm::mat4& invViewProj, const glm::vec3& eye, int rows) {
+    constexpr float kBelow = -0.04f;  // the sine of the angle under the horizon still drawn as sky
+    auto sinks = [&](float x, float y) {
+        const glm::vec4 w = invViewProj * glm::vec4(x, y, 1.0f, 1.0f);
+        const glm::vec3 d = glm::vec3(w) / w.w - eye;
+        return d.y / std::max(glm::length(d), 1e-6f) < kBelow;
+    };
+    float lowest = 1.0f;  // in normalised device y
+    for (const float x : {-1.0f, 1.0f}) {
+        if (!sinks(x, -1.0f)) {
+            return 0;  // the sky to the bottom of the picture
+        }
+        if (sinks(x, 1.0f)) {
+            continue;  // no sky on this edge
+        }
+        float below = -1.0f;  // sinks
+        float above = 1.0f;   // does not
+        for (int i = 0; i < 24; ++i) {
+            const float mid = 0.5f * (below + above);
+            (sinks(x, mid) ? below : above) = mid;
+        }
+        lowest = std::min(lowest, below);
+    }
+    return std::clamp(static_cast<int>(std::floor((lowest * 0.5f + 0.5f) * static_cast<float>(rows))) - 1, 0,
+                      rows);
+}
+
+// ---------------------------------------------------------------- the sea's geometry
+
+// A tile of the sea to draw: its corner on the world's lattice of facets, and the side of its cells.
+struct SeaLeaf {
+    glm::vec2 corner{0.0f};
+    float cell = 0.0f;
+};
+
+// How the sea looks from the camera: the facets' size and how big a metre of it is on the picture.
+struct SeaView {
+    glm::vec3 eye{0.0f};
+    float facet = 4.5f;       // metres across a facet near the camera
+    float pixelScale = 1.0f;  // pixels per unit of the view's tangent
+    float height = 1.0f;      // of the eye over the water, metres
+    // Pixels of the picture a facet's width covers at `distance` (the footprint's inverse): the depth of a
+    // pixel on the water grows with the square of the distance over the eye's height.
+    float Footprint(float distance) const {
+        return distance * std::sqrt(1.0f + distance * distance / (height * height)) / (pixelScale * facet);
+    }
+};
+
+// The tiles that cover the surface `w` within the view: near the camera of cells of one facet, farther
+// of cells twice, four times, ... as large, where a facet would be under a pixel or two and the sea has
+// evened out (the cells' facets then take a calm slope, so a coarser cell looks as the small ones it
+// stands for). A tile is split into four while its cells are larger than its distance wants.
+void CollectSeaLeaves(const WaterSurface& w, const SeaView& view, const Frustum& frustum,
+                      std::vector<SeaLeaf>* leaves) {
+    const float a = glm::radians(w.yaw);
+    const glm::vec2 ax(std::cos(a), -std::sin(a));
+    const glm::vec2 az(std::sin(a), std::cos(a));
+    const glm::vec2 half = glm::max(w.halfSize, glm::vec2(0.5f));
+    const glm::vec2 reach = glm::abs(ax) * half.x + glm::abs(az) * half.y;  // the rectangle's box
+    const glm::vec2 lo = glm::vec2(w.center.x, w.center.z) - reach;
+    const glm::vec2 hi = glm::vec2(w.center.x, w.center.z) + reach;
+    const float extent = std::max(hi.x - lo.x, hi.y - lo.y);
+    float rootCell = view.facet;
+    for (int level = 0; level < 12 && rootCell * kSeaTileCells < extent; ++level) {
+        rootCell *= 2.0f;
+    }
+    const float rootSide = rootCell * kSeaTileCells;
+    const float surface = w.center.y;
+    const auto visit = [&](auto&& self, glm::vec2 corner, float cell) -> void {
+        const float side = cell * kSeaTileCells;
+        if (corner.x > hi.x || corner.y > hi.y || corner.x + side < lo.x || corner.y + side < lo.y) {
+            return;
+        }
+        if (!frustum.FlatSquare(corner, side, surface)) {
+            return;
+        }
+        const glm::vec2 nearest = glm::clamp(glm::vec2(view.eye.x, view.eye.z), corner, corner + side);
+        const float distance = glm::length(view.eye - glm::vec3(nearest.x, surface, nearest.y));
+        const float wanted = view.facet * std::max(1.0f, view.Footprint(distance) / 0.45f);
+        if (cell > view.facet * 1.5f && cell > wanted) {
+            const float h = side * 0.5f;
+            for (const glm::vec2 step :
+                 {glm::vec2(0, 0), glm::vec2(h, 0), glm::vec2(0, h), glm::vec2(h, h)}) {
+                self(self, corner + step, cell * 0.5f);
+            }
+            return;
+        }
+        leaves->push_back({corner, cell});
+    };
+    const glm::ivec2 first(static_cast<int>(std::floor(lo.x / rootSide)),
+                           static_cast<int>(std::floor(lo.y / rootSide)));
+    const glm::ivec2 last(static_cast<int>(std::floor(hi.x / rootSide)),
+                          static_cast<int>(std::floor(hi.y / rootSide)));
+    for (int z = first.y; z <= last.y; ++z) {
+        for (int x = first.x; x <= last.x; ++x) {
+            visit(visit, glm::vec2(static_cast<float>(x), static_cast<float>(z)) * rootSide, rootCell);
+        }
+    }
+}
+
+// The band of the map where foam can break along the shore: texels near a solid edge (not deep under a
+// solid), widened by a texel for the map's filtering, as runs along its rows in pieces of 32 x 32
+// texels, in world x-z.
+void BuildShoreBand(const WaterSurface& w, std::vector<glm::vec2>* points,
+                    std::vector<ShoreTexture::Piece>* pieces) {
+    points->clear();
+    pieces->clear();
+    const int n = w.mapSize;
+    if (n <= 0 || w.map.size() < static_cast<std::size_t>(n) * n * 4) {
+        return;
+    }
+    // Foam needs the nearness of a solid (red) above 1 - sqrt(2.6 m / 70 m) of 255; under a solid it is 255.
+    constexpr uint8_t kNear = 200;
+    auto red = [&](int x, int z) {
+        return w.map[(static_cast<std::size_t>(std::clamp(z, 0, n - 1)) * n + std::clamp(x, 0, n - 1)) * 4];
+    };
+    std::vector<uint8_t> foam(static_cast<std::size_t>(n) * n, 0);
+    for (int z = 0; z < n; ++z) {
+        for (int x = 0; x < n; ++x) {
+            const uint8_t r = red(x, z);
+            if (r < kNear) {
+                continue;
+            }
+            bool inside = r == 255;
+            for (int dz = -1; dz <= 1 && inside; ++dz) {
+                for (int dx = -1; dx <= 1 && inside; ++dx) {
+                    inside = red(x + dx, z + dz) == 255;
+                }
+            }
+            if (inside) {
+                continue;
+            }
+            for (int dz = -1; dz <= 1; ++dz) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int fx = x + dx;
+                    const int fz = z + dz;
+                    if (fx >= 0 && fz >= 0 && fx < n && fz < n) {
+                        foam[static_cast<std::size_t>(fz) * n + fx] = 1;
+                    }
+                }
+            }
+        }
+    }
+    const float a = glm::radians(w.yaw);
+    const glm::vec2 ax(std::cos(a), -std::sin(a));
+    const glm::vec2 az(std::sin(a), std::cos(a));
+    const glm::vec2 origin(w.center.x, w.center.z);
+    const glm::vec2 texel = w.halfSize * 2.0f / static_cast<float>(n);
+    auto world = [&](int x, int z) {
+        const glm::vec2 local(-w.halfSize.x + static_cast<float>(x) * texel.x,
+                              -w.halfSize.y + static_cast<float>(z) * texel.y);
+        return origin + ax * local.x + az * local.y;
+    };
+    constexpr int kPiece = 32;
+    for (int pz = 0; pz < n; pz += kPiece) {
+        for (int px = 0; px < n; px += kPiece) {
+            ShoreTexture::Piece piece;
+            piece.first = static_cast<GLint>(points->size());
+            for (int z = pz; z < std::min(n, pz + kPiece); ++z) {
+                for (int x = px; x < std::min(n, px + kPiece);) {
+                    if (foam[static_cast<std::size_t>(z) * n + x] == 0) {
+                        ++x;
+                        continue;
+                    }
+                    int end = x;
+                    while (end < std::min(n, px + kPiece) &&
+                           foam[static_cast<std::size_t>(z) * n + end] != 0) {
+                        ++end;
+                    }
+                    const glm::vec2 p00 = world(x, z), p10 = world(end, z), p01 = world(x, z + 1),
+                                    p11 = world(end, z + 1);
+                    points->insert(points->end(), {p00, p10, p11, p00, p11, p01});
+                    x = end;
+                }
+            }
+            piece.count = static_cast<GLsizei>(points->size()) - piece.first;
+            if (piece.count == 0) {
+                continue;
+            }
+            const glm::vec2 c =
+                (world(px, pz) + world(std::min(n, px + kPiece), std::min(n, pz + kPiece))) * 0.5f;
+            piece.centre = glm::vec3(c.x, w.center.y, c.y);
+            piece.radius = glm::length(texel) * kPiece * 0.5f;
+            pieces->push_back(piece);
+        }
+    }
+}
+
+// A ring round a hull's waterline where its foam can be, as triangles in world x-z.
+void AddHullRing(const HullOnWater& h, float halfBeam, float halfLength, std::vector<glm::vec2>* points) {
+    constexpr int kSides = 40;
+    const float a = glm::radians(h.yaw);
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    const float inner = 0.88f;
+    const float outer = 1.0f + 0.06f + 0.042f * std::max(h.speed, 0.0f) + 0.03f;
+    auto at = [&](float e, int i) {
+        // Outside the ellipse's sides by a little more than its polygon cuts off.
+        const float t = 6.2831853f * static_cast<float>(i) / kSides;
+        const glm::vec2 local(std::cos(t) * halfBeam * e * 1.004f, std::sin(t) * halfLength * e * 1.004f);
+        return glm::vec2(h.position.x + local.x * c + local.y * s, h.position.z - local.x * s + local.y * c);
+    };
+    for (int i = 0; i < kSides; ++i) {
+        const glm::vec2 i0 = at(inner, i), i1 = at(inner, i + 1), o0 = at(outer, i), o1 = at(outer, i + 1);
+        points->insert(points->end(), {i0, o0, o1, i0, o1, i1});
+    }
+}
 
 }  // namespace
 
@@ -563,15 +828,21 @@ struct SceneRenderer::Impl {
     // is in force: a driver holds a program's compiled forms, about 2 MB each on a software renderer.
     Program lit, blend, sky;
     std::map<std::string, Program> made;
-    GLuint emptyVao = 0;
+    GlVertexArray emptyVao;
     GpuMesh sun, clouds;
     Bounds cloudBounds;
     std::unordered_map<uint64_t, GpuBatch> batches;
     GpuMesh overlay;
     MeshData overlayData;
-    Grid waterGrid;
+    SeaTile seaTile;
     std::vector<ShoreTexture> shoreTextures;
-    GLuint flatShore = 0;  // a map of open water, for surfaces without one yet
+    GlTexture flatShore;  // a map of open water, for surfaces without one yet
+    PlaceMesh hullRings;  // the foam's rings round the hulls nearest the camera, made every frame
+    std::vector<glm::vec2> ringPoints;
+    PlaceMesh lightQuads;  // the squares the local lights reach, made every frame
+    std::vector<glm::vec2> lightSquares;
+    std::vector<SeaLeaf> seaLeaves;
+    std::vector<glm::vec3> seaPlaces;
     Target target;
     ShadowMap shadow;
     SceneGather gather;
@@ -589,9 +860,6 @@ struct SceneRenderer::Impl {
         std::string error;
         if (!Link(&p, vertex, fragment, key.c_str(), &error, features)) {
             engine.log().Write(std::string("3D view: ").append(error));
-            if (p.id != 0) {
-                glDeleteProgram(p.id);
-            }
             p = Program{};
         }
         return made[key] = std::move(p);
@@ -604,9 +872,18 @@ struct SceneRenderer::Impl {
         }
         std::string key = forWater ? "water|" : "lit|";
         key.append(features);
-        Program& p = Made(key, forWater ? shaders::kWaterVertex : shaders::kLitVertex,
-                          forWater ? shaders::kWaterFragment : shaders::kLitFragment, features, engine);
-        return p.id != 0 || forWater ? p : lit;
+        Program& p = Made(key, forWater ? shaders::kSeaVertex : shaders::kLitVertex,
+                          forWater ? shaders::kSeaFragment : shaders::kLitFragment, features, engine);
+        return p.id() != 0 || forWater ? p : lit;
+    }
+    // The foam's, along the shore or round a hull (id 0 if it cannot be made: the foam is left out).
+    Program& Foam(bool shore, Engine& engine) {
+        return Made(shore ? "foam|shore" : "foam|hull", shaders::kFoamVertex, shaders::kFoamFragment,
+                    shore ? "#define FOAM_SHORE\n" : "", engine);
+    }
+    // The local lights' on the sea (id 0 if it cannot be made: they are left out).
+    Program& SeaLight(Engine& engine) {
+        return Made("foam|light", shaders::kFoamVertex, shaders::kSeaLightFragment, "", engine);
     }
     Program& Depth(Engine& engine) {
         return Made("depth", shaders::kDepthVertex, shaders::kDepthFragment, "", engine);
@@ -650,8 +927,6 @@ struct SceneRenderer::Impl {
         bool gone = false;
         for (auto it = batches.begin(); it != batches.end();) {
             if (present.count(it->first) == 0) {
-                it->second.opaque.Release();
-                it->second.translucent.Release();
                 it = batches.erase(it);
                 gone = true;
             } else {
@@ -670,25 +945,20 @@ struct SceneRenderer::Impl {
             bool keep = true;
             if (key == "depth") {
                 keep = shadows;
+            } else if (key.rfind("foam|", 0) == 0) {
+                keep = true;  // every quality's
             } else if (key == "smoothing") {
                 keep = q.smoothing > 0;
             } else {
                 keep = (key.find("SHADOWS") != std::string::npos) == shadows;
             }
-            if (keep) {
-                ++it;
-                continue;
-            }
-            if (it->second.id != 0) {
-                glDeleteProgram(it->second.id);
-            }
-            it = made.erase(it);
+            it = keep ? std::next(it) : made.erase(it);
         }
     }
 
     // The scene's light and camera, for one program.
     void SetScene(Program& p, const glm::mat4& viewProj, const glm::vec3& eye, double time, int quality) {
-        glUseProgram(p.id);
+        glUseProgram(p.id());
         p.Mat4("uViewProj", viewProj);
         p.Vec3("uEye", eye);
         p.Vec3("uSunDir", SunDirection());
@@ -706,35 +976,8 @@ struct SceneRenderer::Impl {
 
 SceneRenderer::SceneRenderer() : m_impl(std::make_unique<Impl>()) {}
 
-SceneRenderer::~SceneRenderer() {
-    Impl& s = *m_impl;
-    if (s.lit.id == 0) {
-        return;  // never started: no GL objects to let go
-    }
-    for (auto& [id, b] : s.batches) {
-        b.opaque.Release();
-        b.translucent.Release();
-    }
-    s.overlay.Release();
-    s.sun.Release();
-    s.clouds.Release();
-    s.waterGrid.Release();
-    for (ShoreTexture& t : s.shoreTextures) {
-        glDeleteTextures(1, &t.texture);
-    }
-    glDeleteTextures(1, &s.flatShore);
-    glDeleteVertexArrays(1, &s.emptyVao);
-    s.target.Release();
-    s.shadow.Release();
-    for (Program* p : {&s.lit, &s.blend, &s.sky}) {
-        glDeleteProgram(p->id);
-    }
-    for (auto& [key, p] : s.made) {
-        if (p.id != 0) {
-            glDeleteProgram(p.id);
-        }
-    }
-}
+// Every GL object goes with its owner; the face makes its context current first.
+SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string* error) {
     Impl& s = *m_impl;
@@ -749,16 +992,12 @@ bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string
         const char* vertex;
         const char* fragment;
         const char* name;
-    } kLater[] = {{shaders::kWaterVertex, shaders::kWaterFragment, "water"},
+    } kLater[] = {{shaders::kSeaVertex, shaders::kSeaFragment, "water"},
                   {shaders::kDepthVertex, shaders::kDepthFragment, "depth"},
                   {shaders::kSkyVertex, shaders::kSmoothFragment, "smoothing"}};
     for (const auto& later : kLater) {
-        Program check;
-        const bool linked = Link(&check, later.vertex, later.fragment, later.name, error);
-        if (check.id != 0) {
-            glDeleteProgram(check.id);
-        }
-        if (!linked) {
+        Program check;  // let go of again at once
+        if (!Link(&check, later.vertex, later.fragment, later.name, error)) {
             return false;
         }
     }
@@ -766,13 +1005,13 @@ bool SceneRenderer::Init(const std::filesystem::path& /*assetsDir*/, std::string
     const MeshData clouds = Clouds();
     s.cloudBounds = BoundsOf(clouds);
     const DriverAllocationsIgnored driverWork;  // the driver's first buffers and textures
-    glGenVertexArrays(1, &s.emptyVao);
+    s.emptyVao = GlVertexArray::Make();
     s.sun.Upload(sun, GL_STATIC_DRAW);
     s.clouds.Upload(clouds, GL_STATIC_DRAW);
-    s.waterGrid.Make(16, 1.0f);
+    s.seaTile.Make();
     const uint8_t open[4] = {0, 0, 0, 255};
-    glGenTextures(1, &s.flatShore);
-    glBindTexture(GL_TEXTURE_2D, s.flatShore);
+    s.flatShore = GlTexture::Make();
+    glBindTexture(GL_TEXTURE_2D, s.flatShore.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, open);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -898,14 +1137,13 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     if (s.shoreTextures.size() < surfaces.size()) {
         s.shoreTextures.resize(surfaces.size());
     }
-    static const char* const kCounts[] = {"0\n", "1\n", "2\n"};
-    std::string waterFeatures = shadowFeature;
-    waterFeatures.append("#define LIGHTS ").append(kCounts[lights.size()]);
-    waterFeatures.append("#define HULLS ").append(kCounts[hulls.size()]);
-    Program* water = surfaces.empty() ? nullptr : &s.Variant(true, waterFeatures, engine);
-    if (water != nullptr && water->id == 0) {
+    Program* water = surfaces.empty() ? nullptr : &s.Variant(true, shadowFeature, engine);
+    if (water != nullptr && water->id() == 0) {
         water = nullptr;
     }
+    Program* shoreFoam = water != nullptr ? &s.Foam(true, engine) : nullptr;
+    Program* hullFoam = water != nullptr && !hulls.empty() ? &s.Foam(false, engine) : nullptr;
+    Program* seaLight = water != nullptr && !lights.empty() ? &s.SeaLight(engine) : nullptr;
     Program* depth = shadows ? &s.Depth(engine) : nullptr;
     Program* smooth = q.smoothing > 0 ? &s.Smoothing(engine) : nullptr;
 
@@ -946,7 +1184,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     s.gather.LetGoOfMeshes();  // the GPU copies are the ones drawn from
     // Quality 2: the sun's shadow map over what the camera looks at.
     glm::mat4 shadowMatrix(1.0f);
-    if (shadows && depth->id != 0) {
+    if (shadows && depth->id() != 0) {
         s.shadow.Ensure(q.shadowSize);
         constexpr float kReach = 170.0f;  // metres from the middle of the map to its edges
         glm::vec3 flatForward(forward.x, 0.0f, forward.z);
@@ -962,7 +1200,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
             glm::ortho(-kReach, kReach, -kReach, kReach, 200.0f, 1100.0f) * lightView;
         shadowMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                        glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) * lightViewProj;
-        glBindFramebuffer(GL_FRAMEBUFFER, s.shadow.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.shadow.fbo.id());
         glViewport(0, 0, q.shadowSize, q.shadowSize);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
@@ -971,7 +1209,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
-        glUseProgram(depth->id);
+        glUseProgram(depth->id());
         depth->Mat4("uViewProj", lightViewProj);
         const Frustum lightFrustum(lightViewProj);
         for (const RenderBatch* b : s.gather.Batches()) {
@@ -991,7 +1229,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? s.target.fbo : static_cast<GLuint>(outputFbo));
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? s.target.fbo.id() : static_cast<GLuint>(outputFbo));
     glViewport(0, 0, drawW, drawH);
     glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1.0f);
     glDepthMask(GL_TRUE);
@@ -1005,7 +1243,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         p.Mat4("uShadowMatrix", shadowMatrix);
         p.Vec2("uShadowTexel", glm::vec2(1.0f / static_cast<float>(std::max(q.shadowSize, 1))));
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, s.shadow.texture);
+        glBindTexture(GL_TEXTURE_2D, s.shadow.texture.id());
         p.Int("uShadowMap", 1);
         glActiveTexture(GL_TEXTURE0);
         static const char* const kPos[] = {"uLightPos[0]", "uLightPos[1]"};
@@ -1020,53 +1258,152 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         }
     };
 
-    // The sea.
+    // The sea: its tiles, then the foam blended on it (before anything stands on the water, so that
+    // needs no depth test).
     glDisable(GL_CULL_FACE);
     if (water != nullptr) {
         bindLighting(*water);
         water->Int("uShoreMap", 0);
         water->Float("uFacet", q.facet);
-        static const char* const kHullA[] = {"uHullA[0]", "uHullA[1]"};
-        static const char* const kHullB[] = {"uHullB[0]", "uHullB[1]"};
-        for (std::size_t i = 0; i < hulls.size(); ++i) {
-            const HullOnWater& h = hulls[i];
-            const float a = glm::radians(h.yaw);
-            const float halfBeam = std::max(h.halfBeam, 0.5f);
-            const float halfLength = std::max(h.halfLength, 0.5f);
-            glUniform4f(water->U(kHullA[i]), h.position.x, h.position.z, h.speed, halfLength * 1.6f + 4.0f);
-            glUniform4f(water->U(kHullB[i]), halfBeam, halfLength, std::cos(a), std::sin(a));
-        }
+        SeaView seaView;
+        seaView.eye = eye;
+        seaView.facet = q.facet;
+        seaView.pixelScale = static_cast<float>(drawH) / (2.0f * std::tan(fov * 0.5f));
+        water->Float("uPixelScale", seaView.pixelScale);
         for (std::size_t i = 0; i < surfaces.size(); ++i) {
             const WaterSurface& w = surfaces[i];
             ShoreTexture& t = s.shoreTextures[i];
-            if (t.texture == 0) {
-                glGenTextures(1, &t.texture);
-                glBindTexture(GL_TEXTURE_2D, t.texture);
+            if (!t.texture) {
+                t.texture = GlTexture::Make();
+                glBindTexture(GL_TEXTURE_2D, t.texture.id());
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             }
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, t.texture);
+            glBindTexture(GL_TEXTURE_2D, t.texture.id());
             if (t.version != w.version && w.mapSize > 0 && !w.map.empty()) {
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w.mapSize, w.mapSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                              w.map.data());
                 t.version = w.version;
+                std::vector<glm::vec2> band;
+                BuildShoreBand(w, &band, &t.pieces);
+                t.band.Upload(band, GL_STATIC_DRAW);
             }
             if (t.version == 0) {
-                glBindTexture(GL_TEXTURE_2D, s.flatShore);
+                glBindTexture(GL_TEXTURE_2D, s.flatShore.id());
             }
             const float a = glm::radians(w.yaw);
             water->Vec3("uWaterCenter", w.center);
             water->Vec2("uWaterHalf", glm::max(w.halfSize, glm::vec2(0.5f)));
             water->Vec2("uWaterAx", glm::vec2(std::cos(a), -std::sin(a)));
             water->Vec2("uWaterAz", glm::vec2(std::sin(a), std::cos(a)));
-            glBindVertexArray(s.waterGrid.vao);
-            glDrawElements(GL_TRIANGLES, s.waterGrid.indices, GL_UNSIGNED_INT, nullptr);
+            seaView.height = std::max(eye.y - w.center.y, 0.5f);
+            s.seaLeaves.clear();
+            CollectSeaLeaves(w, seaView, frustum, &s.seaLeaves);
+            s.seaPlaces.clear();
+            for (const SeaLeaf& leaf : s.seaLeaves) {
+                s.seaPlaces.emplace_back(leaf.corner.x, leaf.corner.y, leaf.cell);
+            }
+            s.seaTile.Draw(s.seaPlaces);
             ++stats.drawCalls;
+            stats.seaTiles += static_cast<int>(s.seaLeaves.size());
         }
+        // The foam, over the sea as it is.
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        auto bindFoam = [&](Program& p, const WaterSurface& w, GLuint map) {
+            s.SetScene(p, viewProj, eye, time, quality);
+            p.Float("uFacet", q.facet);
+            p.Int("uShoreMap", 0);
+            const float a = glm::radians(w.yaw);
+            p.Vec3("uWaterCenter", w.center);
+            p.Vec2("uWaterHalf", glm::max(w.halfSize, glm::vec2(0.5f)));
+            p.Vec2("uWaterAx", glm::vec2(std::cos(a), -std::sin(a)));
+            p.Vec2("uWaterAz", glm::vec2(std::sin(a), std::cos(a)));
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, map);
+        };
+        if (shoreFoam != nullptr && shoreFoam->id() != 0) {
+            for (std::size_t i = 0; i < surfaces.size(); ++i) {
+                ShoreTexture& t = s.shoreTextures[i];
+                if (t.pieces.empty()) {
+                    continue;
+                }
+                bindFoam(*shoreFoam, surfaces[i], t.texture.id());
+                glBindVertexArray(t.band.vao.id());
+                for (const ShoreTexture::Piece& piece : t.pieces) {
+                    if (frustum.Sphere(piece.centre, piece.radius)) {
+                        glDrawArrays(GL_TRIANGLES, piece.first, piece.count);
+                        ++stats.drawCalls;
+                    }
+                }
+            }
+        }
+        if (hullFoam != nullptr && hullFoam->id() != 0) {
+            s.ringPoints.clear();
+            struct Ring {
+                glm::vec4 a, b;
+            };
+            std::vector<Ring> rings;
+            for (const HullOnWater& h : hulls) {
+                const float a = glm::radians(h.yaw);
+                const float halfBeam = std::max(h.halfBeam, 0.5f);
+                const float halfLength = std::max(h.halfLength, 0.5f);
+                rings.push_back({glm::vec4(h.position.x, h.position.z, h.speed, halfLength * 1.6f + 4.0f),
+                                 glm::vec4(halfBeam, halfLength, std::cos(a), std::sin(a))});
+                AddHullRing(h, halfBeam, halfLength, &s.ringPoints);
+            }
+            s.hullRings.Upload(s.ringPoints, GL_STREAM_DRAW);
+            bindFoam(*hullFoam, surfaces.front(), s.flatShore.id());
+            glBindVertexArray(s.hullRings.vao.id());
+            const GLsizei perRing =
+                s.hullRings.count / static_cast<GLsizei>(std::max<std::size_t>(rings.size(), 1));
+            for (std::size_t i = 0; i < rings.size(); ++i) {
+                glUniform4fv(hullFoam->U("uHullA"), 1, glm::value_ptr(rings[i].a));
+                glUniform4fv(hullFoam->U("uHullB"), 1, glm::value_ptr(rings[i].b));
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(i) * perRing, perRing);
+                ++stats.drawCalls;
+            }
+        }
+        if (seaLight != nullptr && seaLight->id() != 0) {
+            // Each light added on the square of the first surface it reaches (its pixels only).
+            glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+            s.lightSquares.clear();
+            for (const LightSource& l : lights) {
+                const glm::vec2 c(l.position.x, l.position.z);
+                const float r = std::max(l.range, 0.0f);
+                s.lightSquares.insert(s.lightSquares.end(),
+                                      {c + glm::vec2(-r, -r), c + glm::vec2(r, -r), c + glm::vec2(r, r),
+                                       c + glm::vec2(-r, -r), c + glm::vec2(r, r), c + glm::vec2(-r, r)});
+            }
+            s.lightQuads.Upload(s.lightSquares, GL_STREAM_DRAW);
+            for (std::size_t i = 0; i < surfaces.size(); ++i) {
+                bindFoam(
+                    *seaLight, surfaces[i],
+                    s.shoreTextures[i].version != 0 ? s.shoreTextures[i].texture.id() : s.flatShore.id());
+                bindLighting(*seaLight);
+                glBindVertexArray(s.lightQuads.vao.id());
+                for (std::size_t k = 0; k < lights.size(); ++k) {
+                    const LightSource& l = lights[k];
+                    const bool beam = l.direction != glm::vec3(0.0f);
+                    glUniform4f(seaLight->U("uLightPos[0]"), l.position.x, l.position.y, l.position.z,
+                                l.range);
+                    glUniform4f(seaLight->U("uLightDir[0]"), l.direction.x, l.direction.y, l.direction.z,
+                                beam ? 1.0f : 0.0f);
+                    seaLight->Vec3("uLightColor[0]", l.color * (beam ? 2.6f : 1.3f));
+                    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(k * 6), 6);
+                    ++stats.drawCalls;
+                }
+            }
+        }
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
         s.gather.LetGoOfMaps();  // every map is in its texture now
     }
 
@@ -1121,11 +1458,20 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     }
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    s.SetScene(s.sky, viewProj, eye, time, quality);
-    s.sky.Mat4("uInvViewProj", glm::inverse(viewProj));
-    glBindVertexArray(s.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
+    // The sky's triangle covers the picture, but only the rows above the horizon can show more than the
+    // clear colour (the horizon's): the rest are left out, so the rasteriser never looks at the sea's.
+    const glm::mat4 invViewProj = glm::inverse(viewProj);
+    const int skyFrom = SkyFirstRow(invViewProj, eye, drawH);
+    if (skyFrom < drawH) {
+        s.SetScene(s.sky, viewProj, eye, time, quality);
+        s.sky.Mat4("uInvViewProj", invViewProj);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, skyFrom, drawW, drawH - skyFrom);
+        glBindVertexArray(s.emptyVao.id());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisable(GL_SCISSOR_TEST);
+        ++stats.drawCalls;
+    }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     s.SetScene(s.blend, viewProj, eye, time, quality);
@@ -1162,22 +1508,22 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glDepthFunc(GL_LESS);
     glFrontFace(GL_CCW);
     glUseProgram(0);
-    if (offscreen && smooth != nullptr && smooth->id != 0) {
+    if (offscreen && smooth != nullptr && smooth->id() != 0) {
         // Edges smoothed where the picture's brightness steps, into the output.
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outputFbo));
         glViewport(0, 0, width, height);
-        glUseProgram(smooth->id);
+        glUseProgram(smooth->id());
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, s.target.color);
+        glBindTexture(GL_TEXTURE_2D, s.target.color.id());
         smooth->Int("uPicture", 0);
         smooth->Vec2("uTexel", glm::vec2(1.0f / static_cast<float>(drawW), 1.0f / static_cast<float>(drawH)));
-        glBindVertexArray(s.emptyVao);
+        glBindVertexArray(s.emptyVao.id());
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
         glUseProgram(0);
         ++stats.drawCalls;
     } else if (offscreen) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.fbo.id());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(outputFbo));
         glBlitFramebuffer(0, 0, drawW, drawH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                           drawW == width && drawH == height ? GL_NEAREST : GL_LINEAR);

@@ -8,9 +8,11 @@
 //   1. SceneGather brings the batches, water, hulls, lights and markers up to date (CPU);
 //   2. batches whose triangles changed are uploaded; the others stay on the GPU;
 //   3. quality 2: the sun's shadow map around the view;
-//   4. the water (handed to the rasteriser straight away, so that it is shaded while the rest is issued),
-//      then the opaque batches (culled against the view; small parts only near the camera; indexed, each
-//      corner shared by its faces stored once), then the sky where nothing else was drawn;
+//   4. the water: tiles of facets lit in their vertex stage, finer near the camera, then its foam and
+//      local lights blended on it (handed to the rasteriser straight away, so that it is shaded while
+//      the rest is issued), then the opaque batches (culled against the view; small parts only near the
+//      camera; indexed, each corner shared by its faces stored once), then the sky above the horizon
+//      where nothing else was drawn;
 //   5. translucent batches and the overlay (markers, route lines, wakes, halos), blended;
 //   6. quality 0 and 2 draw into an offscreen picture, then copied into the window's framebuffer (scaled
 //      up at 0, its edges smoothed at 2); quality 1 draws straight into it.
@@ -37,6 +39,7 @@ public:
         int triangles = 0;   // opaque triangles drawn in the last frame
         int batches = 0;     // batches drawn in the last frame
         int uploads = 0;     // batches uploaded in the last frame
+        int seaTiles = 0;    // tiles of the sea's facets drawn in the last frame
         double cpuMs = 0.0;  // time spent issuing the last frame
         int quality = 1;     // the quality level of the last frame
     };
