@@ -450,7 +450,7 @@ void Autopilot::Update() {
     const double dt = m_lastUpdate >= 0.0 && now > m_lastUpdate ? now - m_lastUpdate : 0.0;
     m_lastUpdate = now;
     // Held by the game (a job point, a docking offer, the refill): no time of its own to account for.
-    const bool free = body->freezePosition.x < 0.5f && body->freezePosition.z < 0.5f;
+    const bool unheld = body->freezePosition.x < 0.5f && body->freezePosition.z < 0.5f;
     const bool lastLeg = Leg == n - 2;
     if (lastLeg && !m_liningUp) {
         // Close to the berth but in no way to come into it: well off its line for the room left, or
@@ -491,7 +491,7 @@ void Autopilot::Update() {
             }
             State = AutopilotState::LiningUp;
             Drive(throttle, steer);
-            WatchHeadway(room - remaining, dt, free);
+            WatchHeadway(room - remaining, dt, unheld);
             return;
         }
     }
@@ -581,7 +581,7 @@ void Autopilot::Update() {
         // Little way means little rudder: keep it straight along the leg.
         steer = kSteerGain * Wrap(HeadingOf(legDir) - heading) - kSteerDamping * yawRate;
         // A berth that does not complete while held on it is not where the ship is: line up again.
-        m_heldFor += free ? dt : 0.0;
+        m_heldFor += unheld ? dt : 0.0;
         if (m_heldFor > kHoldLimit && !LineUpAgain("held on it, the berth did not complete")) {
             return;
         }
@@ -594,7 +594,7 @@ void Autopilot::Update() {
     State = state;
     Drive(throttle, steer);
     WatchHeadway(remaining, dt,
-                 free && state != AutopilotState::Holding && state != AutopilotState::GivingWay);
+                 unheld && state != AutopilotState::Holding && state != AutopilotState::GivingWay);
 }
 
 }  // namespace qs

@@ -2,7 +2,7 @@
 // HTTPS feed server: for every way the server can be down, slow, wrong or hostile, what the player sees
 // (the icon and the pop-up), what the log says, and that the frames keep coming. Then the whole promotion
 // as a player meets it: the icon, the pop-up opened when the ship is confirmed, its countdown, a tap on
-// the picture, refused store links, and the next pick.
+// the picture, refused store links, and the next pick, whose picture and link always belong together.
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A cargo job and a passenger job on the real harbour, docked by hand, through the driver of the real
 // program: the job point, the list, the choice, the fades and placement, the countdown, the berth and
-// the reward, and what is stored afterwards.
+// the reward, and what is stored afterwards; the doubled reward, paid once.
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // What a player reaches through the menus and the HUD of the real program, driven by its driver: a
 // parking level chosen in the menu, won and left through its home button with the next level open in
 // the menu; the control scheme and the sound setting chosen in the settings and the tutorial skipped,
-// all kept across a relaunch; pause and resume with the sound off; the shallow-water warning along the
-// shore; and the notice that no video is to be had.
+// all kept across a relaunch; pause and resume with the sound off; the sound switched off kept through
+// home and the next launch; the menu's interstitial gone before the gameplay scene comes; the
+// shallow-water warning along the shore; and the notice that no video is to be had.
 
 #include <gtest/gtest.h>
 
