@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,7 +35,12 @@ ProcessOptions NoDisplayNoSoundCard(const TempDir& data, std::vector<std::string
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}) {
         options.env[name] = std::nullopt;
     }
+    // The sound library's own configuration empty: no card and no device it can open, whatever the
+    // machine has.
+    const std::filesystem::path config = data.path() / "no-sound-card.conf";
+    std::ofstream{config};
     options.env["SDL_AUDIODRIVER"] = "alsa";
+    options.env["ALSA_CONFIG_PATH"] = config.string();
     options.env["ALSA_CARD"] = "quayside-no-such-card";
     // The system's GL driver keeps a few start-up allocations for the life of the process, which this
     // build's leak checker cannot tell from the game's; the game's own are checked by every other test.
