@@ -75,14 +75,22 @@ void FuelPanel::ShowFuelRefillPanel() {
         ship->StopShipEngine();
     }
     Show(true);
+    SetRefillOpen(true);
     StopRoutine(m_fuelDrain);
     SetInteractable(FuelRefillWithCoinsButton, Coins() >= kRefillPrice);
     // With an empty tank the player has to refill.
     SetActive(CloseButtonOnFuelPanel, hud().FuelAmount > kEmptyTank);
 }
 
+void FuelPanel::SetRefillOpen(bool open) {
+    HudState& state = hud();
+    state.RefillOpen = open;
+    state.RefillOffered.Emit(open);
+}
+
 void FuelPanel::SailOnFromRefill() {
     Show(false);
+    SetRefillOpen(false);
     Gameplay* ship = Gameplay::Instance();
     if (ship != nullptr) {
         ship->ResumeShipSpeed();

@@ -1,5 +1,7 @@
 #include "gameplay/hud_notices.h"
 
+#include "gameplay/gameplay.h"
+
 namespace qs {
 
 void JobNotice::Describe(ClassBuilder<JobNotice>& c) {
@@ -33,8 +35,13 @@ void ShallowWaterNotice::Join(HudState& hud) {
 void SosNotice::Describe(ClassBuilder<SosNotice>&) {}
 
 void SosNotice::Join(HudState& hud) {
-    hud.EngineFailed.Connect(*this, [this] { Show(true); });
+    // The call for help shows while the engine has failed, except behind the refill offer.
+    hud.EngineFailed.Connect(*this, [this] { Show(!this->hud().RefillOpen); });
     hud.ShipRescued.Connect(*this, [this] { Show(false); });
+    hud.RefillOffered.Connect(*this, [this](bool open) {
+        const Gameplay* ship = Gameplay::Instance();
+        Show(!open && ship != nullptr && ship->IsEngineFailed);
+    });
 }
 
 void NoAdPanel::Describe(ClassBuilder<NoAdPanel>& c) {

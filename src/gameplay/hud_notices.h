@@ -4,8 +4,8 @@
 //                        chosen (JobChosen) and off 3 s later, in real time
 //   ShallowWaterNotice   the shallow-water warning, while the ship is in a "Boundry" band; a failed
 //                        engine takes it away
-//   SosNotice            the call for help, from the engine's failure until the rescue; its button opens
-//                        the rescue offer
+//   SosNotice            the call for help, from the engine's failure until the rescue, away while the
+//                        refill offer is up; its button opens the rescue offer
 //   NoAdPanel            "No video available", for 3 s of game time
 
 #include "gameplay/hud_panel.h"

@@ -11,6 +11,8 @@
 //   EngineFailed              the rescue panel, as the worn-out hull fails the engine         the SOS and
 //                             shallow-water notices, the fuel panel (the drain stops)
 //   ShipRescued               the rescue panel, as the tow is done                            the SOS notice
+//   RefillOffered(open)       the fuel panel, as the refill offer opens and closes            the SOS notice
+//                                                                                             and the rescue
 //   JobFailed(why)            the rescue panel (the hull), the job timer (the time)           the failure
 //                             panels, the job timer, the auto-docking offer
 //   JobChosen(passengers)     a job list, as a job is chosen                                  the job notices
@@ -46,12 +48,15 @@ struct HudState {
     // What the last rewarded video was asked for: each request names its purpose alone, and the payout
     // buys that service (none asked for: none).
     RewardedService VideoPurpose = RewardedService::None;
+    // The refill offer is up: it stops the ship until the tank is filled, and the rescue waits behind it.
+    bool RefillOpen = false;
 
     Signal<float> FuelChanged;
     Signal<float> HullChanged;
     Signal<> TankEmpty;
     Signal<> EngineFailed;
     Signal<> ShipRescued;
+    Signal<bool> RefillOffered;
     Signal<JobFailure> JobFailed;
     Signal<bool> JobChosen;
     Signal<> JobSelectionClosed;
@@ -68,6 +73,7 @@ struct HudState {
         FuelAmount = 0.0f;
         HealthAmount = 0.0f;
         VideoPurpose = RewardedService::None;
+        RefillOpen = false;
     }
 };
 

@@ -26,6 +26,12 @@ void RescuePanel::Join(HudState& hud) {
             GoforRescueAfterAd();
         }
     });
+    // The refill offer, as it opens, is the one offer up: the rescue waits behind it.
+    hud.RefillOffered.Connect(*this, [this](bool open) {
+        if (open) {
+            Show(false);
+        }
+    });
 }
 
 void RescuePanel::SetLevel(float level) {
@@ -74,6 +80,9 @@ void RescuePanel::ShowEngineFailedNotification() {
 }
 
 void RescuePanel::ShowShipRescuePanel() {
+    if (hud().RefillOpen) {
+        return;  // not behind the refill offer: the rescue is offered again once it has closed
+    }
     Show(true);
     SetInteractable(RescueWithCoinsButton, Coins() >= kRescuePrice);
 }

@@ -11,6 +11,7 @@
 
 #include "platform/desktop/gl.h"
 #include "platform/desktop/input_router.h"
+#include "platform/library_chatter.h"
 #include "platform/log.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/scene_renderer.h"
@@ -77,7 +78,13 @@ namespace {
 bool StartGl(DesktopFace::Impl& impl, const DesktopOptions& options, std::string* error) {
     // The driver keeps a few allocations of its start-up for the life of the process.
     const DriverAllocationsIgnored quietLeakChecker;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int videoStarted = 0;
+    {
+        // A display server that is not there is reported below, in one line of the game's own.
+        const LibraryChatterHidden probe;
+        videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (videoStarted != 0) {
         *error = std::string("no display to open a window on (") + SDL_GetError() +
                  "); run with --tour DIR or --driver --render to draw offscreen";
         return false;

@@ -264,7 +264,7 @@ float WidgetDrawer::TextAt(glm::vec2 centre, float pixels, bool bold, const glm:
     return size.x;
 }
 
-void WidgetDrawer::DrawText(const WidgetBox& box, const Text& text, bool bold) {
+void WidgetDrawer::DrawText(const WidgetBox& box, const Text& text, bool bold, WidgetState state) {
     if (text.text.empty() || text.alpha <= 0.0f) {
         return;
     }
@@ -293,8 +293,10 @@ void WidgetDrawer::DrawText(const WidgetBox& box, const Text& text, bool bold) {
     }
     ImFont* font = m_fonts.Get(bold, pixels, m_frame);
     const float luminance = 0.3f * text.color.r + 0.59f * text.color.g + 0.11f * text.color.b;
-    const bool shadow = luminance > 0.55f;
-    const glm::vec4 rgba(text.color, text.alpha);
+    const bool disabled = state == WidgetState::Disabled;
+    const bool shadow = luminance > 0.55f && !disabled;
+    const glm::vec4 rgba =
+        disabled ? WithState(text.color, text.alpha, state, m_style) : glm::vec4(text.color, text.alpha);
     const glm::vec2 centre = box.CentreInWindow();
     const float lineHeight = pixels;
     float y = centre.y - lineHeight * static_cast<float>(lines.size()) * 0.5f;

@@ -116,8 +116,10 @@ struct WidgetPainter::Impl {
         return pointer.IsHovered(object) ? WidgetState::Hovered : WidgetState::Normal;
     }
 
+    // `greyed`: the object lies on a button that cannot be pressed, and is drawn greyed with it (its
+    // caption and icons as well as its box).
     void DrawTree(WidgetDrawer& drawer, const ScreenLayout& layout, const World& world, GameObject& object,
-                  const WidgetBox& parent, const Affine2& visual) {
+                  const WidgetBox& parent, const Affine2& visual, bool greyed = false) {
         if (!object.activeSelf() || object.IsDestroyQueued()) {
             return;
         }
@@ -127,9 +129,10 @@ struct WidgetPainter::Impl {
         Affine2 inner = visual;
         const auto* button = object.GetComponent<Button>();
         const bool buttonLive = button != nullptr && button->interactable && button->enabled();
-        WidgetState state = WidgetState::Normal;
-        if (button != nullptr) {
+        WidgetState state = greyed ? WidgetState::Disabled : WidgetState::Normal;
+        if (button != nullptr && !greyed) {
             state = StateOf(object, buttonLive);
+            greyed = state == WidgetState::Disabled;
             if (state == WidgetState::Pressed) {
                 // Pressed: the button and all it holds a little smaller about its centre.
                 const glm::vec2 c = drawn.CentreInWindow();
@@ -155,11 +158,11 @@ struct WidgetPainter::Impl {
                 const GameObject* up = object.parent();
                 const bool bold = text->fontSize >= 30.0f || button != nullptr ||
                                   (up != nullptr && up->GetComponent<Button>() != nullptr);
-                drawer.DrawText(drawn, *text, bold);
+                drawer.DrawText(drawn, *text, bold, greyed ? WidgetState::Disabled : WidgetState::Normal);
             }
         }
         for (GameObject* child : object.children()) {
-            DrawTree(drawer, layout, world, *child, box, inner);
+            DrawTree(drawer, layout, world, *child, box, inner, greyed);
         }
     }
 
