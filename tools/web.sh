@@ -49,9 +49,10 @@ for n in "$PORT" "$JOBS"; do
 done
 
 # The compiler, the tools that make the libraries' sources (dpkg-source, tclsh for SQLite's amalgamation,
-# a host compiler), and the header-only libraries, which come from the installed headers.
+# a host compiler), the header-only libraries, which come from the installed headers, and the widgets'
+# fonts.
 ./tools/install-deps.sh emscripten nodejs dpkg-dev tcl time build-essential cmake ninja-build python3 \
-  nlohmann-json3-dev libglm-dev libstb-dev
+  nlohmann-json3-dev libglm-dev libstb-dev fonts-dejavu-core
 
 # emcc's JavaScript optimiser needs the acorn parser of Debian's node-acorn; Debian's nodejs finds it by
 # itself, another build of node (NodeSource's) only through NODE_PATH.
@@ -279,7 +280,18 @@ fi
 printf 'game\t-\t%s\t%s\n' "$(cat "$gtime")" "$JOBS" >>"$TIMINGS"
 rm -f "$gtime"
 rm -rf "$SITE.new" && mkdir -p "$SITE.new"
-cp "$ROOT"/tools/web/site/* "$GAME"/site/quayside.* "$SITE.new/"  # .js, .wasm, .data (.worker.js with threads)
+# The page, its manifest and icons (tools/art/draw_icons.py draws them), the game's .js, .wasm and .data
+# (.worker.js with threads).
+cp -r "$ROOT"/tools/web/site/. "$SITE.new/"
+cp "$GAME"/site/quayside.* "$SITE.new/"
+# The service worker keeps this build's files under a version of their own: a hash of them all.
+(
+  cd "$SITE.new"
+  files=$(find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)
+  version=$(printf '%s\n' $files | xargs sha256sum | sha256sum | cut -c1-16)
+  list=$(printf '"./"'; for f in $files; do printf ', "%s"' "$f"; done)
+  sed -i "s|@VERSION@|$version|; s|@FILES@|[$list]|" sw.js
+)
 rm -rf "$SITE" && mv "$SITE.new" "$SITE"
 echo "web.sh: the site is $SITE ($(du -sh --apparent-size "$SITE" | cut -f1))"
 

@@ -1,0 +1,176 @@
+// The saved game's folder on IndexedDB (save_folder.h), part of quayside.js (emcc --pre-js): emscripten's
+// IDBFS mounted at /save and loaded before main starts, then copied back after each save
+// (Module.qsSaveFolder.sync, called by save_folder.cpp), each copy answered once with "" or why not.
+//
+// The database is opened here rather than by IDBFS, so that a browser that refuses it says why, and
+// each copy's transaction is watched here too: emscripten 3.1.6's IDBFS loses the errors of its
+// requests (and so would report a refused write, over the storage quota, as kept) and never answers a
+// transaction the browser aborts.
+(function () {
+  "use strict";
+  var folder = "/save";  // save_folder.h's kSaveFolder
+  var waitLimitMs = 20000;
+  var state = {
+    loaded: false,
+    loadError: "",
+    running: 0,        // copies started and not answered
+    waiters: [],       // settled() promises waiting for no copy to run
+    current: null,     // ends the running copy: its first error or its end wins
+  };
+
+  function describe(error) {
+    if (!error) {
+      return "no reason given";
+    }
+    if (error.name && error.message) {
+      return error.name + ": " + error.message;
+    }
+    if (error.errno !== undefined) {
+      return "file system error " + error.errno;
+    }
+    return String(error.message || error);
+  }
+
+  // IndexedDB's errors surface on the transaction (a refused put, the quota at commit): they end the
+  // copy under way.
+  function watch(db) {
+    var begin = db.transaction.bind(db);
+    db.transaction = function (stores, mode) {
+      var transaction = begin(stores, mode);
+      if (mode === "readwrite") {
+        var fail = function (event) {
+          var error = transaction.error || (event && event.target && event.target.error);
+          if (state.current) {
+            state.current(error || new Error("the browser abandoned the write"));
+          }
+        };
+        transaction.addEventListener("error", fail);
+        transaction.addEventListener("abort", fail);
+      }
+      return transaction;
+    };
+    return db;
+  }
+
+  function open(done) {
+    if (typeof indexedDB === "undefined" || !indexedDB) {
+      done(new Error("this browser gives the page no IndexedDB"));
+      return;
+    }
+    var request;
+    try {
+      request = indexedDB.open(folder, IDBFS.DB_VERSION);
+    } catch (e) {
+      done(e);
+      return;
+    }
+    // The same layout as IDBFS makes: one store of files, indexed by their times.
+    request.onupgradeneeded = function (event) {
+      var db = event.target.result;
+      var files = db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)
+                      ? event.target.transaction.objectStore(IDBFS.DB_STORE_NAME)
+                      : db.createObjectStore(IDBFS.DB_STORE_NAME);
+      if (!files.indexNames.contains("timestamp")) {
+        files.createIndex("timestamp", "timestamp", {unique: false});
+      }
+    };
+    request.onsuccess = function () { done(null, request.result); };
+    request.onerror = function (event) {
+      event.preventDefault();
+      done(request.error || new Error("the browser refused to open its storage"));
+    };
+    request.onblocked = function () { done(new Error("another page of the game holds its storage open")); };
+  }
+
+  function settle() {
+    if (state.running === 0) {
+      var waiters = state.waiters;
+      state.waiters = [];
+      waiters.forEach(function (resolve) { resolve(); });
+    }
+  }
+
+  function answer(why) {
+    Module.ccall("qs_save_folder_synced", null, ["string"], [why]);
+  }
+
+  // One copy between the page's memory and IndexedDB (populate: from IndexedDB), ended once by the first
+  // of its own answer, an error of its transaction, or the time limit.
+  function copy(populate, finish) {
+    var timer = 0;
+    var end = function (error) {
+      if (state.current !== end) {
+        return;  // answered already
+      }
+      state.current = null;
+      clearTimeout(timer);
+      finish(error);
+    };
+    state.current = end;
+    timer = setTimeout(function () {
+      end(new Error("its storage did not answer within " + waitLimitMs / 1000 + " s"));
+    }, waitLimitMs);
+    try {
+      FS.syncfs(populate, function (error) { end(error); });
+    } catch (e) {
+      end(e);
+    }
+  }
+
+  state.sync = function () {
+    state.running++;
+    var done = function (why) {
+      state.running--;
+      answer(why);
+      settle();
+    };
+    if (!state.loaded) {
+      var why = "the browser's storage could not be opened when the game started (" + state.loadError +
+                "), so nothing is kept after this page closes";
+      setTimeout(function () { done(why); }, 0);
+      return;
+    }
+    copy(false, function (error) {
+      done(error ? "the browser did not keep the saved game (" + describe(error) + ")" : "");
+    });
+  };
+
+  // Resolves once no copy runs or waits (the page's driver answers after it: what it acknowledged is kept).
+  state.settled = function () {
+    return new Promise(function (resolve) {
+      state.waiters.push(resolve);
+      settle();
+    });
+  };
+
+  Module.qsSaveFolder = state;
+  Module.preRun = [].concat(Module.preRun || []);
+  Module.preRun.push(function () {
+    FS.mkdir(folder);
+    FS.mount(IDBFS, {}, folder);
+    addRunDependency("qs-save-folder");
+    var loaded = function (error) {
+      if (error) {
+        state.loadError = describe(error);
+        console.warn("Saved game: the browser's storage cannot be used (" + state.loadError +
+                     "); the game starts on a new one and cannot keep it");
+      } else {
+        state.loaded = true;
+      }
+      removeRunDependency("qs-save-folder");
+    };
+    open(function (error, db) {
+      if (error) {
+        loaded(error);
+        return;
+      }
+      IDBFS.dbs[folder] = watch(db);
+      copy(true, loaded);
+    });
+    // An installed game asks for storage the browser does not clear on its own.
+    if (navigator.storage && navigator.storage.persist && window.matchMedia &&
+        window.matchMedia("(display-mode: standalone)").matches) {
+      navigator.storage.persist().catch(function () {});
+    }
+  });
+})();
