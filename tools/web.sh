@@ -2,7 +2,7 @@
 # Builds the game for the browser (WebAssembly and WebGL2, with Debian's emscripten) into build/web/site/
 # and serves that folder at http://127.0.0.1:8080/.
 #
-#   ./tools/web.sh [--build-only | --check] [--port N] [--jobs N] [--pthreads]
+#   ./tools/web.sh [--build-only | --check [--desktop PROGRAM]] [--port N] [--jobs N] [--pthreads]
 #
 # The libraries that Debian ships no web build of are built once from Debian's own source packages into a
 # cache, build/web/libs/<variant>/ (a stamp per library with its version and recipe; a second run reuses
@@ -12,6 +12,9 @@
 #
 #   --build-only  build and exit
 #   --check       build, then check the page in headless Chromium (tools/web/check.cjs) and exit
+#   --desktop P   with --check: the desktop program whose pictures and frame times the page's are put
+#                 beside (default: build/release/quayside, build/ci/quayside or build/test/quayside, the
+#                 first that exists; none: those checks are skipped)
 #   --port N      serve on port N (8080)
 #   --jobs N      parallel compile jobs (6, or $QS_WEB_JOBS)
 #   --pthreads    a second variant with threads and shared memory, for measurements only (the site is
@@ -26,7 +29,8 @@ PORT=8080
 BUILD_ONLY=0
 JOBS=${QS_WEB_JOBS:-6}
 VARIANT=st
-usage() { sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; }
+DESKTOP=""
+usage() { sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) BUILD_ONLY=1 ;;
@@ -38,6 +42,9 @@ while [ $# -gt 0 ]; do
       [ $# -ge 2 ] || { echo "web.sh: --jobs needs a number" >&2; exit 2; }
       JOBS=$2; shift ;;
     --pthreads) VARIANT=mt ;;
+    --desktop)
+      [ $# -ge 2 ] || { echo "web.sh: --desktop needs a program" >&2; exit 2; }
+      DESKTOP=$2; shift ;;
     -h|--help) usage; exit 0 ;;
     *) echo "web.sh: unknown option '$1'" >&2; usage >&2; exit 2 ;;
   esac
@@ -307,15 +314,14 @@ if [ "$BUILD_ONLY" = check ]; then
       exit 1
     }
   fi
-  python3 "$ROOT/tools/web/serve.py" "$SITE" "$PORT" "${SERVE_OPTS[@]}" >"$WEB/logs/serve.log" 2>&1 &
-  server=$!
-  trap 'kill "$server" 2>/dev/null || true' EXIT
-  for _ in $(seq 50); do
-    grep -q Serving "$WEB/logs/serve.log" 2>/dev/null && break
-    kill -0 "$server" 2>/dev/null || { echo "web.sh: the server did not start: $(cat "$WEB/logs/serve.log")" >&2; exit 1; }
-    sleep 0.1
-  done
-  node "$ROOT/tools/web/check.cjs" "http://127.0.0.1:$PORT/" "$WEB/node" "$WEB/check"
+  if [ -z "$DESKTOP" ]; then
+    for candidate in build/release/quayside build/ci/quayside build/test/quayside; do
+      [ -x "$candidate" ] && { DESKTOP=$ROOT/$candidate; break; }
+    done
+  fi
+  [ -z "$DESKTOP" ] || [ -x "$DESKTOP" ] || { echo "web.sh: --desktop $DESKTOP is not a program" >&2; exit 2; }
+  # check.cjs serves the site itself, on a free port: it stops the server to start the page offline.
+  node "$ROOT/tools/web/check.cjs" "$SITE" "$WEB/node" "$WEB/check" ${DESKTOP:+"$DESKTOP"}
   exit $?
 fi
 exec python3 "$ROOT/tools/web/serve.py" "$SITE" "$PORT" "${SERVE_OPTS[@]}"
