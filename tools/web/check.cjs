@@ -7,7 +7,7 @@
 //     daily reward and the menu's links (an https page in a new tab, a store link logged) to the
 //     showroom; the browser's audio started by the first touch; a reload that keeps the coins; with the
 //     server stopped, a reload that starts from the service worker; two fingers at once in a harbour run,
-//     the throttle lever and the wheel;
+//     the throttle lever and the wheel; the keyboard and a gamepad driving the ship;
 //   - a phone on its side (Chromium's device emulation): the canvas at the device's pixel ratio, capped;
 //     a whole way from the intro to a harbour run by touch, a screenshot at each step; held upright, the
 //     notice to turn it;
@@ -422,7 +422,67 @@ async function checkPlayersPage(browser, server) {
   await say('{"cmd":"play","mode":"harbour","ship":0,"port":0}');
   await until(async () => (await say('{"cmd":"tap","handler":"PlayUI.OnSkipTutorialClick"}')).ok, 15000, 250);
   await checkTwoFingers(page, say, fingers, "");
+  await checkKeysAndPad(page, say);
   await page.close();
+}
+
+// The keyboard's Up, then a gamepad (the browser's gamepad API: a standard pad, plugged in while the run
+// goes on), drive the ship from a fresh harbour run each.
+async function checkKeysAndPad(page, say) {
+  const fresh = async () => {
+    await say('{"cmd":"play","mode":"harbour","ship":0,"port":0}');
+    await until(async () => (await say('{"cmd":"tap","handler":"PlayUI.OnSkipTutorialClick"}')).ok, 15000, 250);
+    return (await say('{"cmd":"get","ref":"Gameplay.Instance"}')).object;
+  };
+  const since = async (before) => {
+    const after = (await say('{"cmd":"get","ref":"Gameplay.Instance"}')).object;
+    return {moved: Math.hypot(after.position[0] - before.position[0], after.position[2] - before.position[2]),
+            turned: Math.abs(((after.yaw - before.yaw + 540) % 360) - 180)};
+  };
+  let start = await fresh();
+  await page.keyboard.down("ArrowUp");
+  await sleep(2500);
+  const keys = await since(start);
+  await page.keyboard.up("ArrowUp");
+  check("the keyboard's Up drives the ship", keys.moved > 1, JSON.stringify(keys));
+
+  start = await fresh();
+  await say('{"cmd":"log"}');
+  await page.evaluate(() => {
+    const pad = {id: "Check pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
+                 timestamp: performance.now(), axes: [0, 0, 0, 0],
+                 buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+    window.qsCheckPad = pad;
+    navigator.getGamepads = () => [pad, null, null, null];
+    const tick = () => {
+      pad.timestamp = performance.now();
+      requestAnimationFrame(tick);
+    };
+    tick();
+    const plugged = new Event("gamepadconnected");
+    plugged.gamepad = pad;
+    window.dispatchEvent(plugged);
+  });
+  await sleep(300);
+  // The right trigger held, the left stick pushed right as a thumb pushes it.
+  await page.evaluate(async () => {
+    const pad = window.qsCheckPad;
+    pad.buttons[7] = {pressed: true, touched: true, value: 1};
+    for (const x of [0.05, 0.3, 0.6, 0.9]) {
+      pad.axes = [x, 0, 0, 0];
+      await new Promise((resolve) => setTimeout(resolve, 80));
+    }
+  });
+  await sleep(3000);
+  const pad = await since(start);
+  const log = await say('{"cmd":"log"}');
+  check("a gamepad plugged in drives and steers the ship (its trigger and its stick)",
+        log.lines.includes("Gamepad connected: Standard Gamepad") && pad.moved > 1 && pad.turned > 0.5,
+        `${JSON.stringify(pad)} ${JSON.stringify(log.lines.filter((l) => /Gamepad/.test(l)))}`);
+  await page.evaluate(() => {
+    window.qsCheckPad.buttons[7] = {pressed: false, touched: false, value: 0};
+    window.qsCheckPad.axes = [0, 0, 0, 0];
+  });
 }
 
 // Holds the lever and the wheel with two fingers for two seconds: the lever follows one, the wheel the

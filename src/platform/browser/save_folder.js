@@ -8,7 +8,13 @@
 // transaction the browser aborts.
 (function () {
   "use strict";
-  var folder = "/save";  // save_folder.h's kSaveFolder
+  // save_folder.h's kSaveFolder, or the page's own (its --data-dir: ?data=NAME).
+  var folder = "/save";
+  var args = Module.arguments || [];
+  var given = args.lastIndexOf("--data-dir");
+  if (given >= 0 && /^\/save-[A-Za-z0-9_-]+$/.test(args[given + 1] || "")) {
+    folder = args[given + 1];
+  }
   var waitLimitMs = 20000;
   var state = {
     loaded: false,
