@@ -39,13 +39,15 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 let passed = 0;
 let failed = 0;
+const began = Date.now();
+const at = () => `[${((Date.now() - began) / 1000).toFixed(1)} s]`;
 function check(name, ok, detail) {
   if (ok) {
     passed++;
-    console.log(`PASS ${name}`);
+    console.log(`PASS ${name} ${at()}`);
   } else {
     failed++;
-    console.log(`FAIL ${name}${detail === undefined ? "" : ": " + detail}`);
+    console.log(`FAIL ${name}${detail === undefined ? "" : ": " + detail} ${at()}`);
   }
   return ok;
 }
@@ -132,8 +134,26 @@ function ready(page) {
   });
 }
 
+// A generous guard on each answer, never a measure of one: a page that stops answering fails the check
+// with the line it was given instead of hanging it.
+const kAnswerGuardMs = 90000;
 function driverOf(page) {
-  return async (line) => JSON.parse(await page.evaluate((l) => window.quayside.driver(l), line));
+  return async (line) => {
+    let timer;
+    const guard = new Promise((resolve, reject) => {
+      timer = setTimeout(() => reject(new Error(`the page's driver gave no answer to ${line} within ` +
+                                                `${kAnswerGuardMs / 1000} s`)), kAnswerGuardMs);
+    });
+    const t0 = Date.now();
+    try {
+      return JSON.parse(await Promise.race([page.evaluate((l) => window.quayside.driver(l), line), guard]));
+    } finally {
+      clearTimeout(timer);
+      if (process.env.QS_WEB_CHECK_DEBUG && Date.now() - t0 > 1000) {
+        console.log(`     (${line} took ${Date.now() - t0} ms)`);
+      }
+    }
+  };
 }
 
 // Real touches through the DevTools protocol, at the page's CSS pixels.
@@ -369,7 +389,10 @@ async function checkPlayersPage(browser, server) {
         await tapWidget(fingers, say, "/DailyRewards/Canvas/Claim") &&
         (await until(async () => (await say('{"cmd":"get","ref":"GameManager.Currency"}')).value === 200, 5000)) !== null);
   await tapWidget(fingers, say, "/DailyRewards/Canvas/RewardPanel/Close");
-  await sleep(500);
+  await until(async () => {
+    const panel = await say('{"cmd":"get","ref":"/DailyRewards/Canvas/RewardPanel"}');
+    return !(panel.ok && panel.object && panel.object.visible);
+  }, 10000);
   // The menu's links: an https page in a new tab, a store link logged as one a browser cannot open.
   await say('{"cmd":"log"}');
   const opened = page.browser().waitForTarget((t) => t.url().includes("privacy-policy"), {timeout: 8000})
@@ -419,19 +442,33 @@ async function checkPlayersPage(browser, server) {
   await server.start();
 
   // Two fingers at once: the throttle lever pushed up and the wheel turned, in a harbour run.
-  await say('{"cmd":"play","mode":"harbour","ship":0,"port":0}');
-  await until(async () => (await say('{"cmd":"tap","handler":"PlayUI.OnSkipTutorialClick"}')).ok, 15000, 250);
+  check("a harbour run starts, its tutorial skipped", await startHarbourRun(say));
   await checkTwoFingers(page, say, fingers, "");
   await checkKeysAndPad(page, say);
   await page.close();
+}
+
+// Starts a harbour run in real time and waits until it can be sailed: its tutorial (shown in the first
+// run only) skipped, the throttle lever shown. False when it does not come within a generous guard.
+async function startHarbourRun(say) {
+  if (!(await say('{"cmd":"play","mode":"harbour","ship":0,"port":0}')).ok) {
+    return false;
+  }
+  return (await until(async () => {
+    if ((await say('{"cmd":"tap","handler":"PlayUI.OnSkipTutorialClick"}')).ok) {
+      return false;  // skipped: the lever is looked for next time
+    }
+    const tutorial = await say('{"cmd":"get","ref":"/Canvas/PlayUI/TutorialPanel"}');
+    const lever = await say('{"cmd":"get","ref":"/Canvas/PlayUI/PlayPanel/ThrottleSlider"}');
+    return !(tutorial.ok && tutorial.object.visible) && lever.ok && lever.object.visible;
+  }, 30000, 250)) !== null;
 }
 
 // The keyboard's Up, then a gamepad (the browser's gamepad API: a standard pad, plugged in while the run
 // goes on), drive the ship from a fresh harbour run each.
 async function checkKeysAndPad(page, say) {
   const fresh = async () => {
-    await say('{"cmd":"play","mode":"harbour","ship":0,"port":0}');
-    await until(async () => (await say('{"cmd":"tap","handler":"PlayUI.OnSkipTutorialClick"}')).ok, 15000, 250);
+    await startHarbourRun(say);
     return (await say('{"cmd":"get","ref":"Gameplay.Instance"}')).object;
   };
   const since = async (before) => {
@@ -439,15 +476,17 @@ async function checkKeysAndPad(page, say) {
     return {moved: Math.hypot(after.position[0] - before.position[0], after.position[2] - before.position[2]),
             turned: Math.abs(((after.yaw - before.yaw + 540) % 360) - 180)};
   };
+  // Each waits until the ship has answered, up to a generous guard.
   let start = await fresh();
   await page.keyboard.down("ArrowUp");
-  await sleep(2500);
-  const keys = await since(start);
+  let keys = null;
+  await until(async () => (keys = await since(start)).moved > 1, 20000, 200);
   await page.keyboard.up("ArrowUp");
   check("the keyboard's Up drives the ship", keys.moved > 1, JSON.stringify(keys));
 
   start = await fresh();
   await say('{"cmd":"log"}');
+  let padSeen = false;
   await page.evaluate(() => {
     const pad = {id: "Check pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
                  timestamp: performance.now(), axes: [0, 0, 0, 0],
@@ -463,7 +502,8 @@ async function checkKeysAndPad(page, say) {
     plugged.gamepad = pad;
     window.dispatchEvent(plugged);
   });
-  await sleep(300);
+  await until(async () => (await say('{"cmd":"log"}')).lines.includes("Gamepad connected: Standard Gamepad") &&
+                          (padSeen = true), 10000, 100);
   // The right trigger held, the left stick pushed right as a thumb pushes it.
   await page.evaluate(async () => {
     const pad = window.qsCheckPad;
@@ -473,20 +513,18 @@ async function checkKeysAndPad(page, say) {
       await new Promise((resolve) => setTimeout(resolve, 80));
     }
   });
-  await sleep(3000);
-  const pad = await since(start);
-  const log = await say('{"cmd":"log"}');
+  let pad = null;
+  await until(async () => (pad = await since(start)).moved > 1 && pad.turned > 0.5, 20000, 200);
   check("a gamepad plugged in drives and steers the ship (its trigger and its stick)",
-        log.lines.includes("Gamepad connected: Standard Gamepad") && pad.moved > 1 && pad.turned > 0.5,
-        `${JSON.stringify(pad)} ${JSON.stringify(log.lines.filter((l) => /Gamepad/.test(l)))}`);
+        padSeen && pad.moved > 1 && pad.turned > 0.5, `${JSON.stringify(pad)}, "Gamepad connected" logged: ${padSeen}`);
   await page.evaluate(() => {
     window.qsCheckPad.buttons[7] = {pressed: false, touched: false, value: 0};
     window.qsCheckPad.axes = [0, 0, 0, 0];
   });
 }
 
-// Holds the lever and the wheel with two fingers for two seconds: the lever follows one, the wheel the
-// other, and the ship moves off and turns.
+// Holds the lever and the wheel with two fingers: the lever follows one, the wheel the other, and the ship
+// moves off and turns.
 async function checkTwoFingers(page, say, fingers, prefix) {
   const lever = await shownRect(say, "/Canvas/PlayUI/PlayPanel/ThrottleSlider");
   const wheel = await shownRect(say, "/Canvas/PlayUI/PlayPanel/Steering");
@@ -509,12 +547,18 @@ async function checkTwoFingers(page, say, fingers, prefix) {
                                      {x: cx + Math.sin(a) * r, y: cy - Math.cos(a) * r, id: 2}]);
     await sleep(25);
   }
-  await sleep(2000);
-  const lifted = (await say('{"cmd":"get","ref":"Gameplay.ThrottleSlider.value"}')).value;
-  const shipAfter = (await say('{"cmd":"get","ref":"Gameplay.Instance"}')).object;
+  // Both fingers held until the ship is under way and turning, up to a generous guard.
+  let lifted = 0;
+  let moved = 0;
+  let turned = 0;
+  await until(async () => {
+    lifted = (await say('{"cmd":"get","ref":"Gameplay.ThrottleSlider.value"}')).value;
+    const shipAfter = (await say('{"cmd":"get","ref":"Gameplay.Instance"}')).object;
+    moved = Math.hypot(shipAfter.position[0] - shipBefore.position[0], shipAfter.position[2] - shipBefore.position[2]);
+    turned = Math.abs(((shipAfter.yaw - shipBefore.yaw + 540) % 360) - 180);
+    return lifted > 0.9 && moved > 1 && turned > 0.5;
+  }, 20000, 200);
   await fingers.send("touchEnd", []);
-  const moved = Math.hypot(shipAfter.position[0] - shipBefore.position[0], shipAfter.position[2] - shipBefore.position[2]);
-  const turned = Math.abs(((shipAfter.yaw - shipBefore.yaw + 540) % 360) - 180);
   // (Without the wheel the ship holds its heading: it turns only while the wheel is over.)
   check(`${prefix}two fingers at once: the lever full ahead and the wheel turned, the ship under way and turning`,
         lifted > 0.9 && moved > 1 && turned > 0.5,
@@ -755,11 +799,28 @@ async function checkRendered(browser, server) {
     times.sort((a, b) => a - b);
     return {median: times[300], p99: times[594], heap: HEAPU8.length};
   });
-  const desktopLines = [...kHarbourSetup, ...Array(600).fill('{"cmd":"step","seconds":0.016666666666666666}')];
+  const harbourShot = await say('{"cmd":"screenshot","file":"harbour.png"}');
+  const harbourFile = path.join(outDir, "harbour-desktop.png");
+  const desktopLines = [...kHarbourSetup, ...Array(600).fill('{"cmd":"step","seconds":0.016666666666666666}'),
+                        JSON.stringify({cmd: "screenshot", file: harbourFile})];
   const desktop = runDesktop(desktopLines);
+  if (harbourShot.ok) {
+    const bytes = Buffer.from(harbourShot.data_url.split(",")[1], "base64");
+    fs.writeFileSync(path.join(outDir, "harbour-web.png"), bytes);
+    if (desktop) {
+      // The ship and the traffic sail by each build's own arithmetic: after 23 s their poses differ a
+      // little, so this picture is compared for the figure only.
+      const d = comparePictures(readPng(bytes), readPng(fs.readFileSync(harbourFile)));
+      if (d) {
+        figure("the busiest harbour view beside the desktop's", `mean difference ${d.meanDifference.toFixed(2)} of 255, ` +
+               `${(100 * d.over8).toFixed(2)} % of pixels off by more than 8, PSNR ${d.psnr.toFixed(1)} dB`);
+      }
+    }
+  }
   let beside = "";
   if (desktop) {
-    const times = desktop.slice(kHarbourSetup.length).map((d) => d.seconds * 1000).sort((a, b) => a - b);
+    const times = desktop.slice(kHarbourSetup.length, kHarbourSetup.length + 600).map((d) => d.seconds * 1000)
+                    .sort((a, b) => a - b);
     beside = `; the desktop program on llvmpipe, the same frames: median ${times[300].toFixed(1)} ms, ` +
              `99th percentile ${times[594].toFixed(1)} ms`;
   }
@@ -860,7 +921,7 @@ async function main() {
     args.push("--no-sandbox");  // Chromium's sandbox refuses to run as root
   }
   const browser = await puppeteer.launch({executablePath: "/usr/bin/chromium", headless: true, args,
-                                          ignoreDefaultArgs: ["--enable-automation"]});
+                                          ignoreDefaultArgs: ["--enable-automation"], protocolTimeout: 2 * kAnswerGuardMs});
   try {
     // QS_WEB_CHECKS=driver,rendered runs only those parts (players, phone, storage, driver, rendered, feeds).
     const parts = {players: checkPlayersPage, phone: checkPhone, storage: checkRefusedStorage, driver: checkDriver,

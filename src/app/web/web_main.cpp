@@ -12,7 +12,10 @@
 //     window.quayside.driver(line); with --render (?render) every frame a step runs is drawn on the
 //     canvas at --size, and screenshot answers the picture as a data URL.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>

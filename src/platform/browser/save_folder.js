@@ -20,7 +20,9 @@
     loaded: false,
     loadError: "",
     running: 0,        // copies started and not answered
-    waiters: [],       // settled() promises waiting for no copy to run
+    started: 0,        // copies started since the page opened
+    finished: 0,       // copies answered
+    waiters: [],       // settled(): {copy: the copy each waits for, next: may wait for the one after, resolve}
     current: null,     // ends the running copy: its first error or its end wins
   };
 
@@ -88,12 +90,22 @@
     request.onblocked = function () { done(new Error("another page of the game holds its storage open")); };
   }
 
+  // Called as each copy is answered, after the next one (asked for while it ran) has started. A waiter
+  // whose copy has ended waits for that next one too, once: what was asked for while its copy ran is in
+  // it. So a waiter waits for at most two copies, however often the game saves meanwhile.
   function settle() {
-    if (state.running === 0) {
-      var waiters = state.waiters;
-      state.waiters = [];
-      waiters.forEach(function (resolve) { resolve(); });
-    }
+    state.waiters = state.waiters.filter(function (waiter) {
+      if (state.finished < waiter.copy) {
+        return true;
+      }
+      if (state.running > 0 && waiter.next) {
+        waiter.copy = state.started;
+        waiter.next = false;
+        return true;
+      }
+      waiter.resolve();
+      return false;
+    });
   }
 
   function answer(why) {
@@ -125,8 +137,10 @@
 
   state.sync = function () {
     state.running++;
+    state.started++;
     var done = function (why) {
       state.running--;
+      state.finished++;
       answer(why);
       settle();
     };
@@ -141,11 +155,16 @@
     });
   };
 
-  // Resolves once no copy runs or waits (the page's driver answers after it: what it acknowledged is kept).
+  // Resolves once every save asked for before the call is kept or refused (the page's driver answers
+  // after it: what it acknowledged is kept): at once when no copy runs, else when the running copy and
+  // the one asked for while it ran have ended. Saves asked for later are not waited for.
   state.settled = function () {
     return new Promise(function (resolve) {
-      state.waiters.push(resolve);
-      settle();
+      if (state.running === 0) {
+        resolve();
+      } else {
+        state.waiters.push({copy: state.started, next: true, resolve: resolve});
+      }
     });
   };
 

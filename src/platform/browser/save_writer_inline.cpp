@@ -12,10 +12,14 @@
 // Idle and WaitIdle never wait: nothing is left to write once Hand has returned. The page's driver waits
 // for the copies itself before it answers (save_folder.js, settled).
 
+#include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/browser/save_folder.h"
 #include "platform/prefs/save_writer.h"
