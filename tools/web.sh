@@ -2,7 +2,8 @@
 # Builds the game for the browser (WebAssembly and WebGL2, with Debian's emscripten) into build/web/site/
 # and serves that folder at http://127.0.0.1:8080/.
 #
-#   ./tools/web.sh [--build-only | --check [--desktop PROGRAM]] [--port N] [--jobs N] [--pthreads]
+#   ./tools/web.sh [--build-only | --check [--desktop PROGRAM] [--figures]] [--port N] [--jobs N]
+#                  [--pthreads] [--sdl-checks]
 #
 # The libraries that Debian ships no web build of are built once from Debian's own source packages into a
 # cache, build/web/libs/<variant>/ (a stamp per library with its version and recipe; a second run reuses
@@ -15,10 +16,14 @@
 #   --desktop P   with --check: the desktop program whose pictures and frame times the page's are put
 #                 beside (default: build/release/quayside, build/ci/quayside or build/test/quayside, the
 #                 first that exists; none: those checks are skipped)
+#   --figures     with --check: also the frame-time figures (600 frames of the busiest harbour view, in
+#                 the page and in the desktop program); without it only the cheap figures are printed
 #   --port N      serve on port N (8080)
 #   --jobs N      parallel compile jobs (6, or $QS_WEB_JOBS)
 #   --pthreads    a second variant with threads and shared memory, for measurements only (the site is
 #                 built without; docs/architecture.md, "The web build", says why)
+#   --sdl-checks  build SDL2 again with all of its configure checks run, and write their results to
+#                 tools/web/libraries/sdl2-checks.cmake (which later builds give SDL's CMake instead)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -30,7 +35,9 @@ BUILD_ONLY=0
 JOBS=${QS_WEB_JOBS:-6}
 VARIANT=st
 DESKTOP=""
-usage() { sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; }
+SDL_CHECKS=seeded
+FIGURES=0
+usage() { sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) BUILD_ONLY=1 ;;
@@ -42,6 +49,8 @@ while [ $# -gt 0 ]; do
       [ $# -ge 2 ] || { echo "web.sh: --jobs needs a number" >&2; exit 2; }
       JOBS=$2; shift ;;
     --pthreads) VARIANT=mt ;;
+    --sdl-checks) SDL_CHECKS=measure ;;
+    --figures) FIGURES=1 ;;
     --desktop)
       [ $# -ge 2 ] || { echo "web.sh: --desktop needs a program" >&2; exit 2; }
       DESKTOP=$2; shift ;;
@@ -196,10 +205,23 @@ build_sqlite() {
       -DCMAKE_C_FLAGS="-DSQLITE_THREADSAFE=$threadsafe"
 }
 
+# The results of SDL's configure checks in its cache $1 (version $2), as the list given to later builds.
+write_sdl_checks() {
+  local cache=$1 version=$2
+  {
+    sed -n '1,/^[^#]/p' "$SDL_CHECKS_FILE" | sed '$d' | sed "s/(SDL [0-9.]*)/(SDL ${version%%+*})/"
+    grep -E '^(HAVE_|LIBC_IS_|STDC_HEADERS)[A-Za-z0-9_]*:INTERNAL=' "$cache" | LC_ALL=C sort |
+      sed -E 's/^([A-Za-z0-9_]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
+  } >"$SDL_CHECKS_FILE.new"
+  mv "$SDL_CHECKS_FILE.new" "$SDL_CHECKS_FILE"
+  echo "web.sh: wrote SDL's $(grep -c '^set(' "$SDL_CHECKS_FILE") configure results to $SDL_CHECKS_FILE"
+}
+
 # Builds library $1 (Debian source package $2, or "-" for installed headers) unless its stamp says done.
 ensure_library() {
   local lib=$1 package=$2 stamp=$PREFIX/stamps/$1 version tree work=$WEB/work/$1-$VARIANT
-  if [ -f "$stamp" ] && [ "$(sed -n 's/^recipe //p' "$stamp")" = "$RECIPE_ID" ]; then
+  if [ -f "$stamp" ] && [ "$(sed -n 's/^recipe //p' "$stamp")" = "$RECIPE_ID" ] &&
+     ! { [ "$lib" = sdl2 ] && [ "$SDL_CHECKS" = measure ]; }; then
     return 0
   fi
   if [ "$package" = - ]; then
@@ -217,11 +239,13 @@ ensure_library() {
   echo "web.sh: building $lib $version for the web cache ($VARIANT)"
   case "$lib" in
     sdl2)
-      local threads=(-DSDL_THREADS=OFF -DSDL_PTHREADS=OFF)
+      local threads=(-DSDL_THREADS=OFF -DSDL_PTHREADS=OFF) checks=(-C "$SDL_CHECKS_FILE")
       [ "$VARIANT" = mt ] && threads=(-DSDL_THREADS=ON -DSDL_PTHREADS=ON)
-      timed_build "$lib" "$version" emcmake_build "$work" -S "$tree" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
-        -DSDL_TEST=OFF -DSDL_TESTS=OFF "${threads[@]}" -DSDL_HIDAPI=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF \
-        -DSDL_DISKAUDIO=OFF -DSDL_OFFSCREEN=OFF -DSDL_RENDER=OFF ;;
+      [ "$SDL_CHECKS" = measure ] && checks=()
+      timed_build "$lib" "$version" emcmake_build "$work" "${checks[@]}" -S "$tree" -DSDL_SHARED=OFF \
+        -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF "${threads[@]}" -DSDL_HIDAPI=OFF -DSDL_HAPTIC=OFF \
+        -DSDL_SENSOR=OFF -DSDL_DISKAUDIO=OFF -DSDL_OFFSCREEN=OFF -DSDL_RENDER=OFF
+      [ "$SDL_CHECKS" = measure ] && write_sdl_checks "$work/CMakeCache.txt" "$version" ;;
     sdl2_mixer)
       # WAV only: the game's sounds and music are WAV files.
       timed_build "$lib" "$version" emcmake_build "$work" -S "$tree" -DBUILD_SHARED_LIBS=OFF \
@@ -248,8 +272,10 @@ link_headers() {
 
 # The recipes' inputs (the library recipes, the flags, the compiler, the build steps written above): a
 # change to any of them rebuilds the libraries.
-RECIPE_ID=$(cat "$ROOT/tools/web/libraries/CMakeLists.txt" <(echo "$LIB_FLAGS") <(emcc --version | head -1) \
-              <(declare -f ensure_library emcmake_build sqlite_amalgamation build_sqlite) | sha256sum | cut -c1-16)
+SDL_CHECKS_FILE=$ROOT/tools/web/libraries/sdl2-checks.cmake
+RECIPE_ID=$(cat "$ROOT/tools/web/libraries/CMakeLists.txt" "$SDL_CHECKS_FILE" <(echo "$LIB_FLAGS") <(emcc --version | head -1) \
+              <(declare -f ensure_library emcmake_build sqlite_amalgamation build_sqlite write_sdl_checks) |
+              sha256sum | cut -c1-16)
 
 # The timed builds run in a child shell.
 export PREFIX LIB_FLAGS JOBS ROOT VARIANT WEB
@@ -305,12 +331,19 @@ echo "web.sh: the site is $SITE ($(du -sh --apparent-size "$SITE" | cut -f1))"
 [ "$BUILD_ONLY" = 1 ] && exit 0
 if [ "$BUILD_ONLY" = check ]; then
   # Debian's Chromium (WebGL2 on SwiftShader) driven through the DevTools protocol by puppeteer-core,
-  # installed from npm into build/web/node/ once.
+  # installed from npm into build/web/node/ as tools/web/package-lock.json pins it (again when it changes).
+  # Debian's npm only where no npm comes with the installed node.
   ./tools/install-deps.sh chromium
-  if [ ! -d "$WEB/node/node_modules/puppeteer-core" ]; then
-    mkdir -p "$WEB/node"
-    npm install --prefix "$WEB/node" --no-audit --no-fund --loglevel=error puppeteer-core@25 >"$WEB/logs/npm.log" 2>&1 || {
-      echo "web.sh: cannot install puppeteer-core from npm (see $WEB/logs/npm.log)" >&2
+  command -v npm >/dev/null 2>&1 || ./tools/install-deps.sh npm
+  if ! cmp -s "$ROOT/tools/web/package-lock.json" "$WEB/node/package-lock.json" ||
+     [ ! -d "$WEB/node/node_modules/puppeteer-core" ]; then
+    rm -rf "$WEB/node" && mkdir -p "$WEB/node"
+    cp "$ROOT/tools/web/package.json" "$ROOT/tools/web/package-lock.json" "$WEB/node/"
+    (cd "$WEB/node" && npm ci --no-audit --no-fund --loglevel=error) >"$WEB/logs/npm.log" 2>&1 || {
+      echo "web.sh: cannot install the check's puppeteer-core from npm (npm ci in $WEB/node); the end of" \
+           "$WEB/logs/npm.log:" >&2
+      tail -15 "$WEB/logs/npm.log" | sed 's/^/    /' >&2
+      rm -f "$WEB/node/package-lock.json"  # tried again next time
       exit 1
     }
   fi
@@ -321,7 +354,7 @@ if [ "$BUILD_ONLY" = check ]; then
   fi
   [ -z "$DESKTOP" ] || [ -x "$DESKTOP" ] || { echo "web.sh: --desktop $DESKTOP is not a program" >&2; exit 2; }
   # check.cjs serves the site itself, on a free port: it stops the server to start the page offline.
-  node "$ROOT/tools/web/check.cjs" "$SITE" "$WEB/node" "$WEB/check" ${DESKTOP:+"$DESKTOP"}
+  QS_WEB_FIGURES=$FIGURES node "$ROOT/tools/web/check.cjs" "$SITE" "$WEB/node" "$WEB/check" ${DESKTOP:+"$DESKTOP"}
   exit $?
 fi
 exec python3 "$ROOT/tools/web/serve.py" "$SITE" "$PORT" "${SERVE_OPTS[@]}"

@@ -17,9 +17,9 @@
 //     1500 saves kept, errors as on the desktop; with ?render, a screenshot of the menu compared pixel by
 //     pixel with the desktop program's (DESKTOP_PROGRAM: quayside --driver --render on the same lines);
 //   - the cross-promotion's requests on the page's fetch, from the local feed server.
-// And it prints the figures: the site's size with gzip, navigation to the first frame, the busiest
-// harbour view's frame time at 1280 x 720 (beside the desktop program's, when given), the wasm heap's
-// peak. Pictures go to OUT_DIR. Prints each check and "N passed, N failed"; the exit code is 1 when any
+// And it prints the figures: the site's size with gzip, navigation to the first frame, the wasm heap
+// after a harbour run on the phone, and with QS_WEB_FIGURES=1 the busiest harbour view's frame time at
+// 1280 x 720 (beside the desktop program's, when given) and the heap's peak after it. Pictures go to OUT_DIR. Prints each check and "N passed, N failed"; the exit code is 1 when any
 // failed.
 "use strict";
 const childProcess = require("child_process");
@@ -29,6 +29,8 @@ const path = require("path");
 const zlib = require("zlib");
 
 const [siteDir, puppeteerDir, outDir, desktopProgram] = process.argv.slice(2);
+// QS_WEB_FIGURES=1 (tools/web.sh --check --figures): the frame-time figures too, which take a minute.
+const measureFrames = process.env.QS_WEB_FIGURES === "1";
 const repository = path.resolve(__dirname, "..", "..");
 if (!siteDir || !puppeteerDir || !outDir) {
   console.error("usage: node check.cjs SITE_DIR PUPPETEER_DIR OUT_DIR [DESKTOP_PROGRAM]");
@@ -613,6 +615,8 @@ async function checkPhone(browser, server) {
   if (missed.length === 0) {
     await checkTwoFingers(page, say, fingers, "on the phone, ");
     await shot("harbour");
+    figure("the wasm heap after a harbour run on the phone (it never shrinks)",
+           `${(await page.evaluate(() => HEAPU8.length) / 1048576).toFixed(1)} MiB`);
   }
   await page.setViewport({...kPhone.viewport, width: 390, height: 844, isLandscape: false});
   const upright = await until(() => page.evaluate(() => getComputedStyle(document.getElementById("turn")).display === "flex"),
@@ -779,6 +783,11 @@ async function checkRendered(browser, server) {
              `${(100 * difference.over8).toFixed(3)} % of pixels off by more than 8, ` +
              `${(100 * difference.over32).toFixed(3)} % by more than 32, PSNR ${difference.psnr.toFixed(1)} dB`);
     }
+  }
+  if (!measureFrames) {
+    console.log("     (the frame-time figures are measured with tools/web.sh --check --figures)");
+    await context.close();
+    return;
   }
   // The busiest harbour view, in a fresh run: 600 frames drawn, each one finished before its time is read.
   await page.goto(server.url + "?driver&render&size=1280x720", {waitUntil: "load"});
