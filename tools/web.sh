@@ -281,6 +281,7 @@ RECIPE_ID=$(cat "$ROOT/tools/web/libraries/CMakeLists.txt" "$SDL_CHECKS_FILE" <(
 export PREFIX LIB_FLAGS JOBS ROOT VARIANT WEB
 export -f emcmake_build sqlite_amalgamation build_sqlite
 mkdir -p "$PREFIX/include"
+phase_start=$SECONDS
 ensure_library sdl2 libsdl2
 ensure_library sdl2_mixer libsdl2-mixer
 ensure_library stb -
@@ -290,7 +291,8 @@ ensure_library pugixml pugixml
 ensure_library sqlite sqlite3
 ensure_library zlib zlib
 link_headers
-echo "web.sh: library cache $PREFIX: $(du -sh --apparent-size "$PREFIX" | cut -f1)"
+echo "web.sh: library cache $PREFIX: $(du -sh --apparent-size "$PREFIX" | cut -f1) ($((SECONDS - phase_start)) s)"
+phase_start=$SECONDS
 
 # --- The game and its site ---------------------------------------------------------------------------------
 
@@ -326,7 +328,7 @@ cp "$GAME"/site/quayside.* "$SITE.new/"
   sed -i "s|@VERSION@|$version|; s|@FILES@|[$list]|" sw.js
 )
 rm -rf "$SITE" && mv "$SITE.new" "$SITE"
-echo "web.sh: the site is $SITE ($(du -sh --apparent-size "$SITE" | cut -f1))"
+echo "web.sh: the site is $SITE ($(du -sh --apparent-size "$SITE" | cut -f1); the game built in $((SECONDS - phase_start)) s)"
 
 [ "$BUILD_ONLY" = 1 ] && exit 0
 if [ "$BUILD_ONLY" = check ]; then
@@ -354,7 +356,11 @@ if [ "$BUILD_ONLY" = check ]; then
   fi
   [ -z "$DESKTOP" ] || [ -x "$DESKTOP" ] || { echo "web.sh: --desktop $DESKTOP is not a program" >&2; exit 2; }
   # check.cjs serves the site itself, on a free port: it stops the server to start the page offline.
-  QS_WEB_FIGURES=$FIGURES node "$ROOT/tools/web/check.cjs" "$SITE" "$WEB/node" "$WEB/check" ${DESKTOP:+"$DESKTOP"}
-  exit $?
+  phase_start=$SECONDS
+  status=0
+  QS_WEB_FIGURES=$FIGURES node "$ROOT/tools/web/check.cjs" "$SITE" "$WEB/node" "$WEB/check" ${DESKTOP:+"$DESKTOP"} ||
+    status=$?
+  echo "web.sh: the check in Chromium took $((SECONDS - phase_start)) s (pictures in $WEB/check/)"
+  exit $status
 fi
 exec python3 "$ROOT/tools/web/serve.py" "$SITE" "$PORT" "${SERVE_OPTS[@]}"
