@@ -725,7 +725,7 @@ TEST(DriverClockCommand, StoredCalendarNumbersOutOfRangeCountAsNone) {
             store->SetInt("DebugTime", c.debugTime);
             store->SetInt("LastReward", c.lastReward);
             store->SetString("LastRewardTime", "2026-01-01T12:00:00.0000000+00:00");
-            ASSERT_TRUE(store->Save());
+            ASSERT_TRUE(store->SaveAndWait());
         }
         DriverProcess driver({"--data-dir", data.path().string(), "--quiet", "--set",
                               "device_time=2026-01-02T18:00:00.0000000+00:00"});
