@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/prefs/store_write_fault.h"
 #include "platform/prefs/wal_checkpointer.h"
 
 namespace qs {
@@ -641,7 +642,8 @@ PreferenceStore::Attach PreferenceStore::AttachFile(std::string* reason) {
     }
 
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, StoreVfsName());
     DbPtr db(raw);
     if (rc != SQLITE_OK) {
         const std::string why = ErrorText(raw, rc);
@@ -928,7 +930,7 @@ PrefMap PreferenceStore::ReadSaved() const {
     Settle(true);
     try {
         sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(m_file.string().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        const int rc = sqlite3_open_v2(m_file.string().c_str(), &raw, SQLITE_OPEN_READONLY, StoreVfsName());
         DbPtr db(raw);
         PrefMap saved;
         DbProblem problem;
