@@ -21,15 +21,20 @@ constexpr long kMaxPhysicsSteps = 24 * 3600 * 50;  // the same in fixed steps
 constexpr std::size_t kMaxLineBytes = 1 << 20;
 constexpr std::size_t kMaxNesting = 64;  // open arrays and objects in one line, the request itself included
 
+// The map's keys are sorted and unique already, so each member is appended as it comes: the ordered
+// object's own insert looks for the key among every member before it, which made the answer for a large
+// store quadratic in its keys.
 Json PrefMapToJson(const PrefMap& map) {
     Json out = Json::object();
+    auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+    members.reserve(map.size());
     for (const auto& [key, value] : map) {
         if (const auto* i = std::get_if<int32_t>(&value)) {
-            out[key] = *i;
+            members.emplace_back(key, *i);
         } else if (const auto* f = std::get_if<float>(&value)) {
-            out[key] = FloatToJson(*f);
+            members.emplace_back(key, FloatToJson(*f));
         } else {
-            out[key] = std::get<std::string>(value);
+            members.emplace_back(key, std::get<std::string>(value));
         }
     }
     return out;

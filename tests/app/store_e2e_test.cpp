@@ -1,7 +1,7 @@
 // The saved game through the real program, as a player or a QA tool meets it: floats readable in the
 // sqlite3 tool and stores of the first form rewritten; a store the game may not use (no permission,
 // read-only, a link to nothing); saves that start failing during a run (a full disk, a file size
-// limit); a headless run ended by a signal.
+// limit); a store of many keys; a headless run ended by a signal.
 
 #include <signal.h>
 #include <sqlite3.h>
@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/prefs/data_dir.h"
+#include "platform/prefs/preference_store.h"
 #include "support/driver_process.h"
 #include "support/driver_steps.h"
 #include "support/test_engine.h"
@@ -409,6 +412,49 @@ TEST(SavesOffTheFrameTest, WhatTheDriverHasAnsweredSurvivesAKill) {
         EXPECT_EQ(Ok(driver, {{"cmd", "log"}})["lines"], Json::array()) << "the store opened as it was";
         EXPECT_EQ(driver.Quit(), 0);
     }
+}
+
+// ---------------------------------------------------------------- a store of many keys
+
+// The prefs answer for a store of 200,000 keys comes whole: every key with its value. The answer was
+// once quadratic in the keys (12 s for 80,000, none in 300 s for a million): the hang guard is set short
+// enough to catch that, never as a measurement.
+TEST(LargeStoreTest, ThePrefsAnswerHoldsEveryKeyOfALargeStore) {
+    constexpr int kKeys = 200000;
+    const auto key = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "Key%07d", i);
+        return std::string(text);
+    };
+    TempDir tmp;
+    const fs::path data = tmp.path() / "data";
+    fs::create_directories(data);
+    {
+        std::string error;
+        auto store = PreferenceStore::Open(Store(data), {}, &error);
+        ASSERT_NE(store, nullptr) << error;
+        for (int i = 0; i < kKeys; ++i) {
+            store->SetInt(key(i), i);
+        }
+        ASSERT_TRUE(store->SaveAndWait());
+    }
+    ProcessOptions options;
+    options.hangGuard = std::chrono::seconds(30);
+    DriverProcess driver(DriverArgs(data), options);
+    Step(driver, 0.1);
+    // Read as a plain map: the test's own reading of so large an object must not be quadratic either.
+    const nlohmann::json answer = nlohmann::json::parse(driver.SendLine(R"({"cmd":"prefs"})"));
+    ASSERT_TRUE(answer.value("ok", false));
+    const nlohmann::json& saved = answer["saved"];
+    int found = 0;
+    for (int i = 0; i < kKeys; ++i) {
+        const auto it = saved.find(key(i));
+        found += it != saved.end() && *it == i ? 1 : 0;
+    }
+    EXPECT_EQ(found, kKeys);
+    EXPECT_EQ(saved.value("Curreny", 0), 100);
+    EXPECT_EQ(answer["pending"], nlohmann::json::object());
+    EXPECT_EQ(driver.Quit(), 0);
 }
 
 // ---------------------------------------------------------------- signals in a headless run
