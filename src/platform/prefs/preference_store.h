@@ -62,7 +62,10 @@
 //   shared-memory file left behind without its store file is moved aside the same way before a fresh
 //   store is created, so it cannot leak old pages into the new file. A file that exists but is empty,
 //   or a database with no tables at all, is simply initialised: it holds nothing to lose (this is what a
-//   kill during the very first start leaves).
+//   kill during the very first start leaves, beside a rollback journal of no page). An empty file beside
+//   a journal that holds pages (a WAL with a frame, a rollback journal counting a page) is moved aside
+//   with it instead: SQLite would take the file for a new database and delete the journal, which may be
+//   the whole saved game (until the pages of a WAL are copied back, the store file may lack them all).
 //
 // Use a store from one thread (its writer thread is its own).
 
