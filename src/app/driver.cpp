@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "app/driver_clock.h"
@@ -126,7 +127,16 @@ Json Driver::HandleLine(const std::string& line) {
     if (it == m_commands.end()) {
         return DriverError("unknown command \"" + TextExcerpt(cmd, 200) + "\"");
     }
-    Json answer = it->second(request);
+    Json answer;
+    {
+        // A request that runs the game outside the frames (a tap, a call, a play...) saves what it changed
+        // as one, as a frame does; the frames of a step each save their own as they end.
+        std::optional<PreferenceStore::Batch> saves;
+        if (cmd != "step") {
+            saves.emplace(m_engine.prefs());
+        }
+        answer = it->second(request);
+    }
     // Every save the request asked for is in the file before the answer goes out: a QA tool that kills
     // the game after an answer finds all it acknowledged. The frames never waited for them.
     m_engine.prefs().WaitForSaves();

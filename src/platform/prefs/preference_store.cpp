@@ -890,6 +890,26 @@ int PreferenceStore::CheckpointsDone() const {
 }
 
 void PreferenceStore::Save() {
+    if (m_batchDepth > 0) {
+        m_saveWanted = true;
+        return;
+    }
+    HandOver();
+}
+
+PreferenceStore::Batch::~Batch() {
+    if (--m_store.m_batchDepth > 0 || !m_store.m_saveWanted) {
+        return;
+    }
+    m_store.m_saveWanted = false;
+    try {
+        m_store.HandOver();
+    } catch (...) {
+        // Out of memory handing over: the changes stay pending for the next save.
+    }
+}
+
+void PreferenceStore::HandOver() {
     TakeSaveResults();
     // Nothing new, and nothing kept by a failed save to try again: nothing to hand over.
     if (m_pending.empty() && m_deleted.empty() && m_saveError.empty()) {
@@ -913,7 +933,7 @@ bool PreferenceStore::WaitForSaves() {
 }
 
 bool PreferenceStore::SaveAndWait() {
-    Save();
+    HandOver();
     return WaitForSaves();
 }
 
