@@ -544,11 +544,11 @@ INSTANTIATE_TEST_SUITE_P(Journals, EmptyStoreTest,
 
 // ---------------------------------------------------------------- a store of many keys
 
-// The prefs answer for a store of 200,000 keys comes whole: every key with its value. The answer was
-// once quadratic in the keys (12 s for 80,000, none in 300 s for a million): the hang guard is set short
-// enough to catch that, never as a measurement.
+// The prefs answer for a store of 100,000 keys comes whole: every key with its value. The answer was
+// once quadratic in the keys (0.5 s for 20,000 and 12 s for 80,000 in an optimised build, none in 300 s
+// for a million): the hang guard is set short enough to catch that, never as a measurement.
 TEST(LargeStoreTest, ThePrefsAnswerHoldsEveryKeyOfALargeStore) {
-    constexpr int kKeys = 200000;
+    constexpr int kKeys = 100000;
     const auto key = [](int i) {
         char text[16];
         std::snprintf(text, sizeof text, "Key%07d", i);
@@ -567,7 +567,7 @@ TEST(LargeStoreTest, ThePrefsAnswerHoldsEveryKeyOfALargeStore) {
         ASSERT_TRUE(store->SaveAndWait());
     }
     ProcessOptions options;
-    options.hangGuard = std::chrono::seconds(30);
+    options.hangGuard = std::chrono::seconds(15);
     DriverProcess driver(DriverArgs(data), options);
     Step(driver, 0.1);
     // Read as a plain map: the test's own reading of so large an object must not be quadratic either.
