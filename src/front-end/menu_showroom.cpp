@@ -188,11 +188,15 @@ void MenuShowroom::OnBuyShipButtonClicked() {
         return;
     }
     PreferenceStore& prefs = engine().prefs();
-    prefs.SetInt(ship.Name + GameUtils::TAG_SHIP_LEVEL_LOCKED, 0);
-    prefs.Save();
-    ship.IsLocked = false;
-    game->UpdateCurrencyStatus(-ship.Price);
-    game->UpdateSelectedShipIndex(SelectedShipIndex);
+    {
+        // The ship, its price and the selection are one purchase, in the saved game whole or not at all.
+        PreferenceStore::Batch purchase(prefs);
+        prefs.SetInt(ship.Name + GameUtils::TAG_SHIP_LEVEL_LOCKED, 0);
+        prefs.Save();
+        ship.IsLocked = false;
+        game->UpdateCurrencyStatus(-ship.Price);
+        game->UpdateSelectedShipIndex(SelectedShipIndex);
+    }
     if (MenuTopBar* bar = TopBar.Get()) {
         bar->ShowCoins();
     }

@@ -35,9 +35,13 @@ void ParkingWonPanel::ParkingLevelComplete() {
     Show(true);
     const int reward = gm->SelectedLevel ? gm->SelectedLevel->Reward : 0;
     SetText(CoinsRewardTextOnParkingLevelComplete, std::to_string(reward));
-    gm->UpdateCurrencyStatus(reward);
-    gm->IsGameEnded = true;
-    SaveGameStatusInParkingMode();
+    {
+        // The reward and the level it opens are saved together or not at all.
+        PreferenceStore::Batch win(engine().prefs());
+        gm->UpdateCurrencyStatus(reward);
+        gm->IsGameEnded = true;
+        SaveGameStatusInParkingMode();
+    }
     SetActive(NextLevelButton, LevelAfter(*gm) != nullptr);
     WaitForAd();
     engine().clock().timeScale = 0.0;

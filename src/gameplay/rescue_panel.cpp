@@ -4,6 +4,8 @@
 #include "gameplay/gameplay.h"
 #include "gameplay/level_data.h"
 #include "gameplay/level_manager.h"
+#include "platform/engine.h"
+#include "platform/prefs/preference_store.h"
 
 namespace qs {
 
@@ -102,6 +104,8 @@ void RescuePanel::Rescue() {
 }
 
 void RescuePanel::RescueWithCoins() {
+    // The price and the mended hull are saved together or not at all.
+    PreferenceStore::Batch rescue(engine().prefs());
     if (Pay(kRescuePrice)) {
         Rescue();
     }
