@@ -134,16 +134,16 @@ ErrorScreen ScreenFor(const Engine::SceneLoadFailure& failure) {
     ErrorScreen screen;
     screen.title = "The game cannot go on";
     if (failure.file.empty()) {
-        screen.lines.push_back("The scene " + failure.scene + " could not be loaded:");
+        screen.lines.emplace_back("The scene " + failure.scene + " could not be loaded:");
     } else {
-        screen.lines.push_back("The scene file");
-        screen.lines.push_back(failure.file.string());
-        screen.lines.push_back("could not be loaded:");
+        screen.lines.emplace_back("The scene file");
+        screen.lines.emplace_back(failure.file.string());
+        screen.lines.emplace_back("could not be loaded:");
     }
-    screen.lines.push_back(failure.reason.size() > 600 ? failure.reason.substr(0, 600) + " ..."
-                                                       : failure.reason);
-    screen.lines.push_back("");
-    screen.lines.push_back("Reinstalling the game brings its files back.");
+    screen.lines.emplace_back(failure.reason.size() > 600 ? failure.reason.substr(0, 600) + " ..."
+                                                          : failure.reason);
+    screen.lines.emplace_back("");
+    screen.lines.emplace_back("Reinstalling the game brings its files back.");
     screen.button = "Quit";
     return screen;
 }
