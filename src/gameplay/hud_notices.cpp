@@ -1,5 +1,7 @@
 #include "gameplay/hud_notices.h"
 
+#include "game-state/game_texts.h"
+
 namespace qs {
 
 void JobNotice::Describe(ClassBuilder<JobNotice>& c) {
@@ -49,6 +51,23 @@ void NoAdPanel::Join(HudState& hud) {
 void NoAdPanel::NoAdAvailable() {
     Show(true);
     Invoke([this] { DeactiveNoAdPanel(); }, 3.0);
+}
+
+void HudAnswer::Describe(ClassBuilder<HudAnswer>& c) {
+    c.Field("Message", &HudAnswer::Message);
+    c.Field("Seconds", &HudAnswer::Seconds);
+}
+
+void HudAnswer::Tell(const std::string& text) {
+    SetText(Message, text);
+    Show(true);
+    StopRoutine(m_hide);
+    m_hide = StartPanelRoutine(HideLater());
+}
+
+Routine HudAnswer::HideLater() {
+    co_await WaitForRealSeconds(Seconds);
+    Show(false);
 }
 
 }  // namespace qs

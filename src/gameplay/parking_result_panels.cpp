@@ -35,6 +35,10 @@ void ParkingWonPanel::ParkingLevelComplete() {
     Show(true);
     const int reward = gm->SelectedLevel ? gm->SelectedLevel->Reward : 0;
     SetText(CoinsRewardTextOnParkingLevelComplete, std::to_string(reward));
+    if (gm->SelectedLevel) {
+        // The level menu marks a level won; saved with the reward's coins.
+        engine().prefs().SetInt(gm->SelectedLevel->Name + GameUtils::TAG_IS_COMPLETED, 1);
+    }
     gm->UpdateCurrencyStatus(reward);
     gm->IsGameEnded = true;
     SaveGameStatusInParkingMode();

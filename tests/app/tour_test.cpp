@@ -82,9 +82,10 @@ auto Near(Rgb want, int by) {
         return std::abs(c.r - want.r) <= by && std::abs(c.g - want.g) <= by && std::abs(c.b - want.b) <= by;
     };
 }
-const Rgb kMenuButton{13, 89, 153};  // MenuButton's plate
-const Rgb kCoinButton{153, 77, 13};  // the menu's "+500" button
-const Rgb kHudButton{26, 140, 217};  // HudButton's plate
+const Rgb kMenuButton{13, 89, 153};      // MenuButton's plate
+const Rgb kCoinButton{153, 77, 13};      // the menu's "+500" button
+const Rgb kHudButton{26, 140, 217};      // HudButton's plate
+const Rgb kPrimaryButton{237, 128, 26};  // a panel's primary button, in the accent colour
 
 // The share of pixels that differ by more than `by` in some channel.
 double Difference(const Picture& a, const Picture& b, int by) {
@@ -196,7 +197,7 @@ TEST(TourTest, WalksTheGameAndEveryPictureShowsWhatItShould) {
     // Layout (rectangles in picture pixels, half the 1280 x 720 reference). The showroom has slid in
     // within its second: the sail button whole where it rests (reference 950..1170 x 628..692), not off
     // at the window's edge.
-    EXPECT_GT(ShareIn(pic("05-showroom-ship1.png"), 480, 318, 580, 342, Near(kMenuButton, 6)), 0.8);
+    EXPECT_GT(ShareIn(pic("05-showroom-ship1.png"), 480, 318, 580, 342, Near(kPrimaryButton, 6)), 0.8);
     // The back button (reference 20..180 x 30..90) is not covered by anything; the stat labels keep
     // clear of the window's left edge.
     EXPECT_GT(ShareIn(pic("06-showroom-ship2.png"), 12, 17, 88, 43, Near(kMenuButton, 6)), 0.75);
@@ -210,7 +211,7 @@ TEST(TourTest, WalksTheGameAndEveryPictureShowsWhatItShould) {
                       }),
               0.05);
     // The pause menu's buttons read clearly while the ad notice is up: nothing dims them.
-    EXPECT_GT(ShareIn(pic("16-pause.png"), 250, 145, 390, 175, Near(kHudButton, 8)), 0.7);
+    EXPECT_GT(ShareIn(pic("16-pause.png"), 250, 145, 390, 175, Near(kPrimaryButton, 8)), 0.7);
     // The help overlay: the keyboard's and the gamepad's columns lettered, the actions beside them.
     EXPECT_GT(GoldStrokes(pic("15-help.png"), 60, 105, 240, 290), 100);
     EXPECT_GT(GoldStrokes(pic("15-help.png"), 250, 105, 350, 290), 60);
