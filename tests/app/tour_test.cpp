@@ -4,7 +4,8 @@
 // harbour; the camera rigs giving different pictures; the two graphics qualities drawing differently; the
 // menu's title written. And for the layout faults a player would see: a control or a row running off the
 // window once its panel has slid in, labels against the window's edge, a panel drawn under what it should
-// cover or a notice drawn over its buttons, the help overlay without its gamepad column.
+// cover or a notice drawn over its buttons, the help overlay without its gamepad column. And the answers
+// to a newcomer's presses: too few coins, a locked level, a level lost in the danger colour.
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +87,7 @@ const Rgb kMenuButton{13, 89, 153};      // MenuButton's plate
 const Rgb kCoinButton{153, 77, 13};      // the menu's "+500" button
 const Rgb kHudButton{26, 140, 217};      // HudButton's plate
 const Rgb kPrimaryButton{237, 128, 26};  // a panel's primary button, in the accent colour
+const Rgb kDanger{107, 15, 15};          // a failure panel
 
 // The share of pixels that differ by more than `by` in some channel.
 double Difference(const Picture& a, const Picture& b, int by) {
@@ -217,6 +219,17 @@ TEST(TourTest, WalksTheGameAndEveryPictureShowsWhatItShould) {
     EXPECT_GT(GoldStrokes(pic("15-help.png"), 250, 105, 350, 290), 60);
     EXPECT_GT(Strokes(pic("15-help.png"), 380, 105, 560, 290), 60);
     EXPECT_LT(GoldStrokes(pic("14-orbit.png"), 250, 105, 350, 290), 20);
+
+    // What a press answers. BUY short of coins: the notice's words, and its video button in the accent,
+    // whole, in front of the showroom (reference 430..850 x 375..445).
+    EXPECT_GT(Strokes(pic("18-not-enough-coins.png"), 220, 145, 420, 172), 30);
+    EXPECT_GT(ShareIn(pic("18-not-enough-coins.png"), 220, 188, 420, 193, Near(kPrimaryButton, 8)), 0.8);
+    // A locked level: the notice's words across the middle, and the last card's number beside its lock.
+    EXPECT_GT(Strokes(pic("19-level-locked.png"), 180, 170, 460, 192), 30);
+    EXPECT_GT(Strokes(pic("19-level-locked.png"), 560, 245, 600, 268), 4);
+    // A lost level: the panel in the danger colour, and the HUD's pause button behind it dimmed.
+    EXPECT_GT(ShareIn(pic("20-level-failed.png"), 155, 200, 200, 230, Near(kDanger, 10)), 0.9);
+    EXPECT_LT(ShareIn(pic("20-level-failed.png"), 145, 15, 170, 40, Near(kHudButton, 8)), 0.05);
 }
 
 }  // namespace
