@@ -120,8 +120,12 @@ public:
 
     // A finger on the centre of the widget at `path`, as a player presses it.
     void Touch(const std::string& path) {
+        if (m_stopped) {
+            return;
+        }
         const Json view = Send({{"cmd", "get"}, {"ref", path}});
-        const Json rect = view.value("object", Json()).value("rect", Json());
+        const Json object = view.contains("object") ? view["object"] : Json();
+        const Json rect = object.is_object() && object.contains("rect") ? object["rect"] : Json();
         if (!rect.is_array() || rect.size() != 4) {
             Fail(path + " is not on screen to touch");
             return;

@@ -1,5 +1,8 @@
 #include "gameplay/hud_notices.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "game-state/game_texts.h"
 
 namespace qs {
@@ -56,6 +59,15 @@ void NoAdPanel::NoAdAvailable() {
 void HudAnswer::Describe(ClassBuilder<HudAnswer>& c) {
     c.Field("Message", &HudAnswer::Message);
     c.Field("Seconds", &HudAnswer::Seconds);
+    c.Field("Format", &HudAnswer::Format);
+    c.Op("TellMissingCoins", &HudAnswer::TellMissingCoins);
+}
+
+void HudAnswer::TellMissingCoins(int price) {
+    const int64_t missing = static_cast<int64_t>(price) - Coins();
+    if (missing > 0) {
+        Tell(FillIn(Format, GroupedNumber(static_cast<int>(std::min<int64_t>(missing, INT32_MAX)))));
+    }
 }
 
 void HudAnswer::Tell(const std::string& text) {

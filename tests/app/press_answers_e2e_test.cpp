@@ -213,6 +213,40 @@ TEST_F(PressAnswersTest, ALockedJobSaysWhichJobOpensIt) {
     EXPECT_EQ(d->Quit(), 0);
 }
 
+TEST_F(PressAnswersTest, AServiceShortOfCoinsSaysHowManyMoreItNeeds) {
+    auto d = Launch();
+    Play(*d, "harbour");
+    ASSERT_EQ(Value(*d, "GameManager.Currency"), 100);
+    struct Case {
+        const char* show;    // the offer, as the game opens it
+        const char* button;  // its coins button, not interactable with 100 coins
+        const char* says;
+        const char* close;
+    };
+    const Case cases[] = {
+        {"PlayUI.ShowFuelRefillPanel", "/Canvas/PlayUI/FuelRefillPanel/FuelRefillWithCoinsButton",
+         "100 more coins needed", "PlayUI.CloseFuelRefillPanel"},
+        {"PlayUI.ShowShipRescuePanel", "/Canvas/PlayUI/SosPanel/RescueWithCoinsButton",
+         "400 more coins needed", "PlayUI.CloseSosPanel"},
+        {"PlayUI.ShowParkingOptions", "/Canvas/PlayUI/AutoParkingPanel/AutoDockWithCoins",
+         "400 more coins needed", "PlayUI.OnAutoParkCloseClick"},
+    };
+    const std::string notice = "/Canvas/PlayUI/CoinsNotice";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Ok(*d, {{"cmd", "call"}, {"op", c.show}});
+        EXPECT_EQ(View(*d, c.button)["interactable"], false);
+        TouchWidget(*d, c.button);
+        EXPECT_TRUE(Shown(*d, notice)) << "in front of the panel";
+        EXPECT_EQ(TextOf(*d, notice + "/Message"), c.says);
+        EXPECT_EQ(Value(*d, "GameManager.Currency"), 100) << "nothing bought";
+        Ok(*d, {{"cmd", "call"}, {"op", c.close}});
+        Step(*d, 3.5);
+        EXPECT_FALSE(Shown(*d, notice));
+    }
+    EXPECT_EQ(d->Quit(), 0);
+}
+
 TEST_F(PressAnswersTest, LinksThatNothingCanOpenHereSaySoWithTheAddressToOpenElsewhere) {
     auto d = Launch();
     ToMenu(*d);
