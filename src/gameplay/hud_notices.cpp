@@ -64,6 +64,7 @@ void HudAnswer::Describe(ClassBuilder<HudAnswer>& c) {
 }
 
 void HudAnswer::TellMissingCoins(int price) {
+    PlayClick();
     const int64_t missing = static_cast<int64_t>(price) - Coins();
     if (missing > 0) {
         Tell(FillIn(Format, GroupedNumber(static_cast<int>(std::min<int64_t>(missing, INT32_MAX)))));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -236,7 +237,13 @@ TEST_F(PressAnswersTest, AServiceShortOfCoinsSaysHowManyMoreItNeeds) {
         SCOPED_TRACE(c.button);
         Ok(*d, {{"cmd", "call"}, {"op", c.show}});
         EXPECT_EQ(View(*d, c.button)["interactable"], false);
+        Ok(*d, {{"cmd", "events"}});
         TouchWidget(*d, c.button);
+        Step(*d, 0.05);
+        const Json events = Ok(*d, {{"cmd", "events"}});
+        EXPECT_TRUE(std::any_of(events["sounds"].begin(), events["sounds"].end(), [](const Json& sound) {
+            return sound["clip"] == "click";
+        })) << "the press is heard";
         EXPECT_TRUE(Shown(*d, notice)) << "in front of the panel";
         EXPECT_EQ(TextOf(*d, notice + "/Message"), c.says);
         EXPECT_EQ(Value(*d, "GameManager.Currency"), 100) << "nothing bought";
