@@ -87,6 +87,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<PauseMenu>();
     registry.Register<HowToPlayPanel>();
     registry.Register<NoAdPanel>();
+    registry.Register<HudAnswer>();
     registry.Register<PortLevels>();
     registry.Register<VehicleSelector>();
     registry.Register<LoadingGame>();

@@ -32,6 +32,9 @@ const std::vector<TourPicture> kPictures = {
     {"15-help.png", "the help overlay with the keyboard's and the gamepad's controls"},
     {"16-pause.png", "the pause menu"},
     {"17-ad.png", "the interstitial ad on the way home"},
+    {"18-not-enough-coins.png", "BUY pressed with too few coins: how many are missing, and the video"},
+    {"19-level-locked.png", "the level picker, a locked level pressed: the win that opens it"},
+    {"20-level-failed.png", "a parking level lost on a buoy: the failure panel over the dimmed HUD"},
 };
 
 class Walk {
@@ -84,17 +87,18 @@ public:
         }
         Fail("the scene " + scene + " did not come within " + std::to_string(limit) + " s");
     }
-    // Steps until the object a reference names is on screen; a failure after `limit` seconds.
-    void UntilShown(const std::string& ref, double limit) {
+    // Steps until the object a reference names is on screen (or, `shown` false, off it); a failure after
+    // `limit` seconds.
+    void UntilShown(const std::string& ref, double limit, bool shown = true) {
         for (double t = 0.0; t <= limit; t += 0.25) {
             const Json view = Ask({{"cmd", "get"}, {"ref", ref}});
             if (view.value("ok", false) && view["object"].is_object() &&
-                view["object"].value("visible", false)) {
+                view["object"].value("visible", false) == shown) {
                 return;
             }
             Step(0.25);
         }
-        Fail(ref + " did not show within " + std::to_string(limit) + " s");
+        Fail(ref + (shown ? " did not show within " : " did not go within ") + std::to_string(limit) + " s");
     }
 
     // Draws `frames` frames and saves the last as the next picture.
@@ -113,6 +117,23 @@ public:
     }
 
     void Help(bool shown) { m_face.ShowHelp(shown); }
+
+    // A finger on the centre of the widget at `path`, as a player presses it.
+    void Touch(const std::string& path) {
+        if (m_stopped) {
+            return;
+        }
+        const Json view = Send({{"cmd", "get"}, {"ref", path}});
+        const Json object = view.contains("object") ? view["object"] : Json();
+        const Json rect = object.is_object() && object.contains("rect") ? object["rect"] : Json();
+        if (!rect.is_array() || rect.size() != 4) {
+            Fail(path + " is not on screen to touch");
+            return;
+        }
+        Send({{"cmd", "touch"},
+              {"x", rect[0].get<double>() + rect[2].get<double>() / 2},
+              {"y", rect[1].get<double>() + rect[3].get<double>() / 2}});
+    }
 
     bool AllPicturesTaken() const { return m_next == kPictures.size(); }
 
@@ -244,6 +265,37 @@ void Script(Walk& w) {
     w.Tap("PlayUI.OnHomeButtonClick");
     w.UntilShown("/AdOverlay/Screen", 15.0);
     w.Step(0.3);
+    w.Picture();
+
+    // Back in the menu: BUY on ship 2 with the 200 coins there are, by touch, as a newcomer tries it.
+    w.UntilScene("MainMenu", 20.0);
+    w.UntilShown("/AdOverlay/Screen", 10.0, false);
+    w.Step(1.0);
+    w.Touch("/Canvas/MainMenuPanel/PlayButton");
+    w.Step(1.0);
+    w.Touch("/Canvas/ShipSelectionPanel/RightArrow");
+    w.Step(2.5);
+    w.Touch("/Canvas/ShipSelectionPanel/BuyButtonOnShipSelection");
+    w.Step(0.3);
+    w.Picture();
+    // A locked parking level pressed.
+    w.Step(3.0);
+    w.Touch("/Canvas/ShipSelectionPanel/LeftArrow");
+    w.Step(0.5);
+    w.Touch("/Canvas/ShipSelectionPanel/PlayButtonOnShipSelection");
+    w.Step(0.5);
+    w.Tap("MainMenu.OnModeSelectionClick", {0});
+    w.Step(1.0);
+    w.Touch("/Canvas/LevelSelectionPanel/Level3");
+    w.Step(0.3);
+    w.Picture();
+    // Level 1 lost on one of its buoys.
+    w.Touch("/Canvas/LevelSelectionPanel/PlayButton");
+    w.UntilScene("GamePlay", 15.0);
+    w.Step(1.0);
+    w.Send({{"cmd", "place"}, {"ref", "/ParkingArea/ParkingLevel1/Buoy1"}});
+    w.UntilShown("PlayUI.ParkingLevelFailPanel", 5.0);
+    w.Step(0.5);
     w.Picture();
 }
 

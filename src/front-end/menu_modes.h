@@ -7,7 +7,10 @@
 // SelectedLevel (with SelectedShip from the showroom), as the driver's `play` command does.
 //
 // Level controls have the children "SelectText", "Lock" and "Glow"; they start non-interactable and
-// locked in the scene, and the levels panel only opens them.
+// locked in the scene, and the levels panel only opens them. A locked control answers a press all the
+// same (its button's refusal, OnLockedLevelClick): the level whose win opens it. A level won before
+// shows its child "Done" (its "IsCompleted" key, or the level after it open, as saves before the key
+// have it).
 
 #include <vector>
 
@@ -18,6 +21,7 @@ namespace qs {
 
 class MenuLevels;
 class MenuLoading;
+class MenuNotices;
 class MenuPorts;
 
 class MenuModes : public ComponentOf<MenuModes> {
@@ -51,11 +55,14 @@ public:
 
     std::vector<Handle<GameObject>> ParkingLevels;  // one control per parking level, in catalogue order
     Handle<MenuLoading> Loading;           // started by the play control (set on the scene's instance)
+    Handle<MenuNotices> Notices;           // where a locked level says what opens it (set on the instance)
     int MaxParkingLevelUnlockedIndex = 0;  // the last open level before the first locked one
 
     void CheckLevelsStatus();
     void GetMaxParkingLevelUnlockedIndex();
     void OnParkingLevelButtonClick(int level);
+    // A locked level's control pressed (`level` 1 to 15): the click, and the level whose win opens it.
+    void OnLockedLevelClick(int level);
     void OnLevelSelectionPlayButtonClick();
     void OnBackClick();
 };

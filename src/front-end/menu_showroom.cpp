@@ -185,6 +185,11 @@ void MenuShowroom::OnBuyShipButtonClicked() {
     }
     VehicleItem& ship = *game->SelectedShip;
     if (game->Currency < ship.Price) {
+        // Nothing is bought; the player is told how far off the price is, with a video to earn coins.
+        if (MenuNotices* notices = Notices.Get()) {
+            const int64_t missing = static_cast<int64_t>(ship.Price) - game->Currency;
+            notices->ShowCoinsNeeded(static_cast<int>(std::min<int64_t>(missing, INT32_MAX)));
+        }
         return;
     }
     PreferenceStore& prefs = engine().prefs();

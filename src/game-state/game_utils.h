@@ -2,7 +2,8 @@
 // GameUtils: the preference keys and the constants that the game's state is stored under.
 // Composed keys are plain concatenations with no separator: ship name + "Fuel" ("Ship2Fuel"),
 // level name + "IsLocked" ("Level7IsLocked", see TAG_IS_LOCKED), ship name + job name + "IsCompleted"
-// ("Ship1Job2.3IsCompleted").
+// ("Ship1Job2.3IsCompleted"), level name + "IsCompleted" ("Level15IsCompleted": 1 once the level has been
+// won, which the level menu marks; saves from before it mark a level whose next level is open).
 //
 // Also the int arithmetic that operations, stored values and fields set from outside go through: any
 // int may arrive there, so sums are held to the int range and 1-based numbers become indices only when

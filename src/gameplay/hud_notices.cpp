@@ -1,5 +1,9 @@
 #include "gameplay/hud_notices.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "game-state/game_texts.h"
 #include "gameplay/gameplay.h"
 
 namespace qs {
@@ -56,6 +60,33 @@ void NoAdPanel::Join(HudState& hud) {
 void NoAdPanel::NoAdAvailable() {
     Show(true);
     Invoke([this] { DeactiveNoAdPanel(); }, 3.0);
+}
+
+void HudAnswer::Describe(ClassBuilder<HudAnswer>& c) {
+    c.Field("Message", &HudAnswer::Message);
+    c.Field("Seconds", &HudAnswer::Seconds);
+    c.Field("Format", &HudAnswer::Format);
+    c.Op("TellMissingCoins", &HudAnswer::TellMissingCoins);
+}
+
+void HudAnswer::TellMissingCoins(int price) {
+    PlayClick();
+    const int64_t missing = static_cast<int64_t>(price) - Coins();
+    if (missing > 0) {
+        Tell(FillIn(Format, GroupedNumber(static_cast<int>(std::min<int64_t>(missing, INT32_MAX)))));
+    }
+}
+
+void HudAnswer::Tell(const std::string& text) {
+    SetText(Message, text);
+    Show(true);
+    StopRoutine(m_hide);
+    m_hide = StartPanelRoutine(HideLater());
+}
+
+Routine HudAnswer::HideLater() {
+    co_await WaitForRealSeconds(Seconds);
+    Show(false);
 }
 
 }  // namespace qs

@@ -7,6 +7,11 @@
 //   SosNotice            the call for help, from the engine's failure until the rescue, away while the
 //                        refill offer is up; its button opens the rescue offer
 //   NoAdPanel            "No video available", for 3 s of game time
+//   HudAnswer            a short answer to a press that cannot do what it asks (a locked job, a link
+//                        that cannot be opened here, a service short of coins), for `Seconds` of real
+//                        time (the pause menu's too)
+
+#include <string>
 
 #include "gameplay/hud_panel.h"
 
@@ -53,6 +58,26 @@ public:
     void DeactiveNoAdPanel() { Show(false); }
 
     void Join(HudState& hud) override;
+};
+
+class HudAnswer : public HudPanelOf<HudAnswer> {
+public:
+    static constexpr const char* kClassName = "HudAnswer";
+    static void Describe(ClassBuilder<HudAnswer>& c);
+
+    Handle<Text> Message;  // what it says
+    float Seconds = 3.0f;  // how long it stays, in real time
+    std::string Format;    // the text of TellMissingCoins, "{0}" where the coins go
+
+    // Shows `text` for Seconds; a second answer takes the place of the first, with its own time.
+    void Tell(const std::string& text);
+    // A service bought with coins pressed while the player has fewer than its `price`: how many more
+    // are needed (a coins button's refusal).
+    void TellMissingCoins(int price);
+
+private:
+    Routine HideLater();
+    RoutineHandle m_hide;
 };
 
 }  // namespace qs

@@ -1,5 +1,6 @@
 #include "gameplay/job_list_panel.h"
 
+#include "game-state/game_texts.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/level_manager.h"
 
@@ -40,6 +41,9 @@ void JobListPanel::Describe(ClassBuilder<JobListPanel>& c) {
     c.Field("Passengers", &JobListPanel::Passengers);
     c.Field("JobsRect", &JobListPanel::JobsRect);
     c.Field("JobTextDatas", &JobListPanel::JobTextDatas);
+    c.Field("LockedNotice", &JobListPanel::LockedNotice);
+    c.Field("LockedJobFormat", &JobListPanel::LockedJobFormat);
+    c.Op("OnLockedJobClick", &JobListPanel::OnLockedJobClick);
     c.Op("ShowJobs", &JobListPanel::ShowJobs);
     c.Op("SelectJob", &JobListPanel::SelectJob);
     c.Op("OnJobSelectionCloseClick", &JobListPanel::OnJobSelectionCloseClick);
@@ -117,6 +121,28 @@ void JobListPanel::SelectJob(int jobNumber) {
     }
     Show(false);
     state.JobChosen.Emit(Passengers);
+}
+
+void JobListPanel::OnLockedJobClick(int jobNumber) {
+    PlayClick();
+    LevelManager* levels = LevelManager::Instance();
+    HudAnswer* notice = LockedNotice.Get();
+    if (levels == nullptr || notice == nullptr || jobNumber < 1) {
+        return;
+    }
+    // Each completed job opens the one after it, for this ship.
+    std::string before;
+    const auto index = static_cast<std::size_t>(jobNumber - 1);
+    if (Passengers) {
+        if (const auto* jobs = levels->PassengerJobs(); jobs != nullptr && index < jobs->size()) {
+            before = (*jobs)[index]->DestinationName;
+        }
+    } else if (const auto* jobs = levels->CargoJobs(); jobs != nullptr && index < jobs->size()) {
+        before = (*jobs)[index]->DestinationName;
+    }
+    if (!before.empty()) {
+        notice->Tell(FillIn(LockedJobFormat, before));
+    }
 }
 
 void JobListPanel::OnJobSelectionCloseClick() {

@@ -36,8 +36,12 @@ void ParkingWonPanel::ParkingLevelComplete() {
     const int reward = gm->SelectedLevel ? gm->SelectedLevel->Reward : 0;
     SetText(CoinsRewardTextOnParkingLevelComplete, std::to_string(reward));
     {
-        // The reward and the level it opens are saved together or not at all.
+        // The reward, the level it opens and the level's win mark are saved together or not at all.
         PreferenceStore::Batch win(engine().prefs());
+        if (gm->SelectedLevel) {
+            // The level menu marks a level won.
+            engine().prefs().SetInt(gm->SelectedLevel->Name + GameUtils::TAG_IS_COMPLETED, 1);
+        }
         gm->UpdateCurrencyStatus(reward);
         gm->IsGameEnded = true;
         SaveGameStatusInParkingMode();

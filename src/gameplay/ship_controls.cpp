@@ -12,6 +12,8 @@ void ShipControls::Describe(ClassBuilder<ShipControls>& c) {
     c.Field("RudderSlider", &ShipControls::RudderSlider);
     c.Field("HeadlightButtonGlow", &ShipControls::HeadlightButtonGlow);
     c.Field("CameraNumberText", &ShipControls::CameraNumberText);
+    c.Field("CameraViewText", &ShipControls::CameraViewText);
+    c.Field("CameraViewNames", &ShipControls::CameraViewNames);
     c.Field("MiniMapObject", &ShipControls::MiniMapObject);
     c.Field("MiniMapImage", &ShipControls::MiniMapImage);
     c.Field("IsHeadlightsOn", &ShipControls::IsHeadlightsOn);
@@ -80,6 +82,9 @@ void ShipControls::ShowMiniMap() {
 
 void ShipControls::ShowCameraNumber(int number) {
     SetText(CameraNumberText, std::to_string(number));
+    if (number >= 1 && number <= static_cast<int>(CameraViewNames.size())) {
+        SetText(CameraViewText, CameraViewNames[static_cast<std::size_t>(number - 1)]);
+    }
 }
 
 void HudGauges::Describe(ClassBuilder<HudGauges>& c) {

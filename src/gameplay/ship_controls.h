@@ -1,8 +1,12 @@
 #pragma once
 // The in-play HUD, /Canvas/PlayUI/PlayPanel, hidden while the game is paused (PauseChanged):
 //   ShipControls   the steering control the stored scheme chooses (wheel, arrows or rudder slider), the
-//                  horn, headlights and camera buttons, and the minimap shown 1 s after the start
+//                  horn, headlights and camera buttons (the camera's naming the view it shows), and the
+//                  minimap shown 1 s after the start
 //   HudGauges      the fuel and hull bars, showing the levels as the fuel and rescue panels set them
+
+#include <string>
+#include <vector>
 
 #include "gameplay/hud_panel.h"
 
@@ -18,6 +22,8 @@ public:
     Handle<GameObject> RudderSlider;  // rudder-slider control
     Handle<GameObject> HeadlightButtonGlow;
     Handle<Text> CameraNumberText;
+    Handle<Text> CameraViewText;               // the name of the view the camera rig in use shows
+    std::vector<std::string> CameraViewNames;  // one per rig, from rig 1: "Chase", "Cockpit", ...
     Handle<GameObject> MiniMapObject;
     Handle<GameObject> MiniMapImage;
     bool IsHeadlightsOn = false;
@@ -27,7 +33,7 @@ public:
     void OnHeadlightsOnOff();
     void OnChangeCameraButtonClick();
     void ShowMiniMap();
-    // The camera rig in use, as the camera button shows it (1 to 9).
+    // The camera rig in use, as the camera button shows it (1 to 9), with the name of its view.
     void ShowCameraNumber(int number);
 
     void Join(HudState& hud) override;

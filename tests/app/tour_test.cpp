@@ -4,7 +4,8 @@
 // harbour; the camera rigs giving different pictures; the two graphics qualities drawing differently; the
 // menu's title written. And for the layout faults a player would see: a control or a row running off the
 // window once its panel has slid in, labels against the window's edge, a panel drawn under what it should
-// cover or a notice drawn over its buttons, the help overlay without its gamepad column.
+// cover or a notice drawn over its buttons, the help overlay without its gamepad column. And the answers
+// to a newcomer's presses: too few coins, a locked level, a level lost in the danger colour.
 
 #include <algorithm>
 #include <cmath>
@@ -82,9 +83,11 @@ auto Near(Rgb want, int by) {
         return std::abs(c.r - want.r) <= by && std::abs(c.g - want.g) <= by && std::abs(c.b - want.b) <= by;
     };
 }
-const Rgb kMenuButton{13, 89, 153};  // MenuButton's plate
-const Rgb kCoinButton{153, 77, 13};  // the menu's "+500" button
-const Rgb kHudButton{26, 140, 217};  // HudButton's plate
+const Rgb kMenuButton{13, 89, 153};      // MenuButton's plate
+const Rgb kCoinButton{153, 77, 13};      // the menu's "+500" button
+const Rgb kHudButton{26, 140, 217};      // HudButton's plate
+const Rgb kPrimaryButton{237, 128, 26};  // a panel's primary button, in the accent colour
+const Rgb kDanger{107, 15, 15};          // a failure panel
 
 // The share of pixels that differ by more than `by` in some channel.
 double Difference(const Picture& a, const Picture& b, int by) {
@@ -108,6 +111,19 @@ int Strokes(const Picture& p, int x0, int y0, int x1, int y1) {
             const int a = Luma(At(p, x, y));
             const int b = Luma(At(p, x - 1, y));
             steps += std::max(a, b) > 225 && std::abs(a - b) > 120 ? 1 : 0;
+        }
+    }
+    return steps;
+}
+
+// Steps into lettering greyed with a button that cannot be pressed (light grey on its card, no shadow).
+int GreyedStrokes(const Picture& p, int x0, int y0, int x1, int y1) {
+    int steps = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0 + 1; x < x1; ++x) {
+            const int a = Luma(At(p, x, y));
+            const int b = Luma(At(p, x - 1, y));
+            steps += std::max(a, b) > 140 && std::abs(a - b) > 50 ? 1 : 0;
         }
     }
     return steps;
@@ -196,7 +212,7 @@ TEST(TourTest, WalksTheGameAndEveryPictureShowsWhatItShould) {
     // Layout (rectangles in picture pixels, half the 1280 x 720 reference). The showroom has slid in
     // within its second: the sail button whole where it rests (reference 950..1170 x 628..692), not off
     // at the window's edge.
-    EXPECT_GT(ShareIn(pic("05-showroom-ship1.png"), 480, 318, 580, 342, Near(kMenuButton, 6)), 0.8);
+    EXPECT_GT(ShareIn(pic("05-showroom-ship1.png"), 480, 318, 580, 342, Near(kPrimaryButton, 6)), 0.8);
     // The back button (reference 20..180 x 30..90) is not covered by anything; the stat labels keep
     // clear of the window's left edge.
     EXPECT_GT(ShareIn(pic("06-showroom-ship2.png"), 12, 17, 88, 43, Near(kMenuButton, 6)), 0.75);
@@ -210,12 +226,24 @@ TEST(TourTest, WalksTheGameAndEveryPictureShowsWhatItShould) {
                       }),
               0.05);
     // The pause menu's buttons read clearly while the ad notice is up: nothing dims them.
-    EXPECT_GT(ShareIn(pic("16-pause.png"), 250, 145, 390, 175, Near(kHudButton, 8)), 0.7);
+    EXPECT_GT(ShareIn(pic("16-pause.png"), 250, 145, 390, 175, Near(kPrimaryButton, 8)), 0.7);
     // The help overlay: the keyboard's and the gamepad's columns lettered, the actions beside them.
     EXPECT_GT(GoldStrokes(pic("15-help.png"), 60, 105, 240, 290), 100);
     EXPECT_GT(GoldStrokes(pic("15-help.png"), 250, 105, 350, 290), 60);
     EXPECT_GT(Strokes(pic("15-help.png"), 380, 105, 560, 290), 60);
     EXPECT_LT(GoldStrokes(pic("14-orbit.png"), 250, 105, 350, 290), 20);
+
+    // What a press answers. BUY short of coins: the notice's words, and its video button in the accent,
+    // whole, in front of the showroom (reference 430..850 x 375..445).
+    EXPECT_GT(Strokes(pic("18-not-enough-coins.png"), 220, 145, 420, 172), 30);
+    EXPECT_GT(ShareIn(pic("18-not-enough-coins.png"), 220, 188, 420, 193, Near(kPrimaryButton, 8)), 0.8);
+    // A locked level: the notice's words across the middle, and the last card's number beside its lock
+    // (greyed with the card, which cannot be pressed).
+    EXPECT_GT(Strokes(pic("19-level-locked.png"), 180, 170, 460, 192), 30);
+    EXPECT_GT(GreyedStrokes(pic("19-level-locked.png"), 560, 245, 600, 268), 4);
+    // A lost level: the panel in the danger colour, and the HUD's pause button behind it dimmed.
+    EXPECT_GT(ShareIn(pic("20-level-failed.png"), 155, 200, 200, 230, Near(kDanger, 10)), 0.9);
+    EXPECT_LT(ShareIn(pic("20-level-failed.png"), 145, 15, 170, 40, Near(kHudButton, 8)), 0.05);
 }
 
 }  // namespace

@@ -253,14 +253,29 @@ def draw_pause(size=256):
 
 
 def draw_horn(size=256):
-    """A ship's horn: a flared bell on its stem, with the sound going out."""
+    """A ship's air horn: a long trumpet flaring from its valve on the left to a wide open bell on the
+    right, standing on its bracket. No sound waves and no box behind a cone: it must not read as a
+    loudspeaker."""
     c = Canvas(size, size)
     s = size / 256.0
-    bell = polygon([(40 * s, 108 * s), (96 * s, 108 * s), (150 * s, 70 * s), (150 * s, 186 * s), (96 * s, 148 * s),
-                    (40 * s, 148 * s)])
-    waves = union(stroke(arc_points(150 * s, 128 * s, 40 * s, 50, 130, 16), 14 * s),
-                  stroke(arc_points(150 * s, 128 * s, 76 * s, 55, 125, 20), 14 * s))
-    shadowed(c, union(rounded_rect(28 * s, 104 * s, 60 * s, 152 * s, 8 * s), bell, waves), size)
+    top, bottom = [], []
+    for i in range(25):
+        t = i / 24.0
+        x = 58 + 150 * t
+        h = 9 + 43 * t ** 2.6  # a narrow tube that flares into the bell
+        top.append((x * s, (112 - h) * s))
+        bottom.append((x * s, (112 + h) * s))
+    trumpet = polygon(top + list(reversed(bottom)))
+    mouth = [(208 * s + 16 * s * math.cos(math.radians(a)), 112 * s + 52 * s * math.sin(math.radians(a)))
+             for a in range(0, 360, 10)]
+    bell = union(trumpet, polygon(mouth))
+    # The opening of the bell, seen a little from the side: the button's colour shows through.
+    opening = [(210 * s + 8 * s * math.cos(math.radians(a)), 112 * s + 40 * s * math.sin(math.radians(a)))
+               for a in range(0, 360, 10)]
+    valve = rounded_rect(26 * s, 90 * s, 62 * s, 134 * s, 8 * s)
+    bracket = union(rounded_rect(104 * s, 112 * s, 124 * s, 196 * s, 4 * s),
+                    rounded_rect(74 * s, 190 * s, 154 * s, 208 * s, 6 * s))
+    shadowed(c, union(cut(bell, polygon(opening)), valve, bracket), size)
     return c
 
 

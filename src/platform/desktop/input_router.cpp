@@ -69,6 +69,9 @@ bool PressButton(World& world, const std::vector<std::pair<std::string, std::str
     Button* topmost = nullptr;
     const ScreenLayout layout(1280, 720);  // the order is what matters here, not the size
     ForEachWidgetInDrawOrder(world, layout, [&](GameObject& o, const WidgetBox& /*box*/) {
+        if (IsShownModal(o)) {
+            topmost = nullptr;  // what lies behind a modal panel takes no press
+        }
         auto* b = o.GetComponent<Button>();
         if (b == nullptr || !b->IsActiveAndEnabled() || !b->interactable || !IsVisible(o)) {
             return;

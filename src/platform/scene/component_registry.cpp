@@ -44,6 +44,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     registry.Register<RectTransform>();
     registry.Register<RowLayout>();
     registry.Register<PointerPassThrough>();
+    registry.Register<ModalPanel>();
     registry.Register<TweenRunner>();
     registry.Register<ShipPhysics>();
     registry.Register<EngineSound>();

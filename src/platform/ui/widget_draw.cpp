@@ -13,6 +13,7 @@
 #include "platform/scene/world.h"
 #include "platform/ui/font_bank.h"
 #include "platform/ui/minimap.h"
+#include "platform/ui/text_fit.h"
 #include "platform/ui/texture_cache.h"
 #include "platform/ui/widgets.h"
 
@@ -77,56 +78,6 @@ bool ClipToDisc(glm::vec2& a, glm::vec2& b, glm::vec2 c, float r) {
     a = start + d * t0;
     b = start + d * t1;
     return true;
-}
-
-struct Line {
-    const char* begin;
-    const char* end;
-    float width;
-};
-
-// Splits text into lines no wider than wrapWidth at `pixels` (explicit newlines kept). *brokeWord tells
-// whether a word too wide for a line of its own had to be cut.
-std::vector<Line> LayOut(const ImFont& font, float pixels, const std::string& text, float wrapWidth,
-                         float* widest, bool* brokeWord) {
-    std::vector<Line> lines;
-    *widest = 0.0f;
-    *brokeWord = false;
-    const float fontScale = pixels / font.FontSize;
-    const char* s = text.data();
-    const char* const end = s + text.size();
-    while (s <= end) {
-        const char* paragraphEnd = std::find(s, end, '\n');
-        const char* p = s;
-        do {
-            const char* wrap = paragraphEnd;
-            if (wrapWidth > 0.0f) {
-                wrap = font.CalcWordWrapPositionA(fontScale, p, paragraphEnd, wrapWidth);
-                if (wrap <= p) {
-                    wrap = p + 1;
-                    while (wrap < paragraphEnd && (static_cast<unsigned char>(*wrap) & 0xC0) == 0x80) {
-                        ++wrap;  // a whole UTF-8 character
-                    }
-                }
-            }
-            if (wrap < paragraphEnd && wrap > p && wrap[-1] != ' ' && *wrap != ' ') {
-                *brokeWord = true;
-            }
-            const char* lineEnd = wrap;
-            while (lineEnd > p && lineEnd[-1] == ' ') {
-                --lineEnd;
-            }
-            const float w = font.CalcTextSizeA(pixels, FLT_MAX, 0.0f, p, lineEnd).x;
-            lines.push_back(Line{p, lineEnd, w});
-            *widest = std::max(*widest, w);
-            p = wrap;
-            while (p < paragraphEnd && *p == ' ') {
-                ++p;
-            }
-        } while (p < paragraphEnd);
-        s = paragraphEnd + 1;
-    }
-    return lines;
 }
 
 }  // namespace
@@ -277,20 +228,10 @@ void WidgetDrawer::DrawText(const WidgetBox& box, const Text& text, bool bold, W
     if (measure == nullptr) {
         return;
     }
-    const float boxWidth = box.size.x * px.x;
-    const float boxHeight = box.size.y * px.y;
-    const float wrapWidth = boxWidth * 0.96f;
-    const float smallest = pixels * m_style.minTextShrink;
-    float widest = 0.0f;
-    bool brokeWord = false;
-    std::vector<Line> lines = LayOut(*measure, pixels, text.text, wrapWidth, &widest, &brokeWord);
-    // Too big for its rectangle, or a word cut in two: a little smaller at a time, down to the least size
-    // allowed.
-    while (pixels * 0.92f >= smallest && (brokeWord || widest > wrapWidth + 0.5f ||
-                                          static_cast<float>(lines.size()) * pixels > boxHeight + 0.5f)) {
-        pixels *= 0.92f;
-        lines = LayOut(*measure, pixels, text.text, wrapWidth, &widest, &brokeWord);
-    }
+    const FittedText fitted =
+        FitText(*measure, pixels, text.text, box.size.x * px.x, box.size.y * px.y, m_style.minTextShrink);
+    pixels = fitted.pixels;
+    const std::vector<TextLine>& lines = fitted.lines;
     ImFont* font = m_fonts.Get(bold, pixels, m_frame);
     const float luminance = 0.3f * text.color.r + 0.59f * text.color.g + 0.11f * text.color.b;
     const bool disabled = state == WidgetState::Disabled;
@@ -302,7 +243,7 @@ void WidgetDrawer::DrawText(const WidgetBox& box, const Text& text, bool bold, W
     float y = centre.y - lineHeight * static_cast<float>(lines.size()) * 0.5f;
     const float d = std::max(
         1.0f, std::round(m_style.textShadow * m_scale * pixels / std::max(text.fontSize * m_scale, 1.0f)));
-    for (const Line& line : lines) {
+    for (const TextLine& line : lines) {
         const float w = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, line.begin, line.end).x;
         const ImVec2 at(std::round(centre.x - w * 0.5f), std::round(y));
         if (shadow && pixels >= 30.0f) {

@@ -14,6 +14,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/minimap.h"
 #include "platform/ui/painter_overlays.h"
+#include "platform/ui/text_fit.h"
 #include "platform/ui/texture_cache.h"
 #include "platform/ui/widget_draw.h"
 #include "platform/ui/widget_pointer.h"
@@ -127,13 +128,22 @@ struct WidgetPainter::Impl {
         WidgetBox drawn = box;
         drawn.toWindow = visual.Then(box.toWindow);
         Affine2 inner = visual;
+        if (const auto* modal = object.GetComponent<ModalPanel>();
+            modal != nullptr && modal->alpha > 0.0f && IsShownModal(object)) {
+            // Everything drawn so far lies behind the panel: dimmed over the whole window.
+            const ImVec2 display = ImGui::GetIO().DisplaySize;
+            drawer.Panel({0.0f, 0.0f}, {display.x, display.y},
+                         glm::vec4(modal->color, std::min(modal->alpha, 1.0f)), 0.0f, false);
+        }
         const auto* button = object.GetComponent<Button>();
         const bool buttonLive = button != nullptr && button->interactable && button->enabled();
         WidgetState state = greyed ? WidgetState::Disabled : WidgetState::Normal;
         if (button != nullptr && !greyed) {
             state = StateOf(object, buttonLive);
             greyed = state == WidgetState::Disabled;
-            if (state == WidgetState::Pressed) {
+            // A button that answers a press it cannot act on (its refusal) still looks pressed.
+            const bool refusing = !buttonLive && !button->onRefused.empty() && pointer.IsPressed(object);
+            if (state == WidgetState::Pressed || refusing) {
                 // Pressed: the button and all it holds a little smaller about its centre.
                 const glm::vec2 c = drawn.CentreInWindow();
                 const Affine2 press = Affine2::Translate(c)
@@ -155,10 +165,8 @@ struct WidgetPainter::Impl {
                 drawer.DrawMiniMap(drawn, *map, world, image != nullptr);
             }
             if (const auto* text = object.GetComponent<Text>(); text != nullptr && text->enabled()) {
-                const GameObject* up = object.parent();
-                const bool bold = text->fontSize >= 30.0f || button != nullptr ||
-                                  (up != nullptr && up->GetComponent<Button>() != nullptr);
-                drawer.DrawText(drawn, *text, bold, greyed ? WidgetState::Disabled : WidgetState::Normal);
+                drawer.DrawText(drawn, *text, DrawsBold(object),
+                                greyed ? WidgetState::Disabled : WidgetState::Normal);
             }
         }
         for (GameObject* child : object.children()) {

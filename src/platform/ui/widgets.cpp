@@ -31,6 +31,17 @@ void Image::Describe(ClassBuilder<Image>& c) {
 void Button::Describe(ClassBuilder<Button>& c) {
     c.Field("interactable", &Button::interactable);
     c.Field("onClick", &Button::onClick);
+    c.Field("onRefused", &Button::onRefused);
+}
+
+void ModalPanel::Describe(ClassBuilder<ModalPanel>& c) {
+    c.Field("color", &ModalPanel::color);
+    c.Field("alpha", &ModalPanel::alpha);
+}
+
+bool IsShownModal(const GameObject& object) {
+    const auto* modal = object.GetComponent<ModalPanel>();
+    return modal != nullptr && modal->enabled() && IsVisible(object);
 }
 
 void Slider::Describe(ClassBuilder<Slider>& c) {
@@ -70,6 +81,26 @@ bool IsVisible(const GameObject& object) {
     return true;
 }
 
+namespace {
+void RunActions(const std::string& button, const std::vector<UiAction>& list) {
+    // Copy: an action may change this button's list or destroy it.
+    const std::vector<UiAction> actions = list;
+    for (const UiAction& a : actions) {
+        GameObject* target = a.target.Get();
+        Component* c = target ? target->GetComponent(a.component) : nullptr;
+        const OpInfo* op = c ? c->GetClass().FindOp(a.op) : nullptr;
+        if (op == nullptr) {
+            DebugLog("Button " + button + ": no " + a.component + "." + a.op + " to run");
+            continue;
+        }
+        const OpResult r = op->invoke(*c, a.args);
+        if (!r.ok) {
+            DebugLog("Button " + button + ": " + r.error);
+        }
+    }
+}
+}  // namespace
+
 bool Button::Runs(const std::string& className, const std::string& op, const Json& args) const {
     static const Json kNone = Json::array();
     const Json& want = args.is_null() ? kNone : args;
@@ -99,21 +130,21 @@ bool Button::Click(std::string* error) {
     if (!interactable) {
         return fail("the button " + gameObject().Path() + " is not interactable");
     }
-    // Copy: an action may change this button's list or destroy it.
-    const std::vector<UiAction> actions = onClick;
-    for (const UiAction& a : actions) {
-        GameObject* target = a.target.Get();
-        Component* c = target ? target->GetComponent(a.component) : nullptr;
-        const OpInfo* op = c ? c->GetClass().FindOp(a.op) : nullptr;
-        if (op == nullptr) {
-            DebugLog("Button " + gameObject().Path() + ": no " + a.component + "." + a.op + " to run");
-            continue;
-        }
-        const OpResult r = op->invoke(*c, a.args);
-        if (!r.ok) {
-            DebugLog("Button " + gameObject().Path() + ": " + r.error);
-        }
+    RunActions(gameObject().Path(), onClick);
+    return true;
+}
+
+bool Button::Release() {
+    if (!IsActiveAndEnabled() || !IsVisible(gameObject())) {
+        return false;
     }
+    if (interactable) {
+        return Click();
+    }
+    if (onRefused.empty()) {
+        return false;
+    }
+    RunActions(gameObject().Path(), onRefused);
     return true;
 }
 

@@ -183,6 +183,30 @@ TEST_F(InputRouterTest, PressKeysPressTheTopmostShownButtonOnce) {
     EXPECT_TRUE(router.HelpShown());
 }
 
+TEST_F(InputRouterTest, PressKeysReachNothingBehindAModalPanel) {
+    Probe* pause = engine->world().CreateObject("PauseCounter")->AddComponent<Probe>();
+    Probe* retry = engine->world().CreateObject("RetryCounter")->AddComponent<Probe>();
+    GameObject* canvas = MakeWidget(*engine, nullptr, "Canvas", {0.5f, 0.5f}, {1280, 720});
+    AddCountingButton(MakeWidget(*engine, canvas, "PauseButton", {0, 1}, {70, 70}), pause);
+    GameObject* panel = MakeWidget(*engine, canvas, "ResultPanel", {0.5f, 0.5f}, {600, 400});
+    AddPanel(panel);
+    panel->AddComponent<ModalPanel>();
+    GameObject* retryButton = MakeWidget(*engine, panel, "RetryButton", {0.5f, 0.5f}, {200, 80});
+    AddCountingButton(retryButton, retry);
+    // The panel's own button answers only Escape's binding (Probe.Total).
+    retryButton->GetComponent<Button>()->onClick[0].op = "Total";
+    retryButton->GetComponent<Button>()->onClick[0].args = Json::array();
+
+    Send(Key(true, SDLK_h));
+    Send(Key(false, SDLK_h));
+    Send(Key(true, SDLK_ESCAPE));
+    Send(Key(false, SDLK_ESCAPE));
+    EXPECT_EQ(pause->count, 0) << "the pause button behind the result panel is not live";
+    panel->SetActive(false);
+    Send(Key(true, SDLK_h));
+    EXPECT_EQ(pause->count, 1) << "the panel gone, the HUD's button is live again";
+}
+
 TEST_F(InputRouterTest, GamepadsSteerAndDriveAndOneUnpluggedLeavesTheRest) {
     Send(PadAxis(7, SDL_CONTROLLER_AXIS_LEFTX, 0.6f));
     Send(PadAxis(7, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f));
