@@ -1,5 +1,10 @@
 #include "gameplay/hud_notices.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+
 namespace qs {
 
 void JobNotice::Describe(ClassBuilder<JobNotice>& c) {
@@ -30,11 +35,31 @@ void ShallowWaterNotice::Join(HudState& hud) {
     hud.EngineFailed.Connect(*this, &ShallowWaterNotice::HideShallowWaterWarning);
 }
 
-void SosNotice::Describe(ClassBuilder<SosNotice>&) {}
+void SosNotice::Describe(ClassBuilder<SosNotice>& c) {
+    c.Field("PulseSeconds", &SosNotice::PulseSeconds);
+    c.Field("PulseScale", &SosNotice::PulseScale);
+}
 
 void SosNotice::Join(HudState& hud) {
-    hud.EngineFailed.Connect(*this, [this] { Show(true); });
+    hud.EngineFailed.Connect(*this, [this] {
+        const bool shown = gameObject().activeSelf();
+        Show(true);
+        if (!shown) {
+            StartPanelRoutine(Pulse());
+        }
+    });
     hud.ShipRescued.Connect(*this, [this] { Show(false); });
+}
+
+Routine SosNotice::Pulse() {
+    const double start = engine().clock().realTime;
+    while (gameObject().activeSelf()) {
+        const double phase = (engine().clock().realTime - start) / std::max(PulseSeconds, 0.1f);
+        const float swell = static_cast<float>(0.5 - 0.5 * std::cos(6.283185307179586 * phase));
+        gameObject().SetLocalScale(glm::vec3(1.0f + PulseScale * swell));
+        co_await NextFrame();
+    }
+    gameObject().SetLocalScale(glm::vec3(1.0f));
 }
 
 void NoAdPanel::Describe(ClassBuilder<NoAdPanel>& c) {

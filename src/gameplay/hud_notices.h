@@ -4,8 +4,8 @@
 //                        chosen (JobChosen) and off 3 s later, in real time
 //   ShallowWaterNotice   the shallow-water warning, while the ship is in a "Boundry" band; a failed
 //                        engine takes it away
-//   SosNotice            the call for help, from the engine's failure until the rescue; its button opens
-//                        the rescue offer
+//   SosNotice            the call for help, from the engine's failure until the rescue, swelling and
+//                        shrinking so that it is not missed; its button opens the rescue offer
 //   NoAdPanel            "No video available", for 3 s of game time
 
 #include "gameplay/hud_panel.h"
@@ -41,7 +41,13 @@ public:
     static constexpr const char* kClassName = "SosNotice";
     static void Describe(ClassBuilder<SosNotice>& c);
 
+    float PulseSeconds = 1.2f;  // one swell of the notice while it shows
+    float PulseScale = 0.08f;   // how much bigger it grows at the top of a swell
+
     void Join(HudState& hud) override;
+
+private:
+    Routine Pulse();
 };
 
 class NoAdPanel : public HudPanelOf<NoAdPanel> {

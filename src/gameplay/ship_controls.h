@@ -2,7 +2,8 @@
 // The in-play HUD, /Canvas/PlayUI/PlayPanel, hidden while the game is paused (PauseChanged):
 //   ShipControls   the steering control the stored scheme chooses (wheel, arrows or rudder slider), the
 //                  horn, headlights and camera buttons, and the minimap shown 1 s after the start
-//   HudGauges      the fuel and hull bars, showing the levels as the fuel and rescue panels set them
+//   HudGauges      the fuel and hull bars, showing the levels as the fuel and rescue panels set them; the
+//                  hull bar turns from green through amber to red as it empties
 
 #include "gameplay/hud_panel.h"
 
@@ -41,6 +42,13 @@ public:
 
     Handle<Image> FuelFillBar;
     Handle<Image> DamageFillBar;
+    // The hull bar's colour as it empties: full, at half, and worn out, blended in between.
+    glm::vec3 HullFullColor{0.2f, 0.8f, 0.3f};
+    glm::vec3 HullHalfColor{1.0f, 0.75f, 0.1f};
+    glm::vec3 HullEmptyColor{0.9f, 0.15f, 0.1f};
+
+    // The hull bar's colour at `level` (0 to 1).
+    glm::vec3 HullColor(float level) const;
 
     void Join(HudState& hud) override;
 };
