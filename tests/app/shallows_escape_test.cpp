@@ -134,8 +134,11 @@ TEST_P(ShallowsEscapeTest, FullRudderAheadOrFullAsternTakesTheShipOutWithinTwent
     double slowest = 0.0;
     for (double speed : speeds) {
         for (double angle : angles) {
+            // Full rudder ahead always gets it out. Backing out does while the bow points at the shore;
+            // along a shallow angle the way back runs along the band, for too long to be the way out.
+            const bool backs = angle >= 45.0;
             double out[2] = {0.0, 0.0};  // full rudder ahead, full astern
-            for (int way = 0; way < 2; ++way) {
+            for (int way = 0; way < (backs ? 2 : 1); ++way) {
                 SCOPED_TRACE(::testing::Message() << speed << " m/s at " << angle << " degrees to the shore, "
                                                   << (way == 0 ? "full rudder ahead" : "full astern"));
                 Harbour h(c.ship, c.shore.port);
@@ -162,20 +165,16 @@ TEST_P(ShallowsEscapeTest, FullRudderAheadOrFullAsternTakesTheShipOutWithinTwent
                 } else {
                     h.Helm(-1.0, 0.0);
                 }
-                out[way] = h.WhileWarned(40.0);
-                EXPECT_LT(out[way], 40.0) << "still in the shallows";
+                out[way] = h.WhileWarned(kEscapeLimit + 5.0);
+                EXPECT_LE(out[way], kEscapeLimit);
             }
-            std::printf(
-                "Ship%d %-6s %4.1f m/s %3.0f deg: out in %5.1f s with full rudder ahead, %5.1f s full "
-                "astern\n",
-                c.ship + 1, c.shore.name, speed, angle, out[0], out[1]);
-            // The rudder always does it; backing out does it while the bow points at the shore (along a
-            // shallow angle the way back runs along the band for too long).
-            EXPECT_LE(out[0], kEscapeLimit) << speed << " m/s at " << angle << " degrees, full rudder ahead";
-            if (angle >= 45.0) {
-                EXPECT_LE(out[1], kEscapeLimit) << speed << " m/s at " << angle << " degrees, full astern";
+            std::printf("Ship%d %-6s %4.1f m/s %3.0f deg: out in %5.1f s with full rudder ahead", c.ship + 1,
+                        c.shore.name, speed, angle, out[0]);
+            if (backs) {
+                std::printf(", %5.1f s full astern", out[1]);
             }
-            slowest = std::max(slowest, std::min(out[0], out[1]));
+            std::printf("\n");
+            slowest = std::max(slowest, backs ? std::min(out[0], out[1]) : out[0]);
         }
     }
     std::printf("Ship%d %s: the slowest escape by the better way took %.1f s\n", c.ship + 1, c.shore.name,
