@@ -24,9 +24,11 @@
 #include "game-state/game_manager.h"
 #include "gameplay/auto_docking_panel.h"
 #include "gameplay/autopilot.h"
+#include "gameplay/damage_feedback.h"
 #include "gameplay/fuel_panel.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/guide_path.h"
+#include "gameplay/helm_display.h"
 #include "gameplay/hud_notices.h"
 #include "gameplay/job_data.h"
 #include "gameplay/job_list_panel.h"
@@ -71,6 +73,9 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     // The gameplay HUD's panels, each on its panel's object below PlayUI.
     registry.Register<ShipControls>();
     registry.Register<HudGauges>();
+    registry.Register<HelmDisplay>();
+    registry.Register<CockpitGauges>();
+    registry.Register<DamageFeedback>();
     registry.Register<JobTimer>();
     registry.Register<JobListPanel>();
     registry.Register<JobNotice>();

@@ -35,6 +35,10 @@ const std::vector<TourPicture> kPictures = {
     {"18-not-enough-coins.png", "BUY pressed with too few coins: how many are missing, and the video"},
     {"19-level-locked.png", "the level picker, a locked level pressed: the win that opens it"},
     {"20-level-failed.png", "a parking level lost on a buoy: the failure panel over the dimmed HUD"},
+    {"21-helm-astern.png", "backing off the start: the wheel turned to port, the lever astern, the speed"},
+    {"22-cockpit-gauges.png", "the same from the cockpit, its speed and rudder dials live"},
+    {"23-damage-flash.png", "the stern run into the quay: the window's edge and the amber hull bar flash"},
+    {"24-engine-failure.png", "a worn-out hull: the engine failed, the edge red, the SOS notice"},
 };
 
 class Walk {
@@ -86,6 +90,19 @@ public:
             }
         }
         Fail("the scene " + scene + " did not come within " + std::to_string(limit) + " s");
+    }
+    // Steps in twentieths of a second until the value a reference names passes `done`; a failure after
+    // `limit` seconds.
+    template <class Done>
+    void UntilValue(const std::string& ref, Done done, double limit) {
+        for (double t = 0.0; t <= limit; t += 0.05) {
+            const Json answer = Ask({{"cmd", "get"}, {"ref", ref}});
+            if (answer.value("ok", false) && done(answer["value"])) {
+                return;
+            }
+            Step(0.05);
+        }
+        Fail(ref + " did not come within " + std::to_string(limit) + " s");
     }
     // Steps until the object a reference names is on screen (or, `shown` false, off it); a failure after
     // `limit` seconds.
@@ -164,6 +181,9 @@ private:
     int m_failures = 0;
     bool m_stopped = false;
 };
+
+// Port 1's berth for a job from port 2: alongside the pier, facing the quay 40 m ahead.
+constexpr const char* kRamFrom = "/Port2/Job2.2/End";
 
 void Script(Walk& w) {
     // A first launch: the intro, which waits for its continue control, then the logo while it loads.
@@ -295,6 +315,46 @@ void Script(Walk& w) {
     w.Step(1.0);
     w.Send({{"cmd", "place"}, {"ref", "/ParkingArea/ParkingLevel1/Buoy1"}});
     w.UntilShown("PlayUI.ParkingLevelFailPanel", 5.0);
+    w.Step(0.5);
+    w.Picture();
+
+    // The helm and the hull, in harbour runs as the menu leaves them (port 1, ship 1), the first with a
+    // hull half worn.
+    w.UntilShown("/AdOverlay/Screen", 10.0, false);
+    w.Send({{"cmd", "set"}, {"ref", "GameManager.ShipsDataList[0].Health"}, {"value", 0.45}});
+    w.Send({{"cmd", "play"}, {"mode", "harbour"}, {"ship", 0}, {"port", 0}});
+    w.UntilShown("PlayUI.MiniMapObject", 3.0);
+    // Backing off the start with port rudder: what the helm is doing, on the wheel, the lever and the
+    // readout, and on the bridge's dials.
+    w.Helm(-0.7, -0.5);
+    w.Step(3.0);
+    w.Picture();
+    w.Tap("PlayUI.OnChangeCameraButtonClick");
+    w.Step(0.5);
+    w.Picture();
+    for (int rig = 2; rig <= 9; ++rig) {  // round the rigs, back to the chase camera
+        w.Tap("PlayUI.OnChangeCameraButtonClick");
+    }
+    // Full ahead at the quay from a berth's place alongside the pier: the moment of the hit.
+    const auto hits = [](int least) {
+        return [least](const Json& value) { return value.is_number() && value >= least; };
+    };
+    w.Send({{"cmd", "place"}, {"ref", kRamFrom}});
+    w.Helm(1.0, 0.0);
+    w.UntilValue("DamageFeedback.Hits", hits(1), 20.0);
+    w.Picture(3);
+
+    // A hull all but worn out: the second hard contact fails the engine.
+    w.Helm(0.0);
+    w.Send({{"cmd", "set"}, {"ref", "GameManager.ShipsDataList[0].Health"}, {"value", 0.012}});
+    w.Send({{"cmd", "play"}, {"mode", "harbour"}, {"ship", 0}, {"port", 0}});
+    w.Step(1.0);
+    w.Send({{"cmd", "place"}, {"ref", kRamFrom}});
+    w.Helm(1.0, 0.0);
+    w.UntilValue("DamageFeedback.Hits", hits(1), 20.0);
+    w.Send({{"cmd", "place"}, {"ref", kRamFrom}});
+    w.UntilShown("PlayUI.SosNotification", 20.0);
+    w.Helm(0.0);
     w.Step(0.5);
     w.Picture();
 }

@@ -1,10 +1,12 @@
 #include "gameplay/hud_notices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "game-state/game_texts.h"
 #include "gameplay/gameplay.h"
+#include "platform/engine.h"
 
 namespace qs {
 
@@ -36,16 +38,38 @@ void ShallowWaterNotice::Join(HudState& hud) {
     hud.EngineFailed.Connect(*this, &ShallowWaterNotice::HideShallowWaterWarning);
 }
 
-void SosNotice::Describe(ClassBuilder<SosNotice>&) {}
+void SosNotice::Describe(ClassBuilder<SosNotice>& c) {
+    c.Field("PulseSeconds", &SosNotice::PulseSeconds);
+    c.Field("PulseScale", &SosNotice::PulseScale);
+}
 
 void SosNotice::Join(HudState& hud) {
     // The call for help shows while the engine has failed, except behind the refill offer.
-    hud.EngineFailed.Connect(*this, [this] { Show(!this->hud().RefillOpen); });
+    hud.EngineFailed.Connect(*this, [this] { ShowCall(!this->hud().RefillOpen); });
     hud.ShipRescued.Connect(*this, [this] { Show(false); });
     hud.RefillOffered.Connect(*this, [this](bool open) {
         const Gameplay* ship = Gameplay::Instance();
-        Show(!open && ship != nullptr && ship->IsEngineFailed);
+        ShowCall(!open && ship != nullptr && ship->IsEngineFailed);
     });
+}
+
+void SosNotice::ShowCall(bool show) {
+    const bool shown = gameObject().activeSelf();
+    Show(show);
+    if (show && !shown) {
+        StartPanelRoutine(Pulse());
+    }
+}
+
+Routine SosNotice::Pulse() {
+    const double start = engine().clock().realTime;
+    while (gameObject().activeSelf()) {
+        const double phase = (engine().clock().realTime - start) / std::max(PulseSeconds, 0.1f);
+        const float swell = static_cast<float>(0.5 - 0.5 * std::cos(6.283185307179586 * phase));
+        gameObject().SetLocalScale(glm::vec3(1.0f + PulseScale * swell));
+        co_await NextFrame();
+    }
+    gameObject().SetLocalScale(glm::vec3(1.0f));
 }
 
 void NoAdPanel::Describe(ClassBuilder<NoAdPanel>& c) {

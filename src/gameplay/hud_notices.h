@@ -5,7 +5,8 @@
 //   ShallowWaterNotice   the shallow-water warning, while the ship is in a "Boundry" band; a failed
 //                        engine takes it away
 //   SosNotice            the call for help, from the engine's failure until the rescue, away while the
-//                        refill offer is up; its button opens the rescue offer
+//                        refill offer is up, swelling and shrinking so that it is not missed; its button
+//                        opens the rescue offer
 //   NoAdPanel            "No video available", for 3 s of game time
 //   HudAnswer            a short answer to a press that cannot do what it asks (a locked job, a link
 //                        that cannot be opened here, a service short of coins), for `Seconds` of real
@@ -46,7 +47,15 @@ public:
     static constexpr const char* kClassName = "SosNotice";
     static void Describe(ClassBuilder<SosNotice>& c);
 
+    float PulseSeconds = 1.2f;  // one swell of the notice while it shows
+    float PulseScale = 0.08f;   // how much bigger it grows at the top of a swell
+
     void Join(HudState& hud) override;
+
+private:
+    // Shows or hides the call; each time it comes up it starts to swell.
+    void ShowCall(bool show);
+    Routine Pulse();
 };
 
 class NoAdPanel : public HudPanelOf<NoAdPanel> {

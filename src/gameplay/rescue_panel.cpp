@@ -55,6 +55,7 @@ void RescuePanel::ApplyDamage() {
         if (GameManager* gm = GameManager::Instance()) {
             gm->UpdateHealthAmount(hud().HealthAmount);
         }
+        hud().HullDamaged.Emit(hud().HealthAmount);
         return;
     }
     // The hull is worn out. A running job fails with it, once: the job is over afterwards.

@@ -3,7 +3,8 @@
 //   ShipControls   the steering control the stored scheme chooses (wheel, arrows or rudder slider), the
 //                  horn, headlights and camera buttons (the camera's naming the view it shows), and the
 //                  minimap shown 1 s after the start
-//   HudGauges      the fuel and hull bars, showing the levels as the fuel and rescue panels set them
+//   HudGauges      the fuel and hull bars, showing the levels as the fuel and rescue panels set them; the
+//                  hull bar turns from green through amber to red as it empties
 
 #include <string>
 #include <vector>
@@ -47,6 +48,13 @@ public:
 
     Handle<Image> FuelFillBar;
     Handle<Image> DamageFillBar;
+    // The hull bar's colour as it empties: full, at half, and worn out, blended in between.
+    glm::vec3 HullFullColor{0.2f, 0.8f, 0.3f};
+    glm::vec3 HullHalfColor{1.0f, 0.75f, 0.1f};
+    glm::vec3 HullEmptyColor{0.9f, 0.15f, 0.1f};
+
+    // The hull bar's colour at `level` (0 to 1).
+    glm::vec3 HullColor(float level) const;
 
     void Join(HudState& hud) override;
 };

@@ -5,7 +5,8 @@
 // menu's title written. And for the layout faults a player would see: a control or a row running off the
 // window once its panel has slid in, labels against the window's edge, a panel drawn under what it should
 // cover or a notice drawn over its buttons, the help overlay without its gamepad column. And the answers
-// to a newcomer's presses: too few coins, a locked level, a level lost in the danger colour.
+// to a newcomer's presses: too few coins, a locked level, a level lost in the danger colour. And what the
+// helm and the hull show: the throttle lever where the throttle is, the flash of a hit, a failed engine.
 
 #include <algorithm>
 #include <cmath>
@@ -244,6 +245,32 @@ TEST(TourTest, WalksTheGameAndEveryPictureShowsWhatItShould) {
     // A lost level: the panel in the danger colour, and the HUD's pause button behind it dimmed.
     EXPECT_GT(ShareIn(pic("20-level-failed.png"), 155, 200, 200, 230, Near(kDanger, 10)), 0.9);
     EXPECT_LT(ShareIn(pic("20-level-failed.png"), 145, 15, 170, 40, Near(kHudButton, 8)), 0.05);
+    // What the helm is doing: the throttle lever's knob (reference x 1160..1240) stands where the driver's
+    // throttle is, at the top at full ahead and in the red zone below its zero going astern; a hull
+    // half worn is amber.
+    const auto knob = Near({250, 250, 255}, 25);
+    EXPECT_GT(ShareIn(pic("12-job-chase.png"), 588, 216, 612, 228, knob), 0.5) << "full ahead";
+    EXPECT_GT(ShareIn(pic("21-helm-astern.png"), 588, 306, 612, 318, knob), 0.5) << "astern";
+    EXPECT_LT(ShareIn(pic("21-helm-astern.png"), 588, 216, 612, 228, knob), 0.1);
+    const auto amber = [](const Rgb& c) { return c.r > 200 && c.g > 120 && c.g < 215 && c.b < 90; };
+    EXPECT_GT(ShareIn(pic("21-helm-astern.png"), 12, 32, 60, 42, amber), 0.8) << "the hull bar at 0.45";
+    // The hit: the window's edges red, and a red rim round the hull bar (reference 12..268 x 52..96),
+    // neither there before it.
+    const auto red = [](const Rgb& c) { return c.r > c.g + 60 && c.r > c.b + 40; };
+    for (const char* name : {"23-damage-flash.png", "24-engine-failure.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(ShareIn(pic(name), 0, 150, 8, 250, red), 0.5);
+        EXPECT_GT(ShareIn(pic(name), 632, 150, 640, 250, red), 0.5);
+    }
+    EXPECT_LT(ShareIn(pic("21-helm-astern.png"), 0, 150, 8, 250, red), 0.1);
+    EXPECT_GT(ShareIn(pic("23-damage-flash.png"), 20, 26, 120, 29, red), 0.8);
+    EXPECT_LT(ShareIn(pic("21-helm-astern.png"), 20, 26, 120, 29, red), 0.1);
+    // The engine's failure: the SOS notice across the foot (reference 380..900 x 610..690), the hull bar
+    // empty.
+    EXPECT_GT(ShareIn(pic("24-engine-failure.png"), 200, 308, 440, 342,
+                      [](const Rgb& c) { return c.r > 180 && c.g < 110 && c.b < 100; }),
+              0.6);
+    EXPECT_LT(ShareIn(pic("24-engine-failure.png"), 12, 32, 60, 42, amber), 0.1);
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ def draw_minimap(size=512):
 
 def draw_cockpit(width=640, height=360):
     """The bridge seen from the helm: window posts at the sides and top, the console along the bottom with
-    two dials; the middle stays clear. Drawn over the whole window and magnified to it: half the reference
+    two dial faces (their needles are the HUD's, live) and a screen between them; the middle stays clear. Drawn over the whole window and magnified to it: half the reference
     size keeps its edges clean at 1280 x 720 and costs the texture a quarter of the memory (this picture is
     the largest the game shows). Measures are at the 1280 x 720 reference, scaled by `k`."""
     c = Canvas(width, height)
@@ -220,10 +220,24 @@ def draw_cockpit(width=640, height=360):
             a = math.radians(-120 + i * 30)
             c.paint(stroke([(x + math.sin(a) * 36 * k, y - math.cos(a) * 36 * k),
                             (x + math.sin(a) * 44 * k, y - math.cos(a) * 44 * k)], 3 * k), WHITE)
-        c.paint(stroke([(x, y), (x + math.sin(math.radians(30 * (1 if dx > 0 else -1))) * 34 * k,
-                                  y - math.cos(math.radians(30)) * 34 * k)], 5 * k), hex_colour("ff8a3d"))
     c.paint(rounded_rect(width * 0.44, height * 0.8, width * 0.56, height * 0.94, 10 * k), hex_colour("0f2a1f"))
     c.paint(rounded_rect(width * 0.455, height * 0.815, width * 0.545, height * 0.925, 6 * k), hex_colour("1f7a4a"))
+    return c
+
+
+def draw_hitedge(width=320, height=180):
+    """A red glow along the window's edges, clear in the middle: the flash of a hit. Drawn small and
+    magnified to the window, which only softens it further."""
+    c = Canvas(width, height)
+    k = width / 1280.0
+    red = hex_colour("ff2a1a")
+    whole = rounded_rect(-10, -10, width + 10, height + 10, 0)
+    # Layers of a thin veil, each reaching a little further in: dense at the edge, gone by ~120 px.
+    layers = 14
+    for i in range(layers):
+        inset = (120.0 * k) * (i + 1) / layers
+        hole = rounded_rect(inset, inset, width - inset, height - inset, 80 * k)
+        c.paint(cut(whole, hole), (red[0], red[1], red[2], 0.16))
     return c
 
 
@@ -306,6 +320,7 @@ SPRITES = {
     "logo": draw_logo,
     "minimap": draw_minimap,
     "cockpit": draw_cockpit,
+    "hitedge": draw_hitedge,
 }
 
 

@@ -102,6 +102,13 @@ inline constexpr double kAccelerationPerTorque = 1.0;
 inline constexpr double kTurnRateBase = 8.0;  // degrees per second
 inline constexpr double kTurnRatePerTorque = 12.0;
 inline constexpr double kAngularDamping = 0.5;
+// Handling near quays and in the shallows: astern gives this share of the full thrust (a ship stops in a
+// berth and backs off a shore in good time), the screw's wash gives the rudder its full effect at full
+// ahead with no way on (a ship with its bow on a quay still turns away under power), and the hull slides
+// along what it touches (fenders, a quay's face) instead of gripping it.
+inline constexpr double kAsternShare = 0.8;
+inline constexpr double kRudderWash = 1.0;
+inline constexpr double kHullFriction = 0.1;
 inline constexpr double kDamageSpeed = 1.0;  // m/s: ImpluseForce = mass x this
 // The engine's hum on every player ship (the "engine" clip): volume and pitch from idle to top speed.
 inline constexpr double kEngineIdleVolume = 0.2;

@@ -274,6 +274,7 @@ Node BuildShip(const VehicleItem& v, int index, bool passengers) {
     Json body = Component("Rigidbody");
     body["mass"] = Num(mass);
     body["angularDamping"] = Num(kAngularDamping);
+    body["friction"] = Num(kHullFriction);
     ship.With(std::move(body));
     // The hull: keel kDraft below the waterline (the object's origin floats at the surface).
     ship.With(BoxCollider(beam, kHullHeight, length, false, kHullHeight / 2.0 - kDraft));
@@ -282,6 +283,8 @@ Node BuildShip(const VehicleItem& v, int index, bool passengers) {
     physics["maxSpeed"] = Num(kSpeedBase + kSpeedPerRating * v.Speed);
     physics["acceleration"] = Num(kAccelerationBase + kAccelerationPerTorque * v.Torque);
     physics["maxTurnRate"] = Num(kTurnRateBase + kTurnRatePerTorque * v.Torque);
+    physics["asternShare"] = Num(kAsternShare);
+    physics["rudderWash"] = Num(kRudderWash);
     physics["length"] = Num(length);
     physics["beam"] = Num(beam);
     physics["draft"] = Num(kDraft);

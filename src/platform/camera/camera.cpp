@@ -6,6 +6,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/engine.h"
+
 namespace qs {
 
 namespace {
@@ -16,7 +18,38 @@ void Camera::Describe(ClassBuilder<Camera>& c) {
     c.Field("fieldOfView", &Camera::fieldOfView);
     c.Field("nearClip", &Camera::nearClip);
     c.Field("farClip", &Camera::farClip);
+    c.View<bool>("shaking", [](const Camera& camera) { return camera.Shaking(); });
+    c.Op("Shake", &Camera::Shake);
     c.Static("Main", [] { return Camera::Main(); });
+}
+
+void Camera::Shake(float seconds, float degrees) {
+    if (!std::isfinite(seconds) || !std::isfinite(degrees) || seconds <= 0.0f) {
+        return;
+    }
+    m_shakeStart = engine().clock().gameTime;
+    m_shakeSeconds = std::min(seconds, 10.0f);
+    m_shakeDegrees = std::clamp(degrees, 0.0f, 10.0f);
+}
+
+bool Camera::Shaking() const {
+    const double t = engine().clock().gameTime - m_shakeStart;
+    return m_shakeSeconds > 0.0f && t >= 0.0 && t < m_shakeSeconds;
+}
+
+glm::quat Camera::ShakeTurn() const {
+    if (!Shaking()) {
+        return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    // Two quick wobbles that never line up, dying away as the square of the time left.
+    const float t = static_cast<float>(engine().clock().gameTime - m_shakeStart);
+    const float left = 1.0f - t / m_shakeSeconds;
+    const float a = glm::radians(m_shakeDegrees) * left * left;
+    constexpr float kTwoPi = 6.2831853f;
+    const float pitch = a * std::sin(kTwoPi * 13.0f * t);
+    const float yaw = a * 0.7f * std::sin(kTwoPi * 17.0f * t + 1.0f);
+    return glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)) *
+           glm::angleAxis(pitch, glm::vec3(1.0f, 0.0f, 0.0f));
 }
 
 Camera* Camera::Main() {

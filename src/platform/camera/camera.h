@@ -1,6 +1,9 @@
 #pragma once
 // Cameras: a Camera component marks a viewpoint (the desktop face renders from the active one that was
-// switched on last); an OrbitCamera circles a target object at a distance, turned by dragging.
+// switched on last, turned by its shake while it shakes); an OrbitCamera circles a target object at a
+// distance, turned by dragging.
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
@@ -18,8 +21,23 @@ public:
     float nearClip = 0.3f;      // metres
     float farClip = 5000.0f;    // metres
 
+    // A short shake of the view (a hit): the picture turns a little about the camera's own axes, up to
+    // `degrees`, dying away over `seconds` of game time (a paused game stands still, shake and all). A
+    // new shake replaces one under way.
+    void Shake(float seconds, float degrees);
+    bool Shaking() const;
+    // The turn the shake adds to the object's own now (none once it is over).
+    glm::quat ShakeTurn() const;
+    // Where the view looks: the object's rotation with the shake.
+    glm::quat ViewRotation() const { return gameObject().Rotation() * ShakeTurn(); }
+
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    double m_shakeStart = 0.0;    // game time it began
+    float m_shakeSeconds = 0.0f;  // 0: none
+    float m_shakeDegrees = 0.0f;
 };
 
 class OrbitCamera : public ComponentOf<OrbitCamera> {

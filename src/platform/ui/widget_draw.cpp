@@ -276,7 +276,7 @@ void WidgetDrawer::DrawSlider(const WidgetBox& box, const Slider& slider, Widget
     auto at = [&](float value) {
         return range != 0.0f ? std::clamp((value - slider.minValue) / range, 0.0f, 1.0f) : 0.0f;
     };
-    const float t = at(slider.value);
+    const float t = at(slider.ShownValue());
     // A range across 0 (a rudder) fills from 0; others from their least value.
     const float t0 = (slider.minValue < 0.0f && slider.maxValue > 0.0f) ? at(0.0f) : 0.0f;
     const float pad = across * 0.3f;

@@ -1,6 +1,7 @@
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/log.h"
 
@@ -49,6 +50,8 @@ void Slider::Describe(ClassBuilder<Slider>& c) {
     c.Field("minValue", &Slider::minValue);
     c.Field("maxValue", &Slider::maxValue);
     c.Field("interactable", &Slider::interactable);
+    c.Field("showing", &Slider::showing);
+    c.Field("shown", &Slider::shown);
     c.Op("SetValue", &Slider::SetValue);
 }
 
@@ -66,6 +69,12 @@ void RowLayout::Describe(ClassBuilder<RowLayout>& c) {
 
 void Slider::SetValue(float v) {
     value = std::clamp(v, minValue, maxValue);
+}
+
+void Slider::Show(float v) {
+    showing = true;
+    shown =
+        std::isfinite(v) ? std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue)) : value;
 }
 
 bool IsVisible(const GameObject& object) {

@@ -2,6 +2,7 @@
 // The retained widget model: texts, images with a fill amount, buttons and sliders. The desktop face
 // draws these every frame; headless runs and the driver read and press them directly.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -71,11 +72,20 @@ public:
     static constexpr const char* kClassName = "Slider";
     static void Describe(ClassBuilder<Slider>& c);
 
-    float value = 0.0f;
+    float value = 0.0f;  // what the player sets
     float minValue = 0.0f;
     float maxValue = 1.0f;
     bool interactable = true;
+    // A slider may show something besides its own setting (a helm control showing the ship's throttle
+    // whatever sets it: a key, a pad, the driver): while `showing`, the knob and the fill stand at `shown`
+    // and `value` stays what the player set.
+    bool showing = false;
+    float shown = 0.0f;
     void SetValue(float v);
+    // Shows `v` (held within the range) instead of the slider's own value.
+    void Show(float v);
+    // Where the knob stands.
+    float ShownValue() const { return showing && std::isfinite(shown) ? shown : value; }
 };
 
 // Where a widget sits on the screen. The screen is laid out at 1280 x 720 reference pixels and scaled to
