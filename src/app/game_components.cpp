@@ -24,6 +24,7 @@
 #include "game-state/game_manager.h"
 #include "gameplay/auto_docking_panel.h"
 #include "gameplay/autopilot.h"
+#include "gameplay/destination_pointer.h"
 #include "gameplay/fuel_panel.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/guide_path.h"
@@ -40,6 +41,7 @@
 #include "gameplay/rescue_panel.h"
 #include "gameplay/ship_controls.h"
 #include "gameplay/vehicle_selector.h"
+#include "gameplay/way_hints.h"
 
 namespace qs {
 
@@ -87,6 +89,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<PauseMenu>();
     registry.Register<HowToPlayPanel>();
     registry.Register<NoAdPanel>();
+    registry.Register<DestinationPointer>();
+    registry.Register<WayHints>();
     registry.Register<PortLevels>();
     registry.Register<VehicleSelector>();
     registry.Register<LoadingGame>();

@@ -2,6 +2,8 @@
 // Cameras: a Camera component marks a viewpoint (the desktop face renders from the active one that was
 // switched on last); an OrbitCamera circles a target object at a distance, turned by dragging.
 
+#include <glm/vec3.hpp>
+
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
 
@@ -17,6 +19,13 @@ public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;      // metres
     float farClip = 5000.0f;    // metres
+
+    // `world` in the camera's own frame, in metres: x to the right, y up, z ahead (negative behind it).
+    glm::vec3 ViewPoint(const glm::vec3& world) const;
+    // Where `world` shows in a view of `aspect` (width / height) drawn from this camera as the 3D view
+    // draws it: x and y from 0 to 1 across the view from its lower left corner (outside 0 to 1 beyond its
+    // edges), z as ViewPoint's. Only a point with z above 0 is in front of the camera.
+    glm::vec3 ViewportPoint(const glm::vec3& world, float aspect) const;
 
     void OnEnable() override;
     void OnDisable() override;
