@@ -249,9 +249,10 @@ void Script(Walk& w) {
     w.Tap("PlayUI.OnChangeCameraButtonClick");
     w.Step(0.5);
     w.Picture();
-    // The controls, as F1 shows them.
+    // The controls, as F1 shows them (a few frames more, so that its lettering is baked at its sizes
+    // whatever the font bank baked last).
     w.Help(true);
-    w.Picture();
+    w.Picture(20);
     w.Help(false);
 
     // The pause menu; home from it, with the interstitial on the way.

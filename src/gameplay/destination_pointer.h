@@ -32,7 +32,7 @@ public:
     Handle<Text> DistanceText;  // on it: whole metres followed by `Unit`
     Handle<MiniMap> Map;        // where the berth is pinned
     std::string Unit = " m";
-    glm::vec3 EdgeInset{200.0f, 130.0f, 0.0f};
+    glm::vec3 EdgeInset{200.0f, 170.0f, 0.0f};
     float TagSpacing = 8.0f;
     glm::vec3 TagOffset{120.0f, 30.0f, 0.0f};
     float NearDistance = 60.0f;
