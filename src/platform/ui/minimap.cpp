@@ -49,8 +49,14 @@ void MiniMap::Describe(ClassBuilder<MiniMap>& c) {
 }
 
 GameObject* MiniMap::Centre() const {
+    if (GameObject* kept = m_centre.Get();
+        kept != nullptr && kept->activeInHierarchy() && !kept->IsDestroyQueued() && kept->tag == targetTag) {
+        return kept;
+    }
+    m_centre.Reset();
     for (GameObject* o : world().FindByTag(targetTag)) {
         if (o->activeInHierarchy() && !o->IsDestroyQueued()) {
+            m_centre = o;
             return o;
         }
     }

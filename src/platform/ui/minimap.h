@@ -55,6 +55,7 @@ public:
     Handle<GameObject> rimMark;               // the child shown on the rim beyond it
 
     // The object at the centre now, or null (then the map shows its markers round the world's origin).
+    // Once found it is kept while it stays active with the tag, so that a frame does not search the world.
     GameObject* Centre() const;
     // Where a world position lies on a map of `size` reference pixels: from the widget's centre, y up
     // (north, unturned), in reference pixels; beyond the disc's radius when beyond the range.
@@ -70,6 +71,8 @@ public:
 
 private:
     glm::vec2 WidgetSize() const;
+
+    mutable Handle<GameObject> m_centre;
 };
 
 }  // namespace qs
