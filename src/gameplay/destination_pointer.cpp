@@ -34,8 +34,15 @@ void Put(const Handle<GameObject>& object, glm::vec2 at, float degrees) {
     if (auto* rect = o->GetComponent<RectTransform>()) {
         rect->anchor = glm::vec3(0.5f, 0.5f, 0.0f);
     }
-    o->SetLocalPosition(glm::vec3(at, 0.0f));
-    o->SetLocalRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f)));
+    // Only a change moves it (a move renews the transform of all it holds).
+    const glm::vec3 position(at, 0.0f);
+    if (o->LocalPosition() != position) {
+        o->SetLocalPosition(position);
+    }
+    const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f));
+    if (o->LocalRotation() != turn) {
+        o->SetLocalRotation(turn);
+    }
 }
 
 // Half a widget's size in reference pixels.
@@ -114,15 +121,17 @@ void DestinationPointer::OnDisable() {
 
 void DestinationPointer::LateUpdate() {
     GameObject* berth = Destination();
-    const Camera* camera = Camera::Main();
-    const Gameplay* ship = Gameplay::Instance();
-    if (berth == nullptr || camera == nullptr || ship == nullptr) {
+    const Camera* camera = berth != nullptr ? Camera::Main() : nullptr;
+    if (camera == nullptr || Gameplay::Instance() == nullptr) {
         Shown(Arrow, false);
         Shown(Tag, false);
         return;
     }
     const float metres = Distance();
-    SetText(DistanceText, std::to_string(std::lround(metres)) + Unit);
+    if (const long whole = std::lround(metres); whole != m_shownMetres) {
+        m_shownMetres = whole;
+        SetText(DistanceText, std::to_string(whole) + Unit);
+    }
 
     // The window in reference pixels, and where the berth shows in it.
     const ScreenSize screen = engine().Shared<ScreenSize>();

@@ -50,6 +50,7 @@ private:
     void Light(GameObject* berth);
 
     Handle<GameObject> m_lit;  // the berth whose column is on
+    long m_shownMetres = -1;   // what the tag reads now
 };
 
 }  // namespace qs

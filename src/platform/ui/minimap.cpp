@@ -25,8 +25,15 @@ void Place(GameObject& o, glm::vec2 offset, float degrees) {
     if (auto* rect = o.GetComponent<RectTransform>()) {
         rect->anchor = glm::vec3(0.5f, 0.5f, 0.0f);
     }
-    o.SetLocalPosition(glm::vec3(offset, 0.0f));
-    o.SetLocalRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f)));
+    // Only a change moves it (a move renews the transform of all it holds).
+    const glm::vec3 position(offset, 0.0f);
+    if (o.LocalPosition() != position) {
+        o.SetLocalPosition(position);
+    }
+    const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f));
+    if (o.LocalRotation() != turn) {
+        o.SetLocalRotation(turn);
+    }
 }
 
 }  // namespace
