@@ -33,6 +33,7 @@ void InstallDesktopSound(Engine& engine) {
     auto mixer = MixerBackend::Open(engine.options().assetsDir / "audio", &why);
     if (!mixer) {
         engine.log().Write("Sound: " + why + "; the game runs silent");
+        engine.audio().SetNoDevice(why.empty() ? "no audio device" : why);
         return;
     }
     engine.audio().SetBackend(std::move(mixer));

@@ -2,6 +2,8 @@
 
 #include "game-state/game_manager.h"
 #include "gameplay/gameplay.h"
+#include "platform/engine.h"
+#include "platform/prefs/preference_store.h"
 
 namespace qs {
 
@@ -121,6 +123,8 @@ void FuelPanel::Refill() {
 }
 
 void FuelPanel::FillFuelWithCoins() {
+    // The price and the fuel are saved together or not at all.
+    PreferenceStore::Batch refuel(engine().prefs());
     if (Pay(kRefillPrice)) {
         Refill();
     }

@@ -7,10 +7,14 @@
 // The signals, who raises them and who hears them:
 //   FuelChanged(level)        the fuel panel (start level, each tick of the drain, a refill)  the gauges
 //   HullChanged(level)        the rescue panel (start level, damage, the repair)              the gauges
+//   HullDamaged(level)        the rescue panel, as a hard contact takes hull (every damaging  the damage
+//                             physics step; the level after it)                               feedback
 //   TankEmpty                 the fuel drain, as the tank runs dry                            the fuel panel
 //   EngineFailed              the rescue panel, as the worn-out hull fails the engine         the SOS and
-//                             shallow-water notices, the fuel panel (the drain stops)
-//   ShipRescued               the rescue panel, as the tow is done                            the SOS notice
+//                             shallow-water notices, the fuel panel (the drain stops), the
+//                             damage feedback (the alarm), the helm display
+//   ShipRescued               the rescue panel, as the tow is done                            the SOS notice,
+//                             the damage feedback, the helm display
 //   RefillOffered(open)       the fuel panel, as the refill offer opens and closes            the SOS notice
 //                                                                                             and the rescue
 //   JobFailed(why)            the rescue panel (the hull), the job timer (the time)           the failure
@@ -53,6 +57,7 @@ struct HudState {
 
     Signal<float> FuelChanged;
     Signal<float> HullChanged;
+    Signal<float> HullDamaged;
     Signal<> TankEmpty;
     Signal<> EngineFailed;
     Signal<> ShipRescued;

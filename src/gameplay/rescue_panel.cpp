@@ -4,6 +4,8 @@
 #include "gameplay/gameplay.h"
 #include "gameplay/level_data.h"
 #include "gameplay/level_manager.h"
+#include "platform/engine.h"
+#include "platform/prefs/preference_store.h"
 
 namespace qs {
 
@@ -53,6 +55,7 @@ void RescuePanel::ApplyDamage() {
         if (GameManager* gm = GameManager::Instance()) {
             gm->UpdateHealthAmount(hud().HealthAmount);
         }
+        hud().HullDamaged.Emit(hud().HealthAmount);
         return;
     }
     // The hull is worn out. A running job fails with it, once: the job is over afterwards.
@@ -102,6 +105,8 @@ void RescuePanel::Rescue() {
 }
 
 void RescuePanel::RescueWithCoins() {
+    // The price and the mended hull are saved together or not at all.
+    PreferenceStore::Batch rescue(engine().prefs());
     if (Pay(kRescuePrice)) {
         Rescue();
     }

@@ -80,6 +80,9 @@ TEST(PlayerPathsTest, AParkingLevelChosenInTheMenuIsWonAndItsHomeButtonLeadsBack
         << "the level won opened the next";
     EXPECT_TRUE(View(d, "/Canvas/LevelSelectionPanel/Level2/Glow")["visible"]) << "and the menu offers it";
     EXPECT_TRUE(View(d, "/Canvas/LevelSelectionPanel/Level3/Lock")["visible"]);
+    EXPECT_TRUE(View(d, "/Canvas/LevelSelectionPanel/Level1/Done")["visible"]) << "the level won is marked";
+    EXPECT_FALSE(View(d, "/Canvas/LevelSelectionPanel/Level2/Done")["visible"]) << "the one opened is not";
+    EXPECT_EQ(Ok(d, {{"cmd", "prefs"}})["saved"].value("Level1IsCompleted", 0), 1) << "and it is kept";
     EXPECT_EQ(Value(d, "GameManager.SelectedLevel.Id"), 2);
     EXPECT_EQ(d.Quit(), 0);
 }

@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/widget_painter.h"
 
 namespace qs {
@@ -142,16 +143,16 @@ ErrorScreen ScreenFor(const Engine::SceneLoadFailure& failure) {
     ErrorScreen screen;
     screen.title = "The game cannot go on";
     if (failure.file.empty()) {
-        screen.lines.push_back("The scene " + failure.scene + " could not be loaded:");
+        screen.lines.emplace_back("The scene " + failure.scene + " could not be loaded:");
     } else {
-        screen.lines.push_back("The scene file");
-        screen.lines.push_back(failure.file.string());
-        screen.lines.push_back("could not be loaded:");
+        screen.lines.emplace_back("The scene file");
+        screen.lines.emplace_back(failure.file.string());
+        screen.lines.emplace_back("could not be loaded:");
     }
-    screen.lines.push_back(failure.reason.size() > 600 ? failure.reason.substr(0, 600) + " ..."
-                                                       : failure.reason);
-    screen.lines.push_back("");
-    screen.lines.push_back("Reinstalling the game brings its files back.");
+    screen.lines.emplace_back(failure.reason.size() > 600 ? failure.reason.substr(0, 600) + " ..."
+                                                          : failure.reason);
+    screen.lines.emplace_back("");
+    screen.lines.emplace_back("Reinstalling the game brings its files back.");
     screen.button = "Quit";
     return screen;
 }
@@ -230,6 +231,9 @@ bool DesktopFace::OnScreen() const {
 
 void DesktopFace::Input(Engine& engine) {
     m_impl->frameStart = std::chrono::steady_clock::now();
+    if (Width() > 0 && Height() > 0) {
+        engine.Shared<ScreenSize>() = ScreenSize{Width(), Height()};
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {

@@ -1077,10 +1077,11 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         return;
     }
 
-    // The camera: its object's pose, looking along its +z with +x to the right; GL looks down -z.
+    // The camera: its object's pose (turned by its shake), looking along its +z with +x to the right; GL
+    // looks down -z.
     const GameObject& eyeObject = camera->gameObject();
     const glm::vec3 eye = eyeObject.Position();
-    const glm::quat turn = eyeObject.Rotation();
+    const glm::quat turn = camera->ViewRotation();
     const glm::mat4 pose = glm::translate(glm::mat4(1.0f), eye) * glm::mat4_cast(turn);
     const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(pose);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
