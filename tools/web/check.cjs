@@ -181,10 +181,15 @@ class Fingers {
   async send(type, points) {
     await this.session.send("Input.dispatchTouchEvent", {type, touchPoints: points});
   }
+  // Two of the page's animation frames: the game has run a frame of its own since the call (a press and
+  // its release in one frame would be a touch too short for any screen to give).
+  async frames() {
+    await this.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  }
   async tap(rect) {
     const p = await this.centreOf(rect);
     await this.send("touchStart", [{x: p.x, y: p.y, id: 1}]);
-    await sleep(60);
+    await this.frames();
     await this.send("touchEnd", []);
   }
 }
@@ -311,14 +316,21 @@ function runDesktop(lines) {
     const timed = childProcess.spawnSync("python3", ["-c", `
 import json, subprocess, sys, time
 lines = sys.stdin.read().split("\\n")
-p = subprocess.Popen(sys.argv[1:], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+errors = open(sys.argv[1], "w+")
+p = subprocess.Popen(sys.argv[2:], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=errors, text=True)
 for line in lines:
     t = time.monotonic()
-    p.stdin.write(json.loads(line) + "\\n"); p.stdin.flush()
+    try:
+        p.stdin.write(json.loads(line) + "\\n"); p.stdin.flush()
+    except BrokenPipeError:
+        pass
     answer = p.stdout.readline()
+    if not answer:
+        p.wait(); errors.seek(0)
+        sys.exit("it ended (exit code %s) before answering %s; its last words: %s" % (p.returncode, json.loads(line), errors.read()[-600:]))
     print(json.dumps({"answer": json.loads(answer), "seconds": time.monotonic() - t}), flush=True)
 p.stdin.close(); p.wait()
-`, desktopProgram, "--driver", "--render", "--quiet", "--size", "1280x720", "--data-dir", data],
+`, data + ".stderr", desktopProgram, "--driver", "--render", "--quiet", "--size", "1280x720", "--data-dir", data],
     {input: script, encoding: "utf8", env: {...process.env, SDL_VIDEODRIVER: "offscreen", ASAN_OPTIONS: "detect_leaks=0"},
      timeout: 600000, maxBuffer: 64 << 20});
     if (timed.status !== 0) {
@@ -328,6 +340,7 @@ p.stdin.close(); p.wait()
     return timed.stdout.trim().split("\n").map((l) => JSON.parse(l));
   } finally {
     fs.rmSync(data, {recursive: true, force: true});
+    fs.rmSync(data + ".stderr", {force: true});
   }
 }
 
@@ -418,7 +431,7 @@ async function checkPlayersPage(browser, server) {
   }, 3000);
   check("RATE US's store link is logged as one a browser cannot open", logged !== null);
   check("a touch on PLAY opens the showroom", await tapWidget(fingers, say, "/Canvas/MainMenuPanel/PlayButton") &&
-        (await shownRect(say, "/Canvas/ShipSelectionPanel/PlayButtonOnShipSelection", 5000)) !== null);
+        (await shownRect(say, "/Canvas/ShipSelectionPanel/PlayButtonOnShipSelection")) !== null);
   await page.screenshot({path: path.join(outDir, "showroom.png")});
 
   await page.reload({waitUntil: "load"});
@@ -592,24 +605,40 @@ async function checkPhone(browser, server) {
   const say = driverOf(page);
   const fingers = await Fingers.on(page);
   const shot = (name) => page.screenshot({path: path.join(outDir, `phone-${name}.png`)});
-  const way = [["/LoadingCanvas/IntroPanel/ContinueButton", "intro"], ["/DailyRewards/Canvas/Claim", "menu"],
-               ["/DailyRewards/Canvas/RewardPanel/Close", "reward"], ["/Canvas/MainMenuPanel/PlayButton", "menu-2"],
-               ["/Canvas/ShipSelectionPanel/PlayButtonOnShipSelection", "showroom"],
-               ["/Canvas/ModeSelectionPanel/HarbourModeButton", "modes"], ["/Canvas/PortSelectionPanel/Port1", "ports"],
-               ["/Canvas/PlayUI/TutorialPanel/SkipButton", "tutorial"]];
-  const missed = [];
-  for (const [ref, name] of way) {
-    const rect = await shownRect(say, ref, 20000);
-    await sleep(300);  // a panel's own tween ends
-    await shot(name);
-    if (!rect) {
-      missed.push(ref);
-      break;
+  // Touches a row of widgets, each once it is shown and still, a picture before each touch; the refs of
+  // those that never showed.
+  const walk = async (way) => {
+    for (const [ref, name] of way) {
+      const rect = await shownRect(say, ref, 20000);
+      await sleep(300);  // a panel's own tween ends, for the picture only
+      await shot(name);
+      if (!rect) {
+        return [ref];
+      }
+      await fingers.tap(rect);
     }
-    await fingers.tap(rect);
-  }
+    return [];
+  };
+  const saved = async (key, value) => (await until(async () => (await say('{"cmd":"prefs"}')).saved[key] === value,
+                                                   10000)) !== null;
+  // The daily reward, then the settings: the steering set to the arrows and back to the wheel.
+  let missed = await walk([["/LoadingCanvas/IntroPanel/ContinueButton", "intro"], ["/DailyRewards/Canvas/Claim", "menu"],
+                           ["/DailyRewards/Canvas/RewardPanel/Close", "reward"],
+                           ["/Canvas/MainMenuPanel/SettingsButton", "menu-2"],
+                           ["/Canvas/SettingsPanel/ArrowsButton", "settings"]]);
   const fullscreen = await page.evaluate(() => document.fullscreenElement !== null);
-  check("by touch from the intro to a harbour run: the reward, the showroom, the modes, the ports, the tutorial",
+  check("on the phone, the daily reward taken by touch", missed.length === 0 && await saved("Curreny", 200),
+        "not shown: " + missed.join(", "));
+  const arrows = missed.length === 0 && await saved("PlayerControl", 1);
+  missed = missed.length ? missed : await walk([["/Canvas/SettingsPanel/SteeringButton", "settings-arrows"]]);
+  check("on the phone, the settings: the arrows chosen by touch, then the wheel, each saved",
+        arrows && missed.length === 0 && await saved("PlayerControl", 0), "not shown: " + missed.join(", "));
+  missed = missed.length ? missed : await walk([
+    ["/Canvas/SettingsPanel/CloseButton", "settings-wheel"], ["/Canvas/MainMenuPanel/PlayButton", "menu-3"],
+    ["/Canvas/ShipSelectionPanel/PlayButtonOnShipSelection", "showroom"],
+    ["/Canvas/ModeSelectionPanel/HarbourModeButton", "modes"], ["/Canvas/PortSelectionPanel/Port1", "ports"],
+    ["/Canvas/PlayUI/TutorialPanel/SkipButton", "tutorial"]]);
+  check("by touch from the menu to a harbour run: the showroom, the modes, the ports, the tutorial",
         missed.length === 0, "not shown: " + missed.join(", "));
   check("the first tap made the game fill the screen", fullscreen);
   if (missed.length === 0) {
@@ -617,7 +646,42 @@ async function checkPhone(browser, server) {
     await shot("harbour");
     figure("the wasm heap after a harbour run on the phone (it never shrinks)",
            `${(await page.evaluate(() => HEAPU8.length) / 1048576).toFixed(1)} MiB`);
+    // A job: the ship put at port 1's job point (the driver's place), the first cargo job chosen by touch.
+    await say('{"cmd":"place","ref":"/Port1/Jobs"}');
+    const job = await walk([["/Canvas/PlayUI/CargoJobSelectionPanel/CargoJobsRect/Row1", "jobs"]]);
+    const underWay = job.length === 0 &&
+      (await until(async () => (await say('{"cmd":"get","ref":"LevelManager.IsInJob"}')).value === true, 20000)) !== null;
+    await shot("job");
+    check("on the phone, a cargo job chosen by touch at the job point is under way", underWay,
+          job.length ? "not shown: " + job.join(", ") : "LevelManager.IsInJob stayed false");
   }
+
+  // A reload keeps it all; then a parking level by touch.
+  await page.reload({waitUntil: "load"});
+  const again = await ready(page);
+  const after = again.ok ? (await say('{"cmd":"prefs"}')).saved : {};
+  check("on the phone, a reload keeps the coins and the settings", after.Curreny === 200 && after.PlayerControl === 0,
+        JSON.stringify(again.ok ? after : again));
+  // The intro shows again after a reload unless the menu comes first.
+  const intro = await until(async () => {
+    const answer = await say('{"cmd":"get","ref":"/LoadingCanvas/IntroPanel/ContinueButton"}');
+    const menu = await say('{"cmd":"get","ref":"/Canvas/MainMenuPanel/PlayButton"}');
+    return (answer.ok && answer.object.visible && "intro") || (menu.ok && menu.object.visible && "menu");
+  }, 20000, 250);
+  const parking = await walk([...(intro === "intro" ? [["/LoadingCanvas/IntroPanel/ContinueButton", "intro-2"]] : []),
+                              ["/Canvas/MainMenuPanel/PlayButton", "menu-4"],
+                              ["/Canvas/ShipSelectionPanel/PlayButtonOnShipSelection", "showroom-2"],
+                              ["/Canvas/ModeSelectionPanel/ParkingModeButton", "modes-2"],
+                              ["/Canvas/LevelSelectionPanel/Level1", "levels"],
+                              ["/Canvas/LevelSelectionPanel/PlayButton", "level-1"]]);
+  const level = parking.length === 0 && (await until(async () => {
+    const area = await say('{"cmd":"get","ref":"/ParkingArea/ParkingLevel1"}');
+    const lever = await say('{"cmd":"get","ref":"/Canvas/PlayUI/PlayPanel/ThrottleSlider"}');
+    return area.ok && area.object.active && lever.ok && lever.object.visible;
+  }, 20000, 250)) !== null;
+  await shot("parking");
+  check("on the phone, by touch from the menu to the first parking level, its lever shown", level,
+        parking.length ? "not shown: " + parking.join(", ") : "the level did not start");
   await page.setViewport({...kPhone.viewport, width: 390, height: 844, isLandscape: false});
   const upright = await until(() => page.evaluate(() => getComputedStyle(document.getElementById("turn")).display === "flex"),
                               3000);
@@ -772,8 +836,11 @@ async function checkRendered(browser, server) {
   }
   const menuFile = path.join(outDir, "menu-desktop.png");
   const desktopMenu = runDesktop([...kMenuLines, JSON.stringify({cmd: "screenshot", file: menuFile})]);
-  if (!desktopMenu) {
+  if (!desktopProgram) {
     console.log("SKIP the menu beside the desktop's: no desktop program given");
+  } else if (!check("the desktop program draws the menu on the same lines", desktopMenu !== null,
+                    `${desktopProgram} --driver --render failed (its message above)`)) {
+    // nothing to compare
   } else if (web) {
     const difference = comparePictures(web, readPng(fs.readFileSync(menuFile)));
     check("the menu's picture is the desktop's (at most 0.5 % of its pixels off by more than 8 of 255)",

@@ -38,28 +38,29 @@ bool IsHttps(const std::string& url) {
 
 }  // namespace
 
-void BrowserLinkOpener::Open(const std::string& url) {
+bool BrowserLinkOpener::Open(const std::string& url) {
     // Logged cut short and on one line: the address may be long and hold anything.
     const std::string shown = Printable(url, 200);
     switch (ClassifyLink(url)) {
         case LinkKind::Store:
             DebugLog("Link not opened: store links (market://) cannot be opened in a browser: " + shown);
-            return;
+            return false;
         case LinkKind::Refused:
             DebugLog("Link not opened: only http and https addresses are opened: " + shown);
-            return;
+            return false;
         case LinkKind::Web:
             break;
     }
     if (!IsHttps(url)) {
         DebugLog("Link not opened: the page opens only https addresses: " + shown);
-        return;
+        return false;
     }
     if (qs_open_tab(url.c_str()) == 0) {
         DebugLog("Link not opened: the browser refused the new tab (a pop-up blocker): " + shown);
-        return;
+        return false;
     }
     DebugLog("Link opened in a new tab: " + shown);
+    return true;
 }
 
 }  // namespace qs

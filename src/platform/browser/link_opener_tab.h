@@ -14,7 +14,7 @@ namespace qs {
 
 class BrowserLinkOpener : public LinkOpener {
 public:
-    void Open(const std::string& url) override;
+    bool Open(const std::string& url) override;
 };
 
 }  // namespace qs
