@@ -184,7 +184,13 @@ class Fingers {
   // Two of the page's animation frames: the game has run a frame of its own since the call (a press and
   // its release in one frame would be a touch too short for any screen to give).
   async frames() {
-    await this.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const drawn = await this.page.evaluate(() => new Promise((resolve) => {
+      setTimeout(() => resolve(false), 20000);  // a guard: a page behind another tab draws none
+      requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)));
+    }));
+    if (!drawn) {
+      throw new Error("the page drew no frame in 20 s (is it behind another tab?)");
+    }
   }
   async tap(rect) {
     const p = await this.centreOf(rect);
@@ -207,8 +213,19 @@ async function shownRect(say, ref, ms = 15000) {
   }, ms, 250);
 }
 
-async function tapWidget(fingers, say, ref) {
-  const rect = await shownRect(say, ref);
+// Whether a touch at the centre of `ref` would act on it now (the driver's screen: not covered by a
+// notice or a panel in front).
+async function pressable(say, ref) {
+  const answer = await say('{"cmd":"screen"}');
+  return answer.ok && answer.widgets.some((w) => w.path === ref && w.pressable);
+}
+
+// Touches the widget at `ref` once it is shown, still and pressable (up to a generous guard).
+async function tapWidget(fingers, say, ref, ms = 15000) {
+  const rect = await until(async () => {
+    const still = await shownRect(say, ref, ms);
+    return still && await pressable(say, ref) && still;
+  }, ms, 250);
   if (!rect) {
     return false;
   }
@@ -417,21 +434,41 @@ async function checkPlayersPage(browser, server) {
   const log = await until(async () => (await say('{"cmd":"log"}')).lines.find((l) => /^Link opened in a new tab: /.test(l)),
                           3000);
   check("... and the log says so", log !== null && /quayside-games\.com\/privacy-policy/.test(log), String(log));
-  // The new tab has the focus: the game's page comes back to the front (a page behind takes no touch).
-  for (const other of await page.browser().pages()) {
-    if (other !== page) {
-      await other.close();
+  // The new tab has the focus: the game's page comes back to the front (a page behind draws no frame and
+  // takes no touch).
+  const backToGame = async () => {
+    for (const other of await page.browser().pages()) {
+      if (other !== page) {
+        await other.close();
+      }
     }
-  }
-  await page.bringToFront();
+    await page.bringToFront();
+    // As a player's browser does when its tab comes back: the page has the focus again (a headless
+    // browser's tabs have no window to give it).
+    await (await page.target().createCDPSession()).send("Emulation.setFocusEmulationEnabled", {enabled: true});
+    const focused = await until(() => page.evaluate(() => document.hasFocus()), 5000);
+    if (!focused) {
+      throw new Error("the game's page did not get the focus back");
+    }
+  };
+  await backToGame();
+  // RATE US: the store link, which a browser cannot open, is logged; the store's web page opens instead.
+  const storePage = page.browser().waitForTarget((t) => t.url().includes("play.google.com/store/apps/details"),
+                                                 {timeout: 8000}).then(() => true, () => false);
   await tapWidget(fingers, say, "/Canvas/MainMenuPanel/RateButton");
   const logged = await until(async () => {
     const log = await say('{"cmd":"log"}');
-    return log.lines.some((l) => /store links \(market:\/\/\) cannot be opened in a browser/.test(l)) && log.lines;
-  }, 3000);
-  check("RATE US's store link is logged as one a browser cannot open", logged !== null);
-  check("a touch on PLAY opens the showroom", await tapWidget(fingers, say, "/Canvas/MainMenuPanel/PlayButton") &&
-        (await shownRect(say, "/Canvas/ShipSelectionPanel/PlayButtonOnShipSelection")) !== null);
+    return log.lines.some((l) => /store links \(market:\/\/\) cannot be opened in a browser/.test(l)) &&
+           log.lines.some((l) => /^Link opened in a new tab: https:\/\/play\.google\.com\//.test(l)) && log.lines;
+  }, 5000);
+  check("RATE US: its store link is logged as one a browser cannot open, the store's web page opens in a new tab",
+        logged !== null && await storePage);
+  await backToGame();
+  const tappedPlay = await tapWidget(fingers, say, "/Canvas/MainMenuPanel/PlayButton");
+  check("a touch on PLAY opens the showroom",
+        tappedPlay && (await shownRect(say, "/Canvas/ShipSelectionPanel/PlayButtonOnShipSelection")) !== null,
+        `PLAY ${tappedPlay ? "touched" : "not shown"}; the log: ${(await say('{"cmd":"log"}')).lines.slice(-8).join(" | ")}; ` +
+        `focus ${await page.evaluate(() => document.hasFocus())}, ${await page.evaluate(() => document.visibilityState)}`);
   await page.screenshot({path: path.join(outDir, "showroom.png")});
 
   await page.reload({waitUntil: "load"});
@@ -604,13 +641,21 @@ async function checkPhone(browser, server) {
         size.drawn[1] === 780 && size.css[0] === 844 && size.turn === "none", JSON.stringify(size));
   const say = driverOf(page);
   const fingers = await Fingers.on(page);
-  const shot = (name) => page.screenshot({path: path.join(outDir, `phone-${name}.png`)});
+  // Pictures at the page's CSS size (a third of the device's pixels: quicker to take and as telling).
+  const shot = async (name) => {
+    const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
+    await page.screenshot({path: path.join(outDir, `phone-${name}.png`),
+                           clip: {x: 0, y: 0, width, height, scale: 1 / kPhone.viewport.deviceScaleFactor}});
+  };
   // Touches a row of widgets, each once it is shown and still, a picture before each touch; the refs of
   // those that never showed.
   const walk = async (way) => {
     for (const [ref, name] of way) {
-      const rect = await shownRect(say, ref, 20000);
-      await sleep(300);  // a panel's own tween ends, for the picture only
+      // Shown and still (its panel's tween has ended), and nothing in front of it.
+      const rect = await until(async () => {
+        const still = await shownRect(say, ref, 20000);
+        return still && await pressable(say, ref) && still;
+      }, 20000, 250);
       await shot(name);
       if (!rect) {
         return [ref];
