@@ -1041,8 +1041,20 @@ async function main() {
   if (process.getuid && process.getuid() === 0) {
     args.push("--no-sandbox");  // Chromium's sandbox refuses to run as root
   }
-  const browser = await puppeteer.launch({executablePath: "/usr/bin/chromium", headless: true, args,
-                                          ignoreDefaultArgs: ["--enable-automation"], protocolTimeout: 2 * kAnswerGuardMs});
+  const launch = (extra) => puppeteer.launch({executablePath: "/usr/bin/chromium", headless: true, args: [...args, ...extra],
+                                             ignoreDefaultArgs: ["--enable-automation"],
+                                             protocolTimeout: 2 * kAnswerGuardMs});
+  let browser;
+  try {
+    browser = await launch([]);
+  } catch (error) {
+    // A container without user namespaces gives Chromium no sandbox: the check's own page runs without.
+    if (!/sandbox/i.test(String(error && error.message))) {
+      throw new Error(`Chromium (/usr/bin/chromium) did not start: ${error && error.message}`);
+    }
+    console.log("     (Chromium has no sandbox here: it runs with --no-sandbox)");
+    browser = await launch(["--no-sandbox"]);
+  }
   try {
     // QS_WEB_CHECKS=driver,rendered runs only those parts (players, phone, storage, driver, rendered, feeds).
     const parts = {players: checkPlayersPage, phone: checkPhone, storage: checkRefusedStorage, driver: checkDriver,
