@@ -383,6 +383,22 @@ async function checkPlayersPage(browser, server) {
   }
   figure("navigation to the first frame, first visit", `${start.ms.toFixed(0)} ms`);
   check("the first scene is logged", lines.some((l) => /^Quayside [\d.]+: scene Loading$/.test(l)), lines.join(" | "));
+  // The web app manifest (a home screen's install) and its icons.
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    const m = await (await fetch(link.href)).json();
+    const icons = [];
+    for (const icon of m.icons || []) {
+      const answer = await fetch(new URL(icon.src, link.href));
+      const bytes = new Uint8Array(await answer.arrayBuffer());
+      const picture = await createImageBitmap(new Blob([bytes], {type: "image/png"})).catch(() => null);
+      icons.push({src: icon.src, sizes: icon.sizes, ok: answer.ok, drawn: picture ? `${picture.width}x${picture.height}` : null});
+    }
+    return {display: m.display, orientation: m.orientation, start: m.start_url, icons};
+  });
+  check("the web app manifest: fullscreen, landscape, its icons there at their sizes",
+        manifest.display === "fullscreen" && manifest.orientation === "landscape" && manifest.icons.length >= 2 &&
+        manifest.icons.every((i) => i.ok && i.drawn === i.sizes), JSON.stringify(manifest));
   const gl = await page.evaluate(() => {
     const canvas = document.getElementById("canvas");
     const context = typeof GL !== "undefined" && GL.currentContext;
@@ -464,6 +480,25 @@ async function checkPlayersPage(browser, server) {
   check("RATE US: its store link is logged as one a browser cannot open, the store's web page opens in a new tab",
         logged !== null && await storePage);
   await backToGame();
+  // The mouse: SETTINGS and its CLOSE clicked.
+  const click = async (ref) => {
+    const rect = await until(async () => {
+      const still = await shownRect(say, ref);
+      return still && await pressable(say, ref) && still;
+    }, 15000, 250);
+    if (!rect) {
+      return false;
+    }
+    const p = await fingers.centreOf(rect);
+    await page.mouse.move(p.x, p.y);
+    await page.mouse.down();
+    await fingers.frames();
+    await page.mouse.up();
+    return true;
+  };
+  check("the mouse: a click on SETTINGS opens them, a click on CLOSE closes them",
+        await click("/Canvas/MainMenuPanel/SettingsButton") && await click("/Canvas/SettingsPanel/CloseButton") &&
+        (await until(async () => !(await say('{"cmd":"get","ref":"/Canvas/SettingsPanel"}')).object.visible, 10000)) !== null);
   const tappedPlay = await tapWidget(fingers, say, "/Canvas/MainMenuPanel/PlayButton");
   check("a touch on PLAY opens the showroom",
         tappedPlay && (await shownRect(say, "/Canvas/ShipSelectionPanel/PlayButtonOnShipSelection")) !== null,
@@ -615,6 +650,33 @@ async function checkTwoFingers(page, say, fingers, prefix) {
   check(`${prefix}two fingers at once: the lever full ahead and the wheel turned, the ship under way and turning`,
         lifted > 0.9 && moved > 1 && turned > 0.5,
         `lever ${lifted}, moved ${moved.toFixed(2)} m, turned ${turned.toFixed(2)} degrees`);
+}
+
+// The loading bar, on a first visit with the network held to 40 Mbit/s (so that the data does not come
+// from this machine's own server in one piece): it moves as the data comes, then gives way to the game.
+async function checkLoadingBar(browser, server) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({width: 1280, height: 720, hasTouch: true});
+  await page.emulateNetworkConditions({download: 40e6 / 8, upload: 10e6 / 8, latency: 20});
+  await page.evaluateOnNewDocument(() => {
+    window.qsCheckBar = [];
+    new MutationObserver(() => {
+      const fill = document.getElementById("fill");
+      if (fill && window.qsCheckBar[window.qsCheckBar.length - 1] !== fill.style.width) {
+        window.qsCheckBar.push(fill.style.width);
+      }
+    }).observe(document, {subtree: true, attributes: true, attributeFilter: ["style"]});
+  });
+  await page.goto(server.url, {waitUntil: "load", timeout: 60000});
+  const start = await ready(page);
+  const bar = await page.evaluate(() => ({widths: window.qsCheckBar,
+                                          gone: document.getElementById("loading").classList.contains("gone")}));
+  const between = bar.widths.filter((w) => parseFloat(w) > 0 && parseFloat(w) < 100);
+  check("a loading bar moves as the data comes, then gives way to the game",
+        start.ok && bar.gone && bar.widths[bar.widths.length - 1] === "100%" && between.length >= 1,
+        JSON.stringify({start, ...bar}));
+  await context.close();
 }
 
 // --- A phone on its side ---------------------------------------------------------------------------------
@@ -1056,8 +1118,9 @@ async function main() {
     browser = await launch(["--no-sandbox"]);
   }
   try {
-    // QS_WEB_CHECKS=driver,rendered runs only those parts (players, phone, storage, driver, rendered, feeds).
-    const parts = {players: checkPlayersPage, phone: checkPhone, storage: checkRefusedStorage, driver: checkDriver,
+    // QS_WEB_CHECKS=driver,rendered runs only those parts (players, loading, phone, storage, driver, rendered,
+    // feeds).
+    const parts = {players: checkPlayersPage, loading: checkLoadingBar, phone: checkPhone, storage: checkRefusedStorage, driver: checkDriver,
                    rendered: checkRendered, feeds: checkWebRequests};
     const only = (process.env.QS_WEB_CHECKS || "").split(",").filter((p) => p);
     for (const [name, part] of Object.entries(parts)) {
