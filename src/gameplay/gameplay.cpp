@@ -134,6 +134,7 @@ void Gameplay::SetShipForJob() {
         PlaceAtPose(gameObject(), *route->JobStartPosition.Get());
     }
     ResumeShipSpeed();
+    engine().Shared<HudState>().JobStarted.Emit();
 }
 
 void Gameplay::OnTriggerEnter(GameObject& other) {

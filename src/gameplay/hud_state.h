@@ -19,6 +19,8 @@
 //                                                                                             and the rescue
 //   JobFailed(why)            the rescue panel (the hull), the job timer (the time)           the failure
 //                             panels, the job timer, the auto-docking offer
+//   JobStarted                the ship, placed at a chosen job's start                        the run
+//                                                                                             recorder
 //   JobChosen(passengers)     a job list, as a job is chosen                                  the job notices
 //   JobSelectionClosed        a job list's close                                              both job lists
 //   PauseChanged(paused)      the pause menu                                                  the controls
@@ -55,6 +57,7 @@ struct HudState {
     // The refill offer is up: it stops the ship until the tank is filled, and the rescue waits behind it.
     bool RefillOpen = false;
 
+    Signal<> JobStarted;  // the ship is placed at a job's start, the job's run begins
     Signal<float> FuelChanged;
     Signal<float> HullChanged;
     Signal<float> HullDamaged;

@@ -4,6 +4,7 @@
 
 #include "game-state/game_manager.h"
 #include "game-state/game_utils.h"
+#include "gameplay/run_recorder.h"
 #include "platform/engine.h"
 #include "platform/prefs/preference_store.h"
 
@@ -30,6 +31,9 @@ void ParkingWonPanel::ParkingLevelComplete() {
     GameManager* gm = GameManager::Instance();
     if (gm == nullptr || gm->IsGameEnded) {
         return;
+    }
+    if (RunRecorder* recorder = RunRecorder::Instance()) {
+        recorder->RunEnded(true);  // before anything else the win does: the run ends with this step
     }
     ShowBigBanner();
     Show(true);
@@ -94,6 +98,9 @@ void ParkingLostPanel::ParkingLevelFail() {
     GameManager* gm = GameManager::Instance();
     if (gm == nullptr || gm->IsGameEnded) {
         return;
+    }
+    if (RunRecorder* recorder = RunRecorder::Instance()) {
+        recorder->RunEnded(false);
     }
     ShowBigBanner();
     Show(true);
