@@ -42,6 +42,9 @@ struct GameUtils {
     static constexpr const char* MUSIC_STATUS = "Music";
     static constexpr const char* TAG_TUTORIAL_SKIPPED = "TutorialSkipped";
     static constexpr const char* GAME_START_COUNT = "GameStartCount";
+    // The game's own: whether the best run of a parking level sails as a ghost beside the player (1, the
+    // default) or not (0); the settings panel's GHOST switch.
+    static constexpr const char* GHOST_SHIP = "GhostShip";
     // The suffix "IsLocked" is stored with two opposite meanings. Saved games rely on both, so the string
     // stays; code uses the constant that says which meaning it reads or writes.
     static constexpr const char* TAG_IS_LOCKED = "IsLocked";

@@ -32,9 +32,12 @@ void ParkingWonPanel::ParkingLevelComplete() {
     if (gm == nullptr || gm->IsGameEnded) {
         return;
     }
-    if (RunRecorder* recorder = RunRecorder::Instance()) {
+    RunRecorder* recorder = RunRecorder::Instance();
+    if (recorder != nullptr) {
         recorder->RunEnded(true);  // before anything else the win does: the run ends with this step
     }
+    // A replay shows the win as it was; it pays nothing (its sandbox would forget the coins anyway).
+    const bool replay = recorder != nullptr && recorder->IsPlayingBack;
     ShowBigBanner();
     Show(true);
     const int reward = gm->SelectedLevel ? gm->SelectedLevel->Reward : 0;
@@ -46,7 +49,9 @@ void ParkingWonPanel::ParkingLevelComplete() {
             // The level menu marks a level won.
             engine().prefs().SetInt(gm->SelectedLevel->Name + GameUtils::TAG_IS_COMPLETED, 1);
         }
-        gm->UpdateCurrencyStatus(reward);
+        if (!replay) {
+            gm->UpdateCurrencyStatus(reward);
+        }
         gm->IsGameEnded = true;
         SaveGameStatusInParkingMode();
     }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "game-state/game_manager.h"
+#include "game-state/game_utils.h"
 #include "gameplay/autopilot.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/level_manager.h"
@@ -117,7 +118,7 @@ std::filesystem::path JobReplayFile(Engine& engine) {
     return folder.empty() ? folder : folder / "job-last.qsr";
 }
 
-bool StartPlayback(Engine& engine, ReplayRun run, std::string* error) {
+bool StartPlayback(Engine& engine, ReplayRun run, std::string* error, bool loadNow) {
     GameManager* gm = GameManager::Instance();
     if (gm == nullptr) {
         *error = "there is no game manager to play the replay with";
@@ -149,7 +150,15 @@ bool StartPlayback(Engine& engine, ReplayRun run, std::string* error) {
     hub.outcome = PlaybackOutcome{};
     hub.toPlay = std::move(run);
     HideBigBanner();
-    engine.LoadScene("GamePlay");
+    if (!loadNow) {
+        engine.LoadScene("GamePlay");
+        return true;
+    }
+    std::string why;
+    if (!engine.LoadSceneNow("GamePlay", &why)) {
+        *error = "the gameplay scene could not be loaded: " + why;
+        return false;
+    }
     return true;
 }
 
@@ -162,6 +171,9 @@ void RunRecorder::Describe(ClassBuilder<RunRecorder>& c) {
     c.Field("IsPlayingBack", &RunRecorder::IsPlayingBack);
     c.Field("Steps", &RunRecorder::Steps);
     c.Field("Ghost", &RunRecorder::Ghost);
+    c.Field("PlaybackEnded", &RunRecorder::PlaybackEnded);
+    c.Field("PlaybackMatched", &RunRecorder::PlaybackMatched);
+    c.Field("PlaybackReport", &RunRecorder::PlaybackReport);
     c.Op("OnWatchReplayClick", &RunRecorder::OnWatchReplayClick);
     c.Static("Instance", [] { return RunRecorder::Instance(); });
 }
@@ -199,9 +211,25 @@ void RunRecorder::HudStart() {
         m_play = std::move(hub.toPlay);
         hub.toPlay.reset();
         SetActive(Banner, true);
-        SetText(BannerText, "Replay: " + m_play->name + ", " + m_play->shipName);
+        SetText(BannerText,
+                (m_play->kind == ReplayKind::Parking ? "Replay: level " + std::to_string(m_play->level)
+                                                     : "Replay: " + m_play->name) +
+                    ", " + m_play->shipName);
         if (Autopilot* pilot = Autopilot::Instance()) {
-            pilot->IsOn = false;
+            pilot->TurnOff();
+        }
+        // The recorded helm steers; the player's controls only show it. The orbit camera to look round.
+        m_ship->autoInput = false;
+        m_ship->throttle = 0.0f;
+        m_ship->steer = 0.0f;
+        if (gameplay->CurrentCameraIndex < 2) {
+            while (gameplay->CurrentCameraIndex < 2 && gameplay->CanChangeCamera) {
+                const int before = gameplay->CurrentCameraIndex;
+                gameplay->ChangeCamera();
+                if (gameplay->CurrentCameraIndex == before) {
+                    break;
+                }
+            }
         }
         if (m_play->kind == ReplayKind::Parking) {
             IsPlayingBack = true;
@@ -219,7 +247,7 @@ void RunRecorder::HudStart() {
     SetActive(Banner, false);
     if (gm->IsParkingMode && gm->SelectedLevel) {
         BeginRecording(ReplayKind::Parking);
-        if (engine().prefs().GetInt(kGhostShipKey, 1) != 0) {
+        if (engine().prefs().GetInt(GameUtils::GHOST_SHIP, 1) != 0) {
             ReplayRun best;
             std::string error;
             const std::filesystem::path file = LevelReplayFile(engine(), gm->SelectedLevel->Id, true);
@@ -317,6 +345,8 @@ void RunRecorder::OnStep(ShipControl& helm) {
         } else {
             helm = ShipControl{};  // past the recording: hands off
         }
+        m_ship->throttle = helm.throttle;  // what the helm's controls show
+        m_ship->steer = helm.steer;
         ++Steps;
         return;
     }
@@ -391,6 +421,9 @@ void RunRecorder::FinishPlayback(bool won) {
                      (where.empty() ? "" : " (" + where + ")");
         DebugLog("Replay: the run did not end as recorded: " + out.report);
     }
+    PlaybackEnded = true;
+    PlaybackMatched = out.matched;
+    PlaybackReport = out.report;
     hub.PlaybackEnded.Emit();
 }
 
@@ -487,7 +520,7 @@ void RunRecorder::LateUpdate() {
     }
     ghost->SetPosition(glm::mix(a.position, b.position, t));
     ghost->SetRotation(Nlerp(a.rotation, b.rotation, t));
-    const bool shown = engine().prefs().GetInt(kGhostShipKey, 1) != 0;
+    const bool shown = engine().prefs().GetInt(GameUtils::GHOST_SHIP, 1) != 0;
     if (ghost->activeSelf() != shown) {
         ghost->SetActive(shown);
     }

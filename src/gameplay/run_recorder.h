@@ -67,10 +67,8 @@ std::filesystem::path JobReplayFile(Engine& engine);
 // Makes `run` the next gameplay scene's playback: opens the store's sandbox, notes what the game manager
 // holds, chooses the run's ship, level or port and its tank and hull, and loads "GamePlay". False with
 // *error when the run names what this game does not have.
-bool StartPlayback(Engine& engine, ReplayRun run, std::string* error);
-
-// The settings key of the ghost of the best run: 1 shown (the default), 0 hidden.
-inline constexpr const char* kGhostShipKey = "GhostShip";
+// "GamePlay" loads at the end of the frame, or at once with loadNow (the driver).
+bool StartPlayback(Engine& engine, ReplayRun run, std::string* error, bool loadNow = false);
 
 class RunRecorder : public HudPanelOf<RunRecorder> {
 public:
@@ -87,6 +85,11 @@ public:
     bool IsPlayingBack = false;
     int Steps = 0;             // physics steps of the run so far
     Handle<GameObject> Ghost;  // the best run's ship, while it sails
+    // A run played back, once it has come to its result: whether the result, the steps and the pose are
+    // the recording's, and one line of what it came to (and what was recorded, when it differs).
+    bool PlaybackEnded = false;
+    bool PlaybackMatched = false;
+    std::string PlaybackReport;
 
     // The result panels' "Watch replay": the run that has just ended, played back in the same scene.
     void OnWatchReplayClick();
