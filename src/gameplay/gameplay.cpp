@@ -243,6 +243,7 @@ void Gameplay::OnCollisionStay(const Contact& contact) {
 }
 
 void Gameplay::AutoParking() {
+    engine().Shared<HudState>().JobDocked.Emit();
     if (PlayUI* ui = PlayUI::Instance()) {
         ui->HideJobTime();
     }

@@ -7,7 +7,6 @@
 #include "gameplay/gameplay.h"
 #include "gameplay/level_data.h"
 #include "gameplay/level_manager.h"
-#include "gameplay/run_recorder.h"
 
 namespace qs {
 
@@ -49,9 +48,6 @@ int JobRewardPanel::SelectedJobReward() const {
 }
 
 void JobRewardPanel::ShowLevelComplete() {
-    if (RunRecorder* recorder = RunRecorder::Instance()) {
-        recorder->RunEnded(true);
-    }
     const int reward = SelectedJobReward();
     SetText(CoinsRewardTextOnJobComplete, std::to_string(reward));
     if (GameManager* gm = GameManager::Instance()) {

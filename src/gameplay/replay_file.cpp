@@ -175,6 +175,14 @@ std::vector<uint8_t> EncodeReplay(const ReplayRun& run) {
     for (std::size_t i = 0; i < poses; ++i) {
         w.Pose(i < run.keyframes.size() ? run.keyframes[i] : run.finalPose);
     }
+    w.U32(static_cast<uint32_t>(run.events.size()));
+    for (const ReplayEvent& e : run.events) {
+        w.U32(e.step);
+        w.U8(static_cast<uint32_t>(e.kind));
+        if (e.kind == ReplayEventKind::Placed) {
+            w.Pose(e.pose);
+        }
+    }
     w.U32(Fnv1a(w.bytes().data(), w.bytes().size()));
     return std::move(w.bytes());
 }
@@ -282,7 +290,7 @@ bool DecodeReplay(const std::vector<uint8_t>& bytes, ReplayRun* out, std::string
         *error = "it holds " + std::to_string(poses) + " poses for " + std::to_string(steps) + " steps";
         return false;
     }
-    if (!r.Need(static_cast<std::size_t>(poses) * kPoseBytes + 4, "its poses", error)) {
+    if (!r.Need(static_cast<std::size_t>(poses) * kPoseBytes + 8, "its poses", error)) {
         return false;
     }
     run.keyframes.reserve(poses);
@@ -292,6 +300,36 @@ bool DecodeReplay(const std::vector<uint8_t>& bytes, ReplayRun* out, std::string
             *error = "its pose after " + std::to_string((i + 1) * kKeyframeSteps) + " steps is not finite";
             return false;
         }
+    }
+    const uint32_t events = r.U32();
+    if (events > 2 * static_cast<uint64_t>(steps) + 2) {
+        *error = "it holds " + std::to_string(events) + " events for " + std::to_string(steps) + " steps";
+        return false;
+    }
+    for (uint32_t i = 0; i < events; ++i) {
+        if (!r.Need(5 + 4, "its events", error)) {
+            return false;
+        }
+        ReplayEvent e;
+        e.step = r.U32();
+        const uint32_t what = r.U8();
+        if (what < 1 || what > 3 || e.step > steps ||
+            (!run.events.empty() && e.step < run.events.back().step)) {
+            *error = "its event " + std::to_string(i + 1) + " is not one the game records";
+            return false;
+        }
+        e.kind = static_cast<ReplayEventKind>(what);
+        if (e.kind == ReplayEventKind::Placed) {
+            if (!r.Need(kPoseBytes + 4, "its events", error)) {
+                return false;
+            }
+            e.pose = r.Pose();
+            if (!FinitePose(e.pose)) {
+                *error = "its event " + std::to_string(i + 1) + " places the ship nowhere";
+                return false;
+            }
+        }
+        run.events.push_back(e);
     }
     const std::size_t summed = r.At();
     const uint32_t sum = r.U32();
@@ -312,7 +350,8 @@ bool ReadReplayFile(const std::filesystem::path& file, const std::string& expect
     // The largest a run can make: every step a run of its own, every pose, the texts at their longest.
     constexpr std::size_t kMaxBytes = 64 + 3 * (2 + kMaxReplayText) + kPoseBytes +
                                       static_cast<std::size_t>(kMaxReplaySteps) * kRunBytes +
-                                      (kMaxReplaySteps / kKeyframeSteps) * kPoseBytes;
+                                      (kMaxReplaySteps / kKeyframeSteps) * kPoseBytes +
+                                      (2 * static_cast<std::size_t>(kMaxReplaySteps) + 2) * (5 + kPoseBytes);
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(file, kMaxBytes, &bytes, error)) {
         *error = "the replay " + *error;

@@ -23,6 +23,8 @@
 //   4   R, the helm's runs, 1 to N; R times: 4 steps (at least 1), 4 throttle, 4 steer (floats -1 to 1);
 //       the runs' steps add up to N
 //   4   K = N / kKeyframeSteps poses; K times 28: the pose after every kKeyframeSteps steps
+//   4   E, the ship's events, 0 to 2 N + 2, in step order; E times: 4 step (0 to N), 1 kind (1 held by the
+//       game, 2 let go, 3 placed, followed by 28 of its pose)
 //   4   FNV-1a (32-bit) of every byte before it
 // Nothing may follow. Any other file is refused with what is wrong with it, before anything is played.
 
@@ -56,6 +58,16 @@ struct ReplayHelm {
     float steer = 0.0f;
 };
 
+// What the game did to the ship before a step, beside the helm: held it (a panel's offer, an empty tank),
+// let it go, placed it (a tow). A run played back does them at the same steps, whatever the frames.
+enum class ReplayEventKind : uint8_t { Held = 1, Released = 2, Placed = 3 };
+
+struct ReplayEvent {
+    uint32_t step = 0;
+    ReplayEventKind kind = ReplayEventKind::Held;
+    ReplayPose pose;  // Placed
+};
+
 struct ReplayRun {
     ReplayKind kind = ReplayKind::Parking;
     bool won = false;
@@ -71,6 +83,7 @@ struct ReplayRun {
     ReplayPose finalPose;
     std::vector<ReplayHelm> helm;       // one a step; its size is the run's steps
     std::vector<ReplayPose> keyframes;  // after kKeyframeSteps, 2 x kKeyframeSteps, ... steps
+    std::vector<ReplayEvent> events;    // in step order
 
     uint32_t Steps() const { return static_cast<uint32_t>(helm.size()); }
     double Seconds() const { return Steps() * kReplayStepSeconds; }

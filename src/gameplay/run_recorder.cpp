@@ -8,6 +8,7 @@
 #include "gameplay/autopilot.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/level_manager.h"
+#include "gameplay/play_ui.h"
 #include "platform/engine.h"
 #include "platform/file_write.h"
 #include "platform/physics/rigidbody.h"
@@ -21,6 +22,17 @@ namespace qs {
 namespace {
 
 Handle<RunRecorder> s_instance;
+
+bool Held(const Rigidbody& body) {
+    return body.freezePosition != glm::vec3(0.0f) || body.freezeRotation != glm::vec3(0.0f);
+}
+
+void Hold(Rigidbody& body, bool held) {
+    if (held) {
+        body.SetVelocity(glm::vec3(0.0f));
+    }
+    body.SetFreeze(glm::vec3(held ? 1.0f : 0.0f), glm::vec3(held ? 1.0f : 0.0f));
+}
 
 int IndexOf(const VehicleList& ships, const std::shared_ptr<VehicleItem>& ship) {
     for (std::size_t i = 0; i < ships.size(); ++i) {
@@ -195,6 +207,7 @@ void RunRecorder::Join(HudState& hud) {
         }
     });
     hud.JobFailed.Connect(*this, [this](JobFailure) { RunEnded(false); });
+    hud.JobDocked.Connect(*this, [this] { RunEnded(true); });
 }
 
 void RunRecorder::HudStart() {
@@ -235,11 +248,18 @@ void RunRecorder::HudStart() {
             IsPlayingBack = true;
         } else if (LevelManager* levels = LevelManager::Instance()) {
             // The job's set-up as its row starts it; the helm plays from the ship's placing at its start.
-            levels->PortName = "Port" + std::to_string(m_play->port + 1);
+            const std::string port = "Port" + std::to_string(m_play->port + 1);
+            PlayUI* ui = PlayUI::Instance();
             if (gameplay->IsPassengerShip) {
-                levels->SetPassengerJob(m_play->job);
+                levels->ShowPassengerJobs(port);
+                if (ui != nullptr) {
+                    ui->SelectPassengerJob(m_play->job);
+                }
             } else {
-                levels->SetCargoJob(m_play->job);
+                levels->ShowCargoJobs(port);
+                if (ui != nullptr) {
+                    ui->SelectCargoJob(m_play->job);
+                }
             }
         }
         return;
@@ -302,6 +322,12 @@ void RunRecorder::BeginRecording(ReplayKind kind) {
     }
     m_startPose = ShipPose();
     m_ended = false;
+    if (GameObject* ship = m_shipObject.Get()) {
+        if (const Rigidbody* body = ship->GetComponent<Rigidbody>()) {
+            m_placements = body->Placements();
+            m_held = Held(*body);
+        }
+    }
     IsRecording = true;
     Steps = 0;
 }
@@ -358,6 +384,52 @@ void RunRecorder::OnStep(ShipControl& helm) {
     }
     m_run.helm.push_back(ReplayHelm{helm.throttle, helm.steer});
     ++Steps;
+}
+
+// Before each physics step: what the game did to the ship since the last one (held it, let it go, placed
+// it) is noted for the coming step, or, played back, done as it was recorded, whatever the game did.
+void RunRecorder::FixedUpdate() {
+    GameObject* ship = m_shipObject.Get();
+    Rigidbody* body = ship != nullptr ? ship->GetComponent<Rigidbody>() : nullptr;
+    if (body == nullptr || m_ended) {
+        return;
+    }
+    const auto step = static_cast<uint32_t>(Steps);
+    if (IsPlayingBack && m_play) {
+        for (; m_nextEvent < m_play->events.size() && m_play->events[m_nextEvent].step <= step;
+             ++m_nextEvent) {
+            const ReplayEvent& e = m_play->events[m_nextEvent];
+            if (e.kind == ReplayEventKind::Placed) {
+                body->Teleport(e.pose.position, e.pose.rotation);
+            } else {
+                m_held = e.kind == ReplayEventKind::Held;
+            }
+        }
+        // Held or free as recorded until the recording says otherwise, whenever the game would do it.
+        if (Held(*body) != m_held) {
+            Hold(*body, m_held);
+        }
+        // A run won by a docking bought at the offer: docked here, as it was.
+        if (step == m_play->Steps() && m_play->won && m_play->kind == ReplayKind::Job) {
+            if (Gameplay* gameplay = Gameplay::Instance()) {
+                gameplay->AutoParking();
+            }
+        }
+        return;
+    }
+    if (!IsRecording) {
+        return;
+    }
+    if (body->Placements() != m_placements) {
+        m_placements = body->Placements();
+        m_run.events.push_back(ReplayEvent{step, ReplayEventKind::Placed, ShipPose()});
+    }
+    const bool held = Held(*body);
+    if (held != m_held || (step == 0 && m_run.events.empty())) {
+        m_held = held;
+        m_run.events.push_back(
+            ReplayEvent{step, held ? ReplayEventKind::Held : ReplayEventKind::Released, {}});
+    }
 }
 
 void RunRecorder::RunEnded(bool won) {

@@ -98,6 +98,7 @@ public:
 
     void Join(HudState& hud) override;
     void HudStart() override;
+    void FixedUpdate() override;
     void LateUpdate() override;
     void OnDestroy() override;
 
@@ -115,6 +116,9 @@ private:
     std::optional<ReplayRun> m_play;   // being played back
     std::optional<ReplayRun> m_ghost;  // the best run the ghost sails
     ReplayPose m_startPose;
+    bool m_held = false;          // the ship held by the game, as last seen
+    int m_placements = 0;         // the body's placings, as last seen
+    std::size_t m_nextEvent = 0;  // playback: the next recorded event to do
     bool m_ended = false;
 };
 
