@@ -182,7 +182,6 @@ void RunRecorder::Describe(ClassBuilder<RunRecorder>& c) {
     c.Field("IsRecording", &RunRecorder::IsRecording);
     c.Field("IsPlayingBack", &RunRecorder::IsPlayingBack);
     c.Field("Steps", &RunRecorder::Steps);
-    c.Field("Ghost", &RunRecorder::Ghost);
     c.Field("PlaybackEnded", &RunRecorder::PlaybackEnded);
     c.Field("PlaybackMatched", &RunRecorder::PlaybackMatched);
     c.Field("PlaybackReport", &RunRecorder::PlaybackReport);
@@ -538,7 +537,7 @@ void RunRecorder::MakeGhost(const ReplayRun& best) {
         if (const MeshRenderer* r = from.GetComponent<MeshRenderer>(); r != nullptr && r->light == 0.0f) {
             auto* m = to.AddComponent<MeshRenderer>();
             m->mesh = r->mesh;
-            m->color = glm::mix(r->color, GhostColor, 0.5f);
+            m->color = glm::mix(r->color, GhostColor, 0.6f);
             m->size = r->size;
             m->center = r->center;
             m->accent = r->accent;

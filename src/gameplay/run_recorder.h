@@ -78,13 +78,13 @@ public:
 
     Handle<GameObject> Banner;  // shown while a run plays back
     Handle<Text> BannerText;    // "Replay: Level 3, Ship1"
-    float GhostAlpha = 0.35f;   // how much of the ghost shows
-    glm::vec3 GhostColor{0.75f, 0.95f, 1.0f};
+    float GhostAlpha = 0.5f;    // how much of the ghost shows
+    glm::vec3 GhostColor{0.85f, 0.97f, 1.0f};
 
     bool IsRecording = false;
     bool IsPlayingBack = false;
     int Steps = 0;             // physics steps of the run so far
-    Handle<GameObject> Ghost;  // the best run's ship, while it sails
+    Handle<GameObject> Ghost;  // the best run's ship, while it sails (/Ghost; made at run time)
     // A run played back, once it has come to its result: whether the result, the steps and the pose are
     // the recording's, and one line of what it came to (and what was recorded, when it differs).
     bool PlaybackEnded = false;
