@@ -38,6 +38,10 @@ void ParkingWonPanel::ParkingLevelComplete() {
     }
     // A replay shows the win as it was; it pays nothing (its sandbox would forget the coins anyway).
     const bool replay = recorder != nullptr && recorder->IsPlayingBack;
+    // The level's best time and its best run go together: the run that is faster than the best is kept.
+    if (recorder != nullptr && !replay && recorder->BeatsBestRun()) {
+        recorder->KeepAsBestRun();
+    }
     ShowBigBanner();
     Show(true);
     const int reward = gm->SelectedLevel ? gm->SelectedLevel->Reward : 0;

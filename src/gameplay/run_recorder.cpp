@@ -457,19 +457,26 @@ void RunRecorder::FinishRecording(bool won) {
         return;
     }
     WriteRun(engine(), LevelReplayFile(engine(), m_run.level, false), m_run);
-    if (won) {
-        // The best run is the fastest win: it is kept while no win of this build beats it.
-        const std::filesystem::path bestFile = LevelReplayFile(engine(), m_run.level, true);
-        ReplayRun best;
-        std::string error;
-        std::error_code ec;
-        const bool haveBest = !bestFile.empty() && std::filesystem::exists(bestFile, ec) &&
-                              ReadReplayFile(bestFile, m_run.buildId, &best, &error) && best.won;
-        if (!haveBest || m_run.Steps() < best.Steps()) {
-            WriteRun(engine(), bestFile, m_run);
-        }
-    }
     hub.lastRuns[m_run.level] = m_run;
+}
+
+bool RunRecorder::BeatsBestRun() const {
+    if (!m_ended || IsPlayingBack || !m_run.won || m_run.kind != ReplayKind::Parking) {
+        return false;
+    }
+    const std::filesystem::path bestFile = LevelReplayFile(engine(), m_run.level, true);
+    ReplayRun best;
+    std::string error;
+    std::error_code ec;
+    const bool haveBest = !bestFile.empty() && std::filesystem::exists(bestFile, ec) &&
+                          ReadReplayFile(bestFile, m_run.buildId, &best, &error) && best.won;
+    return !haveBest || m_run.Steps() < best.Steps();
+}
+
+void RunRecorder::KeepAsBestRun() {
+    if (m_ended && !IsPlayingBack && m_run.won && m_run.kind == ReplayKind::Parking) {
+        WriteRun(engine(), LevelReplayFile(engine(), m_run.level, true), m_run);
+    }
 }
 
 void RunRecorder::FinishPlayback(bool won) {

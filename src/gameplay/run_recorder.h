@@ -93,8 +93,14 @@ public:
 
     // The result panels' "Watch replay": the run that has just ended, played back in the same scene.
     void OnWatchReplayClick();
-    // The run ended: won (the berth held, the job docked) or lost (a hurdle, a failed job).
+    // The run ended: won (the berth held, the job docked) or lost (a hurdle, a failed job). Kept as the
+    // level's or the job's last run.
     void RunEnded(bool won);
+    // After a win: whether the run just ended is faster (fewer steps) than the level's best run of this
+    // build, or there is none; and keeping it as the best run, the one the ghost sails. The win keeps the
+    // run that sets the level's best time.
+    bool BeatsBestRun() const;
+    void KeepAsBestRun();
 
     void Join(HudState& hud) override;
     void HudStart() override;
