@@ -78,14 +78,18 @@ void CloseSandbox(Engine& engine) {
     for (std::size_t i = 0; i < s.levelLocks.size() && i < gm->ParkingLevelsDataList.size(); ++i) {
         gm->ParkingLevelsDataList[i]->IsLocked = s.levelLocks[i];
     }
-    gm->IsParkingMode = s.parkingMode;
-    if (s.selectedShip >= 0 && s.selectedShip < static_cast<int>(gm->ShipsDataList.size())) {
-        gm->SelectedShip = gm->ShipsDataList[static_cast<std::size_t>(s.selectedShip)];
+    const bool asPlayed = gm->SelectedShip == s.playedShip && gm->SelectedLevel == s.playedLevel &&
+                          gm->SelectedPortIndex == s.playedPort;
+    if (asPlayed) {
+        gm->IsParkingMode = s.parkingMode;
+        if (s.selectedShip >= 0 && s.selectedShip < static_cast<int>(gm->ShipsDataList.size())) {
+            gm->SelectedShip = gm->ShipsDataList[static_cast<std::size_t>(s.selectedShip)];
+        }
+        if (s.selectedLevel >= 0 && s.selectedLevel < static_cast<int>(gm->ParkingLevelsDataList.size())) {
+            gm->SelectedLevel = gm->ParkingLevelsDataList[static_cast<std::size_t>(s.selectedLevel)];
+        }
+        gm->SelectedPortIndex = s.port;
     }
-    if (s.selectedLevel >= 0 && s.selectedLevel < static_cast<int>(gm->ParkingLevelsDataList.size())) {
-        gm->SelectedLevel = gm->ParkingLevelsDataList[static_cast<std::size_t>(s.selectedLevel)];
-    }
-    gm->SelectedPortIndex = s.port;
     hub.snapshot.reset();
 }
 
@@ -158,6 +162,11 @@ bool StartPlayback(Engine& engine, ReplayRun run, std::string* error, bool loadN
         gm->SelectedLevel = gm->ParkingLevelsDataList[static_cast<std::size_t>(run.level - 1)];
     } else {
         gm->SelectedPortIndex = run.port;
+    }
+    if (hub.snapshot) {
+        hub.snapshot->playedShip = gm->SelectedShip;
+        hub.snapshot->playedLevel = gm->SelectedLevel;
+        hub.snapshot->playedPort = gm->SelectedPortIndex;
     }
     hub.outcome = PlaybackOutcome{};
     hub.toPlay = std::move(run);

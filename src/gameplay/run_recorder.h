@@ -38,6 +38,11 @@ struct ReplaySnapshot {
     int selectedShip = -1;
     int selectedLevel = -1;
     int port = 0;
+    // What the playback chose: a choice still as it left it is put back; one the player has made since
+    // (the next level, from the replay's win) stands.
+    std::shared_ptr<VehicleItem> playedShip;
+    std::shared_ptr<LevelItem> playedLevel;
+    int playedPort = 0;
 };
 
 // The outcome of a run played back.

@@ -262,9 +262,23 @@ TEST(ReplayE2eTest, TheBestRunSailsAsAGhostThatTouchesNothingAndTheSettingHidesI
     ASSERT_TRUE(Shown(driver, "/Canvas/PlayUI/ParkingLevelCompletePanel"));
     ASSERT_TRUE(std::filesystem::is_regular_file(data.path() / "replays" / "level1-best.qsr"));
 
-    // The next attempt: the ghost starts where the ship starts, on it, and neither moves the other.
-    Tap(driver, "PlayUI.OnParkingLevelReplayClick");
+    const Json coins = Ok(driver, {{"cmd", "prefs"}})["saved"]["Curreny"];
+
+    // Watched, then on to the next level from the replay's own win panel: the next level it is, played
+    // for real, and the replay left nothing behind.
+    Tap(driver, "PlayUI.OnWatchReplayClick");
+    ASSERT_TRUE(StepUntilPlaybackEnded(driver, 300.0));
+    EXPECT_TRUE(Value(driver, "RunRecorder.PlaybackMatched").get<bool>());
+    Tap(driver, "PlayUI.OnParkingNextLevelClick");
     Step(driver, 0.2);
+    EXPECT_EQ(Value(driver, "GameManager.SelectedLevel.Id"), 2);
+    EXPECT_TRUE(Value(driver, "RunRecorder.IsRecording").get<bool>());
+    EXPECT_EQ(Value(driver, "GameManager.Currency"), coins);
+    EXPECT_EQ(Ok(driver, {{"cmd", "prefs"}})["saved"]["Curreny"], coins);
+
+    // The next attempt of level 1: the ghost starts where the ship starts, on it, and neither moves the
+    // other.
+    StartLevel(driver, 1);
     const Json ghosts = Ok(driver, {{"cmd", "find"}, {"tag", "Ghost"}})["paths"];
     ASSERT_FALSE(ghosts.empty());
     EXPECT_EQ(ghosts[0], "/Ghost");
