@@ -45,6 +45,10 @@ struct GameUtils {
     // The game's own: whether the best run of a parking level sails as a ghost beside the player (1, the
     // default) or not (0); the settings panel's GHOST switch.
     static constexpr const char* GHOST_SHIP = "GhostShip";
+    // First-run markers of the harbour's hints of where to go (1 once shown): that jobs are taken at the
+    // green point, that the gold line leads to the berth.
+    static constexpr const char* TAG_JOB_POINT_HINT = "JobPointHintShown";
+    static constexpr const char* TAG_ROUTE_HINT = "RouteHintShown";
     // The suffix "IsLocked" is stored with two opposite meanings. Saved games rely on both, so the string
     // stays; code uses the constant that says which meaning it reads or writes.
     static constexpr const char* TAG_IS_LOCKED = "IsLocked";
