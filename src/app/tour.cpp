@@ -389,8 +389,8 @@ void Script(Walk& w) {
     w.UntilShown("/AdOverlay/Screen", 10.0, false);
     w.Tap("PlayUI.OnParkingLevelReplayClick");
     w.Step(1.0);
-    w.Helm(0.55, 0.35);
-    w.Step(7.0);
+    w.Helm(0.6, 1.0);
+    w.Step(8.0);
     w.Picture();
     w.Helm(0.0, 0.0);
     w.Send({{"cmd", "replay"}, {"level", 1}, {"run", "best"}});

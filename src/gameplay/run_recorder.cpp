@@ -553,10 +553,10 @@ void RunRecorder::MakeGhost(const ReplayRun& best) {
         if (const MeshRenderer* r = from.GetComponent<MeshRenderer>(); r != nullptr && r->light == 0.0f) {
             auto* m = to.AddComponent<MeshRenderer>();
             m->mesh = r->mesh;
-            m->color = glm::mix(r->color, GhostColor, 0.6f);
+            m->color = glm::mix(r->color, GhostColor, 0.7f);
+            m->accent = r->accent.x < 0.0f ? r->accent : glm::mix(r->accent, GhostColor, 0.7f);
             m->size = r->size;
             m->center = r->center;
-            m->accent = r->accent;
             m->seed = r->seed;
             m->waterline = r->waterline;
             m->alpha = GhostAlpha;
