@@ -313,7 +313,7 @@ bool DecodeReplay(const std::vector<uint8_t>& bytes, ReplayRun* out, std::string
         ReplayEvent e;
         e.step = r.U32();
         const uint32_t what = r.U8();
-        if (what < 1 || what > 3 || e.step > steps ||
+        if (what < 1 || what > 5 || e.step > steps ||
             (!run.events.empty() && e.step < run.events.back().step)) {
             *error = "its event " + std::to_string(i + 1) + " is not one the game records";
             return false;

@@ -24,7 +24,7 @@
 //       the runs' steps add up to N
 //   4   K = N / kKeyframeSteps poses; K times 28: the pose after every kKeyframeSteps steps
 //   4   E, the ship's events, 0 to 2 N + 2, in step order; E times: 4 step (0 to N), 1 kind (1 held by the
-//       game, 2 let go, 3 placed, followed by 28 of its pose)
+//       game, 2 let go, 3 placed, followed by 28 of its pose, 4 engine stopped, 5 engine started)
 //   4   FNV-1a (32-bit) of every byte before it
 // Nothing may follow. Any other file is refused with what is wrong with it, before anything is played.
 
@@ -59,8 +59,15 @@ struct ReplayHelm {
 };
 
 // What the game did to the ship before a step, beside the helm: held it (a panel's offer, an empty tank),
-// let it go, placed it (a tow). A run played back does them at the same steps, whatever the frames.
-enum class ReplayEventKind : uint8_t { Held = 1, Released = 2, Placed = 3 };
+// let it go, placed it (a tow), stopped or started its engine (an empty tank, a failed hull, a refill, a
+// rescue). A run played back does them at the same steps, whatever the frames.
+enum class ReplayEventKind : uint8_t {
+    Held = 1,
+    Released = 2,
+    Placed = 3,
+    EngineStopped = 4,
+    EngineStarted = 5
+};
 
 struct ReplayEvent {
     uint32_t step = 0;

@@ -335,6 +335,7 @@ void RunRecorder::BeginRecording(ReplayKind kind) {
             m_placements = body->Placements();
             m_held = Held(*body);
         }
+        m_engine = m_ship != nullptr && m_ship->IsEngineRunning();
     }
     IsRecording = true;
     Steps = 0;
@@ -409,13 +410,23 @@ void RunRecorder::FixedUpdate() {
             const ReplayEvent& e = m_play->events[m_nextEvent];
             if (e.kind == ReplayEventKind::Placed) {
                 body->Teleport(e.pose.position, e.pose.rotation);
-            } else {
+            } else if (e.kind == ReplayEventKind::Held || e.kind == ReplayEventKind::Released) {
                 m_held = e.kind == ReplayEventKind::Held;
+            } else {
+                m_engine = e.kind == ReplayEventKind::EngineStarted;
             }
         }
-        // Held or free as recorded until the recording says otherwise, whenever the game would do it.
+        // Held or free, the engine running or not, as recorded until the recording says otherwise,
+        // whenever the game would do it.
         if (Held(*body) != m_held) {
             Hold(*body, m_held);
+        }
+        if (m_ship->IsEngineRunning() != m_engine) {
+            if (m_engine) {
+                m_ship->StartEngine();
+            } else {
+                m_ship->StopEngine();
+            }
         }
         // A run won by a docking bought at the offer: docked here, as it was.
         if (step == m_play->Steps() && m_play->won && m_play->kind == ReplayKind::Job) {
@@ -432,11 +443,18 @@ void RunRecorder::FixedUpdate() {
         m_placements = body->Placements();
         m_run.events.push_back(ReplayEvent{step, ReplayEventKind::Placed, ShipPose()});
     }
+    const bool first = step == 0 && m_run.events.empty();
     const bool held = Held(*body);
-    if (held != m_held || (step == 0 && m_run.events.empty())) {
+    if (held != m_held || first) {
         m_held = held;
         m_run.events.push_back(
             ReplayEvent{step, held ? ReplayEventKind::Held : ReplayEventKind::Released, {}});
+    }
+    const bool engine = m_ship->IsEngineRunning();
+    if (engine != m_engine || first) {
+        m_engine = engine;
+        m_run.events.push_back(
+            ReplayEvent{step, engine ? ReplayEventKind::EngineStarted : ReplayEventKind::EngineStopped, {}});
     }
 }
 

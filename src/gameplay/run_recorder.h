@@ -128,6 +128,7 @@ private:
     std::optional<ReplayRun> m_ghost;  // the best run the ghost sails
     ReplayPose m_startPose;
     bool m_held = false;          // the ship held by the game, as last seen
+    bool m_engine = false;        // its engine running, as last seen
     int m_placements = 0;         // the body's placings, as last seen
     std::size_t m_nextEvent = 0;  // playback: the next recorded event to do
     bool m_ended = false;
