@@ -160,6 +160,52 @@ TEST(ReplayE2eTest, ARunByHandIsKeptPlaysBackToItsPoseAndVerifiesInTheProgram) {
     EXPECT_NE(differs.err.find("did not end as recorded"), std::string::npos) << differs.err;
 }
 
+// The game's own doings in the middle of a run, at whatever frame they fall: the tank runs dry (the ship
+// held, its engine stopped), the refill is bought a while later (the engine started, the ship let go half
+// a second on). Played back in frames of eight steps, the run still ends where it ended.
+TEST(ReplayE2eTest, ARunThroughAnEmptyTankAndARefillPlaysBackTheSame) {
+    TempDir data;
+    DriverProcess driver({"--data-dir", data.path().string(), "--quiet", "--ads", "nofill"});
+    Step(driver, 0.5);
+    Ok(driver, {{"cmd", "call"}, {"op", "GameManager.UpdateCurrencyStatus"}, {"args", {1000}}});
+    Ok(driver, {{"cmd", "set"}, {"ref", "GameManager.ShipsDataList[0].Fuel"}, {"value", 0.0105}});
+    StartLevel(driver, 1);
+    Ok(driver, {{"cmd", "autopilot"}, {"on", true}});
+    bool refilled = false;
+    for (double t = 0; t < 30 && !refilled; t += 0.25) {
+        Step(driver, 0.25);
+        if (Shown(driver, "/Canvas/PlayUI/FuelRefillPanel")) {
+            Step(driver, 1.3);  // the player thinks it over
+            Tap(driver, "PlayUI.FillFuelWithCoins");
+            refilled = true;
+        }
+    }
+    ASSERT_TRUE(refilled) << "the tank ran dry";
+    Ok(driver, {{"cmd", "autopilot"}, {"on", true}});
+    ASSERT_TRUE(StepUntilEnded(driver, 300.0));
+    const bool won = Shown(driver, "/Canvas/PlayUI/ParkingLevelCompletePanel");
+    EXPECT_EQ(driver.Quit(), 0);
+
+    const std::filesystem::path last = data.path() / "replays" / "level1-last.qsr";
+    ReplayRun run;
+    std::string error;
+    ASSERT_TRUE(ReadReplayFile(last, "", &run, &error)) << error;
+    int held = 0, stopped = 0, started = 0;
+    for (const ReplayEvent& e : run.events) {
+        held += e.kind == ReplayEventKind::Held ? 1 : 0;
+        stopped += e.kind == ReplayEventKind::EngineStopped ? 1 : 0;
+        started += e.kind == ReplayEventKind::EngineStarted ? 1 : 0;
+    }
+    EXPECT_GE(held, 1) << "the empty tank held the ship";
+    EXPECT_GE(stopped, 1) << "and stopped its engine";
+    EXPECT_GE(started, 2) << "which ran from the start and again after the refill";
+    ProcessOptions options;
+    options.args = {"--replay", last.string(), "--verify", "--quiet"};
+    const ProcessResult verified = RunToEnd(options);
+    EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
+    EXPECT_EQ(verified.out.rfind(won ? "won in " : "lost in ", 0), 0u) << verified.out;
+}
+
 TEST(ReplayE2eTest, DamagedAndForeignFilesAreRefusedWithAClearMessage) {
     TempDir data;
     {
