@@ -68,6 +68,16 @@ bool WriteFileWhole(const std::filesystem::path& file, const std::vector<uint8_t
         return false;
     }
     const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    // What a process killed while writing this file left beside it (only plain files of the hidden name).
+    const std::string stale = "." + file.filename().string() + ".part-";
+    const std::string ours = stale + std::to_string(::getpid()) + "-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(stale, 0) == 0 && name.rfind(ours, 0) != 0 && entry.is_regular_file(ec)) {
+            std::filesystem::remove(entry.path(), ec);
+        }
+    }
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

@@ -2,7 +2,8 @@
 // Writing a whole file so that a reader (or the next start after a kill) finds either the old file or the
 // new one, never part of either: the bytes go to a new hidden file beside the target
 // (".NAME.part-PID-N"), are flushed to the disk, and the file is renamed over the target; the folder is
-// flushed after the rename. Only a plain file (or nothing) at the path is replaced.
+// flushed after the rename. Only a plain file (or nothing) at the path is replaced. The hidden files a
+// process killed while writing the same file left beside it go with the next write.
 
 #include <cstdint>
 #include <filesystem>

@@ -44,6 +44,15 @@ TEST(FileWriteTest, AFileIsWrittenOrReplacedWholeWithNothingLeftBesideIt) {
     EXPECT_EQ(Contents(file), "");
     EXPECT_EQ(EntriesIn(dir.path()), 1) << "no hidden part file is left";
 
+    // A write killed half way (another process's hidden file, half of it) is cleared by the next one.
+    { std::ofstream(dir.path() / ".level1-last.qsr.part-999999-0") << "half a r"; }
+    { std::ofstream(dir.path() / ".level2-last.qsr.part-999999-0") << "another file's"; }
+    ASSERT_TRUE(WriteFileWhole(file, Bytes("whole"), &error)) << error;
+    EXPECT_EQ(Contents(file), "whole");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / ".level1-last.qsr.part-999999-0"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / ".level2-last.qsr.part-999999-0")) << "not this file's";
+    std::filesystem::remove(dir.path() / ".level2-last.qsr.part-999999-0");
+
     std::vector<uint8_t> read;
     ASSERT_TRUE(WriteFileWhole(file, Bytes("0123456789"), &error)) << error;
     ASSERT_TRUE(ReadFileBytes(file, 10, &read, &error)) << error;
