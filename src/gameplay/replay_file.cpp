@@ -411,7 +411,7 @@ std::string GameBuildId(const std::filesystem::path& assetsDir) {
 
 std::string DescribeReplayResult(bool won, double seconds, const ReplayPose& pose) {
     const glm::vec3 fwd = pose.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
-    double heading = std::atan2(fwd.x, fwd.z) * 180.0 / M_PI;
+    double heading = std::atan2(fwd.x, fwd.z) * 180.0 / 3.14159265358979323846;
     if (heading < 0.0) {
         heading += 360.0;
     }
