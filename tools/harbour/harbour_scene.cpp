@@ -136,9 +136,18 @@ Node BuildTraffic() {
         n.Tag(tags::kTraffic).At(lane.x, 0.0, lane.z);
         n.With(BoxCollider(lane.sizeX, kTrafficHeight, lane.sizeZ, true));
         Node light("WarningLight");
-        light.Off().At(0.0, kWarningLightHeight, 0.0).With(Mesh("cylinder", kWarningRed, 3.0, 3.0, 3.0));
+        light.Off()
+            .At(0.0, kWarningLightHeight, 0.0)
+            .With(Mesh("cylinder", kWarningRed, kWarningLightSize, kWarningLightSize, kWarningLightSize));
         MeshOf(light)["glow"] = 1.0;
         n.Add(std::move(light));
+        // The tower it stands on, always there.
+        const double postFrom = kTowerFloatY + kTowerFloatHeight / 2.0;
+        const double postTo = kWarningLightHeight - kWarningLightSize / 2.0;
+        n.Add(Prop("TowerFloat", "cylinder", Colour{kLaneBuoy.r, kLaneBuoy.g, kLaneBuoy.b}, 0.0, kTowerFloatY,
+                   0.0, kTowerFloatSize, kTowerFloatHeight, kTowerFloatSize));
+        n.Add(Prop("TowerPost", "cylinder", kWhite, 0.0, (postFrom + postTo) / 2.0, 0.0, kTowerPostSize,
+                   postTo - postFrom, kTowerPostSize));
         traffic.Add(std::move(n));
     }
     return traffic;
@@ -220,12 +229,16 @@ Node BuildPort(int n, const PortPlan& plan) {
     portLevels["Levels"] = std::move(levels);
     port.With(std::move(portLevels));
 
-    // The "Port" volume; the ship switches its first child, the marker, on and off.
+    // The "Port" volume; the ship switches its first child, the marker, on and off: the lantern on the
+    // berth's beacon mast (the port's dressing), which lights up while a ship is in the port.
     Node area = Volume("PortArea", tags::kPort, kPortArea);
     Node marker("Marker");
-    marker.Off().At(0.0, kPortMarkerHeight, 0.0).With(Mesh("cylinder", kMarkerBlue, 4.0, 8.0, 4.0));
+    marker.Off()
+        .At(kBeaconX - kPortArea.x, kLandTop + kBeaconMastHeight + kBeaconLanternSize / 2.0,
+            kBeaconZ - kPortArea.z)
+        .With(Mesh("cylinder", kMarkerBlue, kBeaconLanternSize, kBeaconLanternSize, kBeaconLanternSize));
     MeshOf(marker)["glow"] = 1.0;
-    MeshOf(marker)["alpha"] = 0.8;
+    MeshOf(marker)["light"] = kBeaconLight;
     area.Add(std::move(marker));
     port.Add(std::move(area));
 
