@@ -56,8 +56,10 @@ vec4 HazeAt(vec3 p) {
     }
     vec3 v = p - uEye;
     float d = length(v);
+    // Squared exponential: next to nothing over the near harbour, the far ports softened toward the
+    // horizon, and all but gone where the bay ends.
     float x = d * uFogDensity;
-    float f = 1.0 - 1.0 / (1.0 + 1.2 * x * x);
+    float f = 1.0 - exp(-x * x);
     float toSun = max(dot(v, uSunDir) / max(d, 0.001), 0.0);
     vec3 haze = uHorizon + uSunColor * 0.12 * toSun * toSun * toSun;
     return vec4(haze * f, 1.0 - f);
