@@ -78,15 +78,15 @@ uniform highp sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 #ifdef SHADOWS
 float ShadowAt(vec3 p, vec3 n) {
-    vec4 s = uShadowMatrix * vec4(p + n * 0.25, 1.0);
+    vec4 s = uShadowMatrix * vec4(p + n * 0.35, 1.0);
     vec3 q = s.xyz / s.w;
     if (q.x <= 0.0 || q.y <= 0.0 || q.x >= 1.0 || q.y >= 1.0 || q.z >= 1.0) {
         return 1.0;
     }
-    float lit = texture(uShadowMap, vec3(q.xy + vec2(-0.5, -0.5) * uShadowTexel, q.z - 0.0015));
-    lit += texture(uShadowMap, vec3(q.xy + vec2(0.5, -0.5) * uShadowTexel, q.z - 0.0015));
-    lit += texture(uShadowMap, vec3(q.xy + vec2(-0.5, 0.5) * uShadowTexel, q.z - 0.0015));
-    lit += texture(uShadowMap, vec3(q.xy + vec2(0.5, 0.5) * uShadowTexel, q.z - 0.0015));
+    float lit = texture(uShadowMap, vec3(q.xy + vec2(-0.5, -0.5) * uShadowTexel, q.z - 0.0003));
+    lit += texture(uShadowMap, vec3(q.xy + vec2(0.5, -0.5) * uShadowTexel, q.z - 0.0003));
+    lit += texture(uShadowMap, vec3(q.xy + vec2(-0.5, 0.5) * uShadowTexel, q.z - 0.0003));
+    lit += texture(uShadowMap, vec3(q.xy + vec2(0.5, 0.5) * uShadowTexel, q.z - 0.0003));
     return lit * 0.25;
 }
 #else
@@ -262,8 +262,9 @@ vec2 WaveSlope(vec2 p, float t) {
 }
 
 // The sea of colour `base` at a point seen along v (toward the eye), facing n: the light of the sky, and
-// apart from it (in `sun`) the sun's share, which a shadow takes away.
-vec3 SeaLight(vec3 v, vec3 n, vec3 base, out vec3 sun) {
+// apart from it the sun's share, which a shadow takes away: its light on the water (`sun`, which varies
+// slowly) and its glint (`glint`, sharp: a facet has it whole or not at all).
+vec3 SeaLight(vec3 v, vec3 n, vec3 base, out vec3 sun, out vec3 glint) {
     float k = 1.0 - max(dot(n, v), 0.0);
     float k2 = k * k;
     float fresnel = clamp(0.02 + 0.98 * k2 * k2 * k, 0.0, 0.75);
@@ -274,8 +275,8 @@ vec3 SeaLight(vec3 v, vec3 n, vec3 base, out vec3 sun) {
     float s16 = s4 * s4 * s4 * s4;
     float s64 = s16 * s16 * s16 * s16;
     float s256 = s64 * s64 * s64 * s64;
-    sun = base * uSunColor * (max(dot(n, uSunDir), 0.0) * 0.6 * (1.0 - fresnel)) +
-          uSunColor * (s256 * s256 * s256 * 1.1 + s64 * 0.10 + s16 * 0.04);
+    sun = base * uSunColor * (max(dot(n, uSunDir), 0.0) * 0.6 * (1.0 - fresnel));
+    glint = uSunColor * (s256 * s256 * s256 * 1.1 + s64 * 0.10 + s16 * 0.04);
     return base * uSkyAmbient * (1.1 * (1.0 - fresnel)) + SkyColor(r) * fresnel;
 }
 
@@ -297,7 +298,8 @@ void main() {
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 0.001);
     vec3 calmSun;
-    vec3 calm = SeaLight(v, vec3(0.0, 1.0, 0.0), base, calmSun);
+    vec3 calmGlint;  // left to the facets
+    vec3 calm = SeaLight(v, vec3(0.0, 1.0, 0.0), base, calmSun, calmGlint);
 
     // The facet's tilt: the waves' slope at its centre and a little of its own, so that each facet
     // catches the light as a whole, as low-poly water does. Far away, where facets are smaller than a
@@ -310,21 +312,25 @@ void main() {
     slope *= (1.0 - 0.85 * smoothstep(0.3, 2.5, footprint)) * min(1.0, uFacet / aTile.z);
     vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
     // What the tilt changes, seen from the eye toward the facet's centre: a facet near the camera spans
-    // much of the picture, and its look is its middle's.
+    // much of the picture, and its look is its middle's. The glint is the facet's own, whole: taken as a
+    // difference from the calm sea's at the middle, a glint there that the corners' calm colour did not
+    // have would darken the facet's far corners to black.
     vec3 toCentre = normalize(uEye - vec3(facet.x, uWaterCenter.y, facet.y));
     vec3 tiltedSun;
-    vec3 tilted = SeaLight(toCentre, n, base, tiltedSun);
+    vec3 tiltedGlint;
+    vec3 tilted = SeaLight(toCentre, n, base, tiltedSun, tiltedGlint);
     vec3 levelSun;
-    vec3 level = SeaLight(toCentre, vec3(0.0, 1.0, 0.0), base, levelSun);
+    vec3 levelGlint;
+    vec3 level = SeaLight(toCentre, vec3(0.0, 1.0, 0.0), base, levelSun, levelGlint);
 
     // The haze, which mixes toward one colour: applied to the calm colour, it only scales the tilt's.
     vec4 haze = HazeAt(world);
     vCalm = (calm + calmSun) * haze.a + haze.rgb;
-    vFacet = (tilted + tiltedSun - level - levelSun) * haze.a;
+    vFacet = (tilted + tiltedSun - level - levelSun + tiltedGlint) * haze.a;
 #ifdef SHADOWS
     vWorld = world;
     vCalmSun = calmSun * haze.a;
-    vFacetSun = (tiltedSun - levelSun) * haze.a;
+    vFacetSun = (tiltedSun - levelSun + tiltedGlint) * haze.a;
 #endif
 }
 )";
