@@ -147,6 +147,7 @@ inline constexpr Rig kCameraRigs[] = {
 inline constexpr double kCockpitNearClip = 0.1;
 inline constexpr std::size_t kCockpitRig = 1;
 inline constexpr double kHeadlightReach = 70.0;  // metres of water the headlights light ahead
+inline constexpr double kHeadlightSize = 0.5;    // the lamps' height on the foredeck
 
 // The parking basin and its levels: parking_levels.h.
 

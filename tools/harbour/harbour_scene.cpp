@@ -336,8 +336,8 @@ Node BuildShip(const VehicleItem& v, int index, bool passengers) {
     spray.Off().At(0.0, 0.1, -length / 2.0);
     ship.Add(std::move(spray));
     Node lights("Headlights");
-    lights.Off().At(0.0, kHullHeight - kDraft + 0.6, length / 2.0 - 2.0);
-    lights.With(Mesh("box", {kHeadlight.r, kHeadlight.g, kHeadlight.b}, beam * 0.4, 0.5, 0.4));
+    lights.Off().At(0.0, kHullHeight - kDraft + kHeadlightSize / 2.0, length / 2.0 - 2.0);  // on the deck
+    lights.With(Mesh("box", {kHeadlight.r, kHeadlight.g, kHeadlight.b}, beam * 0.4, kHeadlightSize, 0.4));
     MeshOf(lights)["glow"] = 1.0;
     MeshOf(lights)["light"] = Num(kHeadlightReach);
     ship.Add(std::move(lights));
