@@ -69,6 +69,13 @@ vec3 Hazed(vec3 c, vec3 p) {
     vec4 h = HazeAt(p);
     return c * h.a + h.rgb;
 }
+
+// What glows (lamps, beacons, the marks on the water) shines through half the haze: a light column stays a
+// light from the far side of the bay.
+vec4 HazeThrough(vec4 h, float glow) {
+    float k = 1.0 - 0.5 * glow;
+    return vec4(h.rgb * k, 1.0 - (1.0 - h.a) * k);
+}
 )"},
     {"ShadowAt(", R"(
 // Features are chosen when a program is made (SHADOWS, LIGHTS n, FOAM_SHORE): the software renderers pay
@@ -169,7 +176,7 @@ void main() {
     vec3 n = normalize(mat3(uModel) * aNormal);
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * max(dot(n, uSunDir), 0.0);
     vColor = vec4(mix(aColor.rgb * light, aColor.rgb, aGlow), aColor.a);
-    vHaze = HazeAt(w.xyz);
+    vHaze = HazeThrough(HazeAt(w.xyz), aGlow);
 #endif
 }
 )";
@@ -187,7 +194,8 @@ void main() {
     vec4 w = vec4(aPosition, 1.0);
     vec4 h = HazeAt(w.xyz);
     vLit = vec4(aColor.rgb * (uSkyAmbient + uSunColor * uSunDir.y) * h.a + h.rgb, aColor.a);
-    vGlowing = vec4(aColor.rgb * h.a + h.rgb, aColor.a);
+    vec4 through = HazeThrough(h, 1.0);
+    vGlowing = vec4(aColor.rgb * through.a + through.rgb, aColor.a);
     vGlow = aGlow;
     gl_Position = uViewProj * w;
 }
@@ -210,7 +218,8 @@ void main() {
     float sun = max(dot(n, uSunDir), 0.0) * ShadowAt(vWorld, n);
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * sun;
     vec3 c = mix(vColor.rgb * light, vColor.rgb, vGlow);
-    fragColor = vec4(Hazed(c, vWorld), vColor.a);
+    vec4 h = HazeThrough(HazeAt(vWorld), vGlow);
+    fragColor = vec4(c * h.a + h.rgb, vColor.a);
 #else
     fragColor = vec4(vColor.rgb * vHaze.a + vHaze.rgb, vColor.a);
 #endif

@@ -329,9 +329,10 @@ TEST_F(SceneRendererTest, ShadowsUnderABridgesWingFallEvenlyWithoutStreaks) {
     EXPECT_EQ(dimmed, 0) << "rows below the wing's shadow darker than without shadows";
 }
 
-// The haze fades what is far toward the horizon's colour and leaves the near harbour clear: three glowing
-// red blocks at 150 m, 1 km and 2 km, each keeps less of its own colour than the nearer one; the nearest
-// nearly all of it, the farthest (the far side of the bay) less than two fifths.
+// The haze fades what is far toward the horizon's colour and leaves the near harbour clear: three red
+// blocks at 150 m, 1 km and 2 km (their sunlit sides as red as red can be), each keeps less of its own
+// colour than the nearer one; the nearest nearly all of it, the farthest (the far side of the bay) less
+// than two fifths. A glowing block at 2 km, a light, keeps more than the lit one beside it.
 TEST_F(SceneRendererTest, TheHazeGrowsWithDistanceLeavingTheNearHarbourClear) {
     engine->clock().timeScale = 0.0;
     World& world = engine->world();
@@ -342,37 +343,37 @@ TEST_F(SceneRendererTest, TheHazeGrowsWithDistanceLeavingTheNearHarbourClear) {
     eye->GetComponent<Camera>()->farClip = 5000.0f;
     world.FindByPath("/Sea")->GetComponent<MeshRenderer>()->size = {6000.0f, 1.0f, 6000.0f};
     world.FindByPath("/Block")->SetActive(false);
-    const float distances[] = {150.0f, 1000.0f, 2000.0f};
-    const float sideways[] = {-0.12f, 0.0f, 0.12f};  // of the distance: each in its own part of the picture
-    for (int i = 0; i < 3; ++i) {
+    const float distances[] = {150.0f, 1000.0f, 2000.0f, 2000.0f};
+    const float sideways[] = {-0.12f, 0.0f, 0.12f, 0.24f};  // of the distance: each in its own place
+    for (int i = 0; i < 4; ++i) {
         GameObject* o = world.CreateObject("Far" + std::to_string(i));
         const float size = distances[i] * 0.04f;
         o->SetPosition({distances[i] * sideways[i], 10.0f + size * 0.5f, distances[i]});
         auto* r = o->AddComponent<MeshRenderer>();
         r->size = glm::vec3(size);
         r->color = {1.0f, 0.0f, 0.0f};
-        r->glow = 1.0f;  // its own colour whatever the light: what it loses is the haze's
+        r->glow = i == 3 ? 1.0f : 0.0f;
     }
     const glm::vec3 horizon(0.78f * 255.0f, 0.86f * 255.0f, 0.93f * 255.0f);
     const glm::vec3 own(255.0f, 0.0f, 0.0f);
     for (int q = 0; q <= 2; ++q) {
         SCOPED_TRACE(q);
         const Picture p = Draw(320, 180, q).picture;
-        // Each block's middle: on the eye's level, at its angle to the side.
-        const float halfWidth = 90.0f / std::tan(glm::radians(15.0f));  // pixels per unit of tangent
-        float kept[3];
-        for (int i = 0; i < 3; ++i) {
-            const int x = static_cast<int>(std::lround(160.0f + sideways[i] * halfWidth));
-            const int y = static_cast<int>(std::lround(90.0f - 0.02f * halfWidth));  // half a size up
+        // Each block's middle: half its size above the eye's level, at its angle to the side.
+        const float scale = 90.0f / std::tan(glm::radians(15.0f));  // pixels per unit of tangent
+        float kept[4];
+        for (int i = 0; i < 4; ++i) {
+            const int x = static_cast<int>(std::lround(160.0f + sideways[i] * scale));
+            const int y = static_cast<int>(std::lround(90.0f - 0.02f * scale));
             const uint8_t* c = p.At(x, y);
-            const glm::vec3 seen(c[0], c[1], c[2]);
-            kept[i] = glm::length(seen - horizon) / glm::length(own - horizon);
+            kept[i] = glm::length(glm::vec3(c[0], c[1], c[2]) - horizon) / glm::length(own - horizon);
         }
         EXPECT_GT(kept[0], 0.95f) << "150 m: the near harbour is clear";
         EXPECT_LT(kept[1], kept[0]) << "1 km: more haze than at 150 m";
         EXPECT_LT(kept[2], kept[1]) << "2 km: more haze than at 1 km";
         EXPECT_LT(kept[2], 0.4f) << "2 km: the far side of the bay is softened toward the horizon";
         EXPECT_GT(kept[2], 0.1f) << "2 km: and still there";
+        EXPECT_GT(kept[3], kept[2] + 0.15f) << "2 km: a light shines through the haze";
     }
 }
 
