@@ -35,6 +35,7 @@
 #include "gameplay/job_result_panels.h"
 #include "gameplay/level_data.h"
 #include "gameplay/level_manager.h"
+#include "gameplay/parking_level_info.h"
 #include "gameplay/parking_result_panels.h"
 #include "gameplay/pause_menu.h"
 #include "gameplay/play_ui.h"
@@ -69,6 +70,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<JobData>();
     registry.Register<LevelData>();
     registry.Register<LevelManager>();
+    registry.Register<ParkingLevelInfo>();
     registry.Register<PlayUI>();
     // The gameplay HUD's panels, each on its panel's object below PlayUI.
     registry.Register<ShipControls>();
@@ -88,6 +90,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<RescuePanel>();
     registry.Register<AutoDockingPanel>();
     registry.Register<ParkingWonPanel>();
+    registry.Register<ParkingIntro>();
     registry.Register<ParkingLostPanel>();
     registry.Register<PauseMenu>();
     registry.Register<HowToPlayPanel>();

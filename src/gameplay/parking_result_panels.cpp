@@ -1,13 +1,22 @@
 #include "gameplay/parking_result_panels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game-state/game_manager.h"
 #include "game-state/game_utils.h"
+#include "gameplay/level_manager.h"
+#include "gameplay/parking_level_info.h"
 #include "platform/engine.h"
 #include "platform/prefs/preference_store.h"
 
 namespace qs {
+
+namespace {
+constexpr glm::vec3 kStarGold{1.0f, 0.8f, 0.18f};
+constexpr glm::vec3 kStarDim{0.28f, 0.32f, 0.4f};
+}  // namespace
 
 std::shared_ptr<LevelItem> LevelAfter(const GameManager& gm) {
     if (!gm.SelectedLevel || gm.SelectedLevel->Id < 1) {
@@ -21,6 +30,11 @@ void ParkingWonPanel::Describe(ClassBuilder<ParkingWonPanel>& c) {
     c.Field("CoinsRewardTextOnParkingLevelComplete", &ParkingWonPanel::CoinsRewardTextOnParkingLevelComplete);
     c.Field("NextLevelButton", &ParkingWonPanel::NextLevelButton);
     c.Field("NextLevelIndex", &ParkingWonPanel::NextLevelIndex);
+    c.Field("StarImages", &ParkingWonPanel::StarImages);
+    c.Field("TimeText", &ParkingWonPanel::TimeText);
+    c.Field("BestTimeText", &ParkingWonPanel::BestTimeText);
+    c.Field("Stars", &ParkingWonPanel::Stars);
+    c.Field("RunSeconds", &ParkingWonPanel::RunSeconds);
     c.Op("ParkingLevelComplete", &ParkingWonPanel::ParkingLevelComplete);
     c.Op("SaveGameStatusInParkingMode", &ParkingWonPanel::SaveGameStatusInParkingMode);
     c.Op("OnParkingNextLevelClick", &ParkingWonPanel::OnParkingNextLevelClick);
@@ -45,10 +59,50 @@ void ParkingWonPanel::ParkingLevelComplete() {
         gm->UpdateCurrencyStatus(reward);
         gm->IsGameEnded = true;
         SaveGameStatusInParkingMode();
+        if (gm->SelectedLevel) {
+            SaveStarsAndBestTime(*gm->SelectedLevel);
+        }
     }
     SetActive(NextLevelButton, LevelAfter(*gm) != nullptr);
     WaitForAd();
     engine().clock().timeScale = 0.0;
+}
+
+void ParkingWonPanel::SaveStarsAndBestTime(const LevelItem& level) {
+    const LevelManager* levels = LevelManager::Instance();
+    const ParkingLevelInfo* info = levels != nullptr ? levels->LevelInfo() : nullptr;
+    const GameManager* gm = GameManager::Instance();
+    const double seconds = levels != nullptr ? engine().clock().gameTime - levels->ParkingStartTime : 0.0;
+    const float health = gm != nullptr && gm->SelectedShip ? gm->SelectedShip->Health : 1.0f;
+    const float hullLost = levels != nullptr ? std::max(levels->ParkingStartHealth - health, 0.0f) : 0.0f;
+    RunSeconds = static_cast<float>(std::max(seconds, 0.0));
+    Stars = info != nullptr ? info->StarsFor(RunSeconds, hullLost) : 1;
+
+    PreferenceStore& prefs = engine().prefs();
+    const std::string starsKey = level.Name + GameUtils::TAG_STARS;
+    const std::string bestKey = level.Name + GameUtils::TAG_BEST_TIME;
+    // A stored value out of its range (a hand-edited or damaged save) counts as none.
+    int storedStars = prefs.GetInt(starsKey, 0);
+    storedStars = storedStars >= 0 && storedStars <= 3 ? storedStars : 0;
+    const float storedBest = prefs.GetFloat(bestKey, -1.0f);
+    const bool hadBest = prefs.HasKey(bestKey) && std::isfinite(storedBest) && storedBest > 0.0f;
+    if (Stars > storedStars) {
+        prefs.SetInt(starsKey, Stars);
+    }
+    const bool newBest = !hadBest || RunSeconds < storedBest;
+    if (newBest) {
+        prefs.SetFloat(bestKey, RunSeconds);
+    }
+    prefs.Save();
+
+    for (std::size_t i = 0; i < StarImages.size(); ++i) {
+        if (Image* star = StarImages[i].Get()) {
+            star->color = static_cast<int>(i) < Stars ? kStarGold : kStarDim;
+        }
+    }
+    SetText(TimeText, "Time " + RunTimeText(RunSeconds));
+    SetText(BestTimeText, newBest ? std::string(hadBest ? "New best time!" : "Best time: this one")
+                                  : "Best " + RunTimeText(storedBest));
 }
 
 void ParkingWonPanel::SaveGameStatusInParkingMode() {
