@@ -39,6 +39,7 @@ constexpr float kBrakingShare = 0.3f;
 constexpr float kCrawl = 1.2f;
 constexpr float kHoldDistance = 4.0f;  // metres from the berth's centre: from here on it holds
 constexpr float kAsternTop = 3.0f;     // m/s: the most it plans for a way sailed stern first
+constexpr float kCurveShare = 0.6f;    // of the ship's full turning rate, planned with round a bend
 // Traffic: how far ahead it looks (s), in steps of (s), how often it looks again (s of game time), and
 // the room kept between the hulls (m, beyond circles round each hull's corners).
 constexpr float kTrafficHorizon = 40.0f;
@@ -427,6 +428,7 @@ void Autopilot::Update() {
     const float length = std::max(ship->length, 5.0f);
     const float maxSpeed = astern ? kAsternTop : std::max(ship->maxSpeed, 1.0f);
     const float brake = std::max(ship->acceleration, 0.05f) * kBrakingShare;
+    const float turnRate = std::max(ship->maxTurnRate, 1.0f) * kPi / 180.0f;  // radians per second
 
     // Progress: the leg whose end the ship has not passed yet.
     Leg = std::clamp(Leg, 0, n - 2);
@@ -437,7 +439,8 @@ void Autopilot::Update() {
         const float len = std::max(glm::length(d), 1e-3f);
         return std::pair<float, float>{glm::dot(pos - a, d / len), len};
     };
-    while (Leg < n - 2 && along(Leg).first >= along(Leg).second) {
+    // A leg of no length (two points in one place) is passed at once.
+    while (Leg < n - 2 && along(Leg).first >= along(Leg).second - 1e-2f) {
         ++Leg;
     }
     const auto [done, legLength] = along(Leg);
@@ -541,7 +544,14 @@ void Autopilot::Update() {
         const glm::vec2 b = Xz(pts[static_cast<std::size_t>(i)]);
         const glm::vec2 c = Xz(pts[static_cast<std::size_t>(i + 1)]);
         const float turn = std::fabs(Wrap(HeadingOf(c - b) - HeadingOf(b - a)));
-        const float cornerSpeed = maxSpeed * std::clamp(1.0f - turn / kPi * 1.3f, 0.35f, 1.0f);
+        float cornerSpeed = maxSpeed * std::clamp(1.0f - turn / kPi * 1.3f, 0.35f, 1.0f);
+        // A bend drawn as many short legs (an arc) is as tight as its turn over their length: no faster
+        // than a share of the ship's turning rate carries it round.
+        const float arc = 0.5f * (glm::distance(a, b) + glm::distance(b, c));
+        if (turn > 1e-3f) {
+            const float curveSpeed = kCurveShare * turnRate * arc / turn;
+            cornerSpeed = std::min(cornerSpeed, std::max(curveSpeed, 2.0f * kCrawl));
+        }
         wanted =
             std::min(wanted, std::sqrt(cornerSpeed * cornerSpeed + 2.0f * brake * std::max(toCorner, 0.0f)));
         toCorner += glm::distance(b, c);

@@ -47,6 +47,7 @@ constexpr double kSideBerthWidth = 16.0;  // alongside a quay: a little more roo
 constexpr double kBerthHeadGap = 2.0;     // from the box's head to the hurdle
 constexpr double kVolumeNear = 3.0, kVolumeFar = 9.0;  // the volume, metres off the hurdle
 constexpr double kVolumeHeight = 8.0;
+constexpr double kAlongsideGap = 3.0;  // a berth alongside a quay or breakwater: the box off its face
 constexpr double kHoldOff = 6.0;  // the way in holds the leading end this far off the hurdle
 constexpr double kPierWidth = 8.0;
 constexpr double kPierY = -3.5, kPierSizeY = 13.0;  // deck at 3 m
@@ -168,8 +169,11 @@ void Beach(Plan& p, int side, double x) {
 }
 
 // The berth's box: its centre, and the point where the way in holds the leading end.
-Point BerthCentre(const Plan& p) {
-    return Plus(p.head, Dir(p.berthHeading), -(kBerthHeadGap + kBerthLength / 2.0));
+// The berth object: where a ship of any length of the fleet (38 to 47 m) placed at it lies with its
+// leading end inside the volume, a little nearer the head than the box's centre.
+constexpr double kBerthObjectOff = 27.25;  // metres from the head
+Point BerthObject(const Plan& p) {
+    return Plus(p.head, Dir(p.berthHeading), -kBerthObjectOff);
 }
 Point HoldPoint(const Plan& p) {
     return Plus(p.head, Dir(p.berthHeading), -kHoldOff);
@@ -215,8 +219,8 @@ Plan PlanLevel(int id) {
             MooredBowIn(p, 1, -20.0, 25.0, -1);
             MooredBowIn(p, 4, -20.0, 25.0, 1);
             MooredAlongside(p, 0, 90.0, -90.0);
-            Buoy(p, -45.0, -20.0, 0);
-            Buoy(p, 5.0, -20.0, 1);
+            Buoy(p, -36.0, 20.0, 0);
+            Buoy(p, -4.0, 20.0, 1);
             p.way = {p.start, Plus(p.start, Dir(-35.0), 40.0)};
             break;
         }
@@ -241,7 +245,7 @@ Plan PlanLevel(int id) {
             p.start = {-130.0, -40.0};
             p.startHeading = 30.0;
             p.berthWidth = kSideBerthWidth;
-            const double lineZ = kQuayFront - kBerthHeadGap - kSideBerthWidth / 2.0;  // centre line of the box
+            const double lineZ = kQuayFront - kAlongsideGap - kSideBerthWidth / 2.0;  // centre line of the box
             // The berth's head is the stern of the ship moored ahead of it.
             const double aheadX = 40.0 + TheFleet().length[4] / 2.0;
             Moored(p, 4, aheadX, lineZ, 90.0);
@@ -312,8 +316,8 @@ Plan PlanLevel(int id) {
             p.head = {50.0, 70.0};
             p.berthHeading = 90.0;
             p.berthWidth = kSideBerthWidth;
-            Buoy(p, -68.0, -60.0, 0);
-            Buoy(p, -52.0, -60.0, 1);
+            Buoy(p, -71.0, -60.0, 0);
+            Buoy(p, -49.0, -60.0, 1);
             p.way = {p.start, {-60.0, 70.0}};
             break;
         }
@@ -351,15 +355,15 @@ Plan PlanLevel(int id) {
             p.start = {60.0, -125.0};
             BreakwaterAlongX(p, -60.0, -kCellHalf, 38.0);
             BreakwaterAlongX(p, -60.0, 82.0, kCellHalf);
-            const double lineZ = -56.0 + kBerthHeadGap + kSideBerthWidth / 2.0;
-            const double aheadX = -118.0 - TheFleet().length[0] / 2.0;
+            const double lineZ = -56.0 + kAlongsideGap + kSideBerthWidth / 2.0;
+            const double aheadX = -128.0 - TheFleet().length[0] / 2.0;
             Moored(p, 0, aheadX, lineZ, -90.0);
-            p.head = {-118.0, lineZ};
+            p.head = {-128.0, lineZ};
             p.berthHeading = -90.0;
             p.berthWidth = kSideBerthWidth;
             MooredAlongside(p, 3, -40.0);
-            MooredAlongside(p, 1, 70.0, -90.0);
-            p.way = {p.start, {60.0, 40.0}, {0.0, 40.0}, {0.0, lineZ}};
+            MooredAlongside(p, 1, 105.0, -90.0);
+            p.way = {p.start, {60.0, 30.0}, {0.0, 30.0}, {0.0, lineZ}};
             break;
         }
         case 13: {
@@ -493,7 +497,10 @@ std::vector<Point> Rounded(const std::vector<Point>& given) {
         const double a0 = std::atan2(from.z - centre.z, from.x - centre.x);
         for (int k = 0; k <= steps; ++k) {
             const double angle = a0 + turn * k / steps;
-            out.push_back({centre.x + r * std::cos(angle), centre.z + r * std::sin(angle)});
+            const Point q{centre.x + r * std::cos(angle), centre.z + r * std::sin(angle)};
+            if (std::hypot(q.x - out.back().x, q.z - out.back().z) > 0.5) {  // arcs that meet share a point
+                out.push_back(q);
+            }
         }
     }
     out.push_back(way.back());
@@ -506,8 +513,8 @@ Json HurdleBox(double sizeX, double sizeY, double sizeZ, double centreY = 0.0) {
     return BoxCollider(sizeX, sizeY, sizeZ, false, centreY);
 }
 
-Node PieceNode(const Piece& piece, int index) {
-    const std::string n = std::to_string(index);
+Node PieceNode(const Piece& piece, int index, int ofItsKind) {
+    const std::string n = std::to_string(ofItsKind);
     switch (piece.kind) {
         case Piece::Pier: {
             Node pier("Pier" + n);
@@ -630,18 +637,18 @@ void AddQuay(Node& level, const Plan& p) {
 }
 
 Node BerthNode(const Plan& p) {
-    const Point centre = BerthCentre(p);
+    const Point at = BerthObject(p);
     Node berth("Berth");
-    berth.Tag(tags::kParking).At(centre.x, 0.0, centre.z).Turn(p.berthHeading);
+    berth.Tag(tags::kParking).At(at.x, 0.0, at.z).Turn(p.berthHeading);
     // The volume: the slab near the head, a little narrower than the box.
     const double volumeDepth = kVolumeFar - kVolumeNear;
     Json volume = BoxCollider(p.berthWidth - 4.0, kVolumeHeight, volumeDepth, true);
-    volume["center"] = Vec(0.0, 0.0, kBerthLength / 2.0 + kBerthHeadGap - (kVolumeNear + kVolumeFar) / 2.0);
+    volume["center"] = Vec(0.0, 0.0, kBerthObjectOff - (kVolumeNear + kVolumeFar) / 2.0);
     berth.With(std::move(volume));
     // The mark: the whole box, green, filling as the ship holds it.
     Json mark = WaterMarker(kBerthMark);
     mark["size"] = Vec(p.berthWidth, 0.0, kBerthLength);
-    mark["center"] = Vec(0.0, 0.0, 0.0);
+    mark["center"] = Vec(0.0, 0.0, kBerthObjectOff - kBerthHeadGap - kBerthLength / 2.0);
     berth.With(std::move(mark));
     return berth;
 }
@@ -673,11 +680,12 @@ Point LevelOrigin(int index) {
 
 Plan FinishedPlan(int id) {
     Plan p = PlanLevel(id);
-    // Star times: three for a clean run at a steady few knots, two for a careful one.
+    // Star times: three for a clean run at a steady eight or nine knots (half that astern), turns and
+    // the stop included; two for a careful one.
     const double length = WayLength(Rounded(p.way));
-    const double pace = p.astern ? 1.6 : 3.2;  // m/s over the whole way, stops and turns included
-    p.threeStars = std::round(length / pace + 20.0);
-    p.twoStars = std::round(p.threeStars * 1.6 + 15.0);
+    const double pace = p.astern ? 2.4 : 4.5;  // m/s over the whole way, stops and turns included
+    p.threeStars = std::round(length / pace + 6.0);
+    p.twoStars = std::round(p.threeStars * 1.5 + 10.0);
     return p;
 }
 
@@ -689,8 +697,9 @@ Node BuildLevel(int id) {
     level.With(LevelInfo(p));
     AddQuay(level, p);
     int index = 0;
+    int ofKind[Piece::Shore + 1] = {};
     for (const Piece& piece : p.pieces) {
-        level.Add(PieceNode(piece, ++index));
+        level.Add(PieceNode(piece, ++index, ++ofKind[piece.kind]));
         if (piece.kind == Piece::Shore) {
             // The shallows off the beach: lighter water, and the shallow-water warning.
             const double side = piece.heading < 0.0 ? 1.0 : -1.0;  // toward the level's middle
