@@ -19,7 +19,8 @@ constexpr const char* kSelectTextChild = "SelectText";
 constexpr const char* kLockChild = "Lock";
 constexpr const char* kGlowChild = "Glow";
 constexpr const char* kDoneChild = "Done";  // the mark of a level won before
-constexpr const char* kStarsChild = "Stars";  // its stars: Star1 to Star3, gold as many as it has earned
+constexpr const char* kStarsChild = "Stars";  // its stars: Star1 to Star3, dim, each with a gold "Earned"
+constexpr const char* kEarnedChild = "Earned";
 
 void SetChildShown(GameObject* control, const char* child, bool value) {
     if (GameObject* c = control != nullptr ? control->FindChild(child) : nullptr) {
@@ -52,9 +53,7 @@ void ShowStars(GameObject* control, int stars) {
     row->SetActive(stars >= 0);
     int i = 0;
     for (GameObject* star : row->children()) {
-        if (Image* image = star->GetComponent<Image>()) {
-            image->color = i < stars ? glm::vec3(1.0f, 0.8f, 0.18f) : glm::vec3(0.3f, 0.34f, 0.42f);
-        }
+        SetChildShown(star, kEarnedChild, i < stars);
         ++i;
     }
 }

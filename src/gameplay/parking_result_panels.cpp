@@ -13,10 +13,6 @@
 
 namespace qs {
 
-namespace {
-constexpr glm::vec3 kStarGold{1.0f, 0.8f, 0.18f};
-constexpr glm::vec3 kStarDim{0.28f, 0.32f, 0.4f};
-}  // namespace
 
 std::shared_ptr<LevelItem> LevelAfter(const GameManager& gm) {
     if (!gm.SelectedLevel || gm.SelectedLevel->Id < 1) {
@@ -30,7 +26,7 @@ void ParkingWonPanel::Describe(ClassBuilder<ParkingWonPanel>& c) {
     c.Field("CoinsRewardTextOnParkingLevelComplete", &ParkingWonPanel::CoinsRewardTextOnParkingLevelComplete);
     c.Field("NextLevelButton", &ParkingWonPanel::NextLevelButton);
     c.Field("NextLevelIndex", &ParkingWonPanel::NextLevelIndex);
-    c.Field("StarImages", &ParkingWonPanel::StarImages);
+    c.Field("EarnedStars", &ParkingWonPanel::EarnedStars);
     c.Field("TimeText", &ParkingWonPanel::TimeText);
     c.Field("BestTimeText", &ParkingWonPanel::BestTimeText);
     c.Field("Stars", &ParkingWonPanel::Stars);
@@ -95,10 +91,8 @@ void ParkingWonPanel::SaveStarsAndBestTime(const LevelItem& level) {
     }
     prefs.Save();
 
-    for (std::size_t i = 0; i < StarImages.size(); ++i) {
-        if (Image* star = StarImages[i].Get()) {
-            star->color = static_cast<int>(i) < Stars ? kStarGold : kStarDim;
-        }
+    for (std::size_t i = 0; i < EarnedStars.size(); ++i) {
+        SetActive(EarnedStars[i], static_cast<int>(i) < Stars);
     }
     SetText(TimeText, "Time " + RunTimeText(RunSeconds));
     SetText(BestTimeText, newBest ? std::string(hadBest ? "New best time!" : "Best time: this one")

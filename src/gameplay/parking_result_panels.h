@@ -26,8 +26,9 @@ public:
     Handle<Text> CoinsRewardTextOnParkingLevelComplete;
     Handle<GameObject> NextLevelButton;  // shown only when a next level exists
     int NextLevelIndex = 0;
-    // The win's rating: three star pictures (gold when earned), its time and the level's best.
-    std::vector<Handle<Image>> StarImages;
+    // The win's rating: the gold stars shown over three dim ones, as many as it earned; its time and
+    // the level's best.
+    std::vector<Handle<GameObject>> EarnedStars;
     Handle<Text> TimeText;
     Handle<Text> BestTimeText;
     int Stars = 0;          // the stars this win earned (0 before a win)

@@ -47,7 +47,7 @@ constexpr double kSideBerthWidth = 16.0;  // alongside a quay: a little more roo
 constexpr double kBerthHeadGap = 2.0;     // from the box's head to the hurdle
 constexpr double kVolumeNear = 3.0, kVolumeFar = 9.0;  // the volume, metres off the hurdle
 constexpr double kVolumeHeight = 8.0;
-constexpr double kAlongsideGap = 3.0;  // a berth alongside a quay or breakwater: the box off its face
+constexpr double kAlongsideGap = 4.0;  // a berth alongside a quay or breakwater: the box off its face
 constexpr double kHoldOff = 6.0;  // the way in holds the leading end this far off the hurdle
 constexpr double kPierWidth = 8.0;
 constexpr double kPierY = -3.5, kPierSizeY = 13.0;  // deck at 3 m
@@ -96,6 +96,7 @@ struct Plan {
     double berthHeading = 0.0;  // the way the leading end points lying in the berth
     double berthWidth = kBerthWidth;
     std::vector<Point> way;  // corners of the way in, before rounding; the berth's end is added
+    double fillet = kFilletRadius;  // how much its corners are rounded
     std::vector<Piece> pieces;
     int accent = 0;  // the port colour of its cranes
     double threeStars = 0.0, twoStars = 0.0;  // seconds of game time
@@ -179,7 +180,7 @@ Point HoldPoint(const Plan& p) {
     return Plus(p.head, Dir(p.berthHeading), -kHoldOff);
 }
 
-std::vector<Point> Rounded(const std::vector<Point>& given);
+std::vector<Point> Rounded(const std::vector<Point>& given, double radius = kFilletRadius);
 
 Plan PlanLevel(int id) {
     Plan p;
@@ -242,8 +243,9 @@ Plan PlanLevel(int id) {
         case 5: {
             p.title = "Alongside";
             p.advice = "Come in at a shallow angle and straighten up along the quay";
-            p.start = {-130.0, -40.0};
-            p.startHeading = 30.0;
+            p.start = {-135.0, -10.0};
+            p.startHeading = 45.0;
+            p.fillet = 80.0;  // a long, gentle swing onto the quay's line
             p.berthWidth = kSideBerthWidth;
             const double lineZ = kQuayFront - kAlongsideGap - kSideBerthWidth / 2.0;  // centre line of the box
             // The berth's head is the stern of the ship moored ahead of it.
@@ -253,7 +255,7 @@ Plan PlanLevel(int id) {
             p.berthHeading = 90.0;
             Barge(p, -128.0, kQuayFront - 7.0, 90.0, 28.0, 10.0);
             Buoy(p, -20.0, 30.0, 2);
-            p.way = {p.start, Plus(p.start, Dir(30.0), 60.0)};
+            p.way = {p.start, {-135.0 + 93.0, lineZ}};
             break;
         }
         case 6: {
@@ -353,9 +355,11 @@ Plan PlanLevel(int id) {
             p.title = "Swing and lay alongside";
             p.advice = "Turn in the basin, then lay her along the breakwater";
             p.start = {60.0, -125.0};
-            BreakwaterAlongX(p, -60.0, -kCellHalf, 38.0);
-            BreakwaterAlongX(p, -60.0, 82.0, kCellHalf);
-            const double lineZ = -56.0 + kAlongsideGap + kSideBerthWidth / 2.0;
+            p.fillet = 45.0;
+            BreakwaterAlongX(p, -80.0, -kCellHalf, 38.0);
+            BreakwaterAlongX(p, -80.0, 82.0, kCellHalf);
+            // The swing onto the line carries a long ship's bow toward the breakwater: a wider gap.
+            const double lineZ = -76.0 + 2.0 * kAlongsideGap + kSideBerthWidth / 2.0;
             const double aheadX = -128.0 - TheFleet().length[0] / 2.0;
             Moored(p, 0, aheadX, lineZ, -90.0);
             p.head = {-128.0, lineZ};
@@ -369,7 +373,7 @@ Plan PlanLevel(int id) {
         case 13: {
             p.title = "Narrow dock";
             p.advice = "A tight channel and a turn at its end: go dead slow";
-            p.start = {70.0, -122.0};
+            p.start = {66.0, -122.0};
             Pier(p, 88.0, -40.0, kQuayFront);
             Pier(p, 52.0, -40.0, 40.0);
             PierAlongX(p, 40.0, -104.0, 56.0);
@@ -379,10 +383,10 @@ Plan PlanLevel(int id) {
             p.head = {-50.0, 70.0};
             p.berthHeading = -90.0;
             p.berthWidth = kSideBerthWidth;
-            Buoy(p, 59.0, -60.0, 0);
-            Buoy(p, 81.0, -60.0, 1);
+            Buoy(p, 55.0, -60.0, 0);
+            Buoy(p, 77.0, -60.0, 1);
             Barge(p, -30.0, -20.0, 90.0);
-            p.way = {p.start, {70.0, 70.0}};
+            p.way = {p.start, {66.0, 70.0}};
             break;
         }
         case 14: {
@@ -434,7 +438,7 @@ Plan PlanLevel(int id) {
     // Buoys along both sides of the way in, for the levels that lay a channel of them: from a little
     // way out of the start to the slip or channel they lead to.
     if (id == 11 || id == 15) {
-        const std::vector<Point> way = Rounded(p.way);
+        const std::vector<Point> way = Rounded(p.way, p.fillet);
         const double half = 21.0, spacing = 26.0;
         const double stopZ = id == 11 ? 20.0 : -12.0;
         double along = 0.0, next = 35.0;
@@ -459,7 +463,7 @@ Plan PlanLevel(int id) {
 
 // The way in without its straight-through points, and with its corners rounded: each corner becomes
 // an arc tangent to both legs (tighter where a leg is short).
-std::vector<Point> Rounded(const std::vector<Point>& given) {
+std::vector<Point> Rounded(const std::vector<Point>& given, double radius) {
     std::vector<Point> way;
     for (const Point& q : given) {
         if (way.size() >= 2) {
@@ -483,7 +487,7 @@ std::vector<Point> Rounded(const std::vector<Point>& given) {
         const Point d1{(b.x - a.x) / l1, (b.z - a.z) / l1}, d2{(c.x - b.x) / l2, (c.z - b.z) / l2};
         // Signed turn in the (x, z) plane: positive counter-clockwise from x toward z.
         const double turn = std::atan2(d1.x * d2.z - d1.z * d2.x, d1.x * d2.x + d1.z * d2.z);
-        double r = kFilletRadius;
+        double r = radius;
         double t = r * std::tan(std::fabs(turn) / 2.0);
         const double room = std::min(l1 * (i == 1 ? 0.8 : 0.5), l2 * (i + 2 == way.size() ? 0.45 : 0.5));
         if (t > room) {
@@ -493,7 +497,7 @@ std::vector<Point> Rounded(const std::vector<Point>& given) {
         const Point from = Plus(b, d1, -t);
         const Point n = turn > 0.0 ? Point{-d1.z, d1.x} : Point{d1.z, -d1.x};  // toward the inside
         const Point centre = Plus(from, n, r);
-        const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(turn) / Radians(15.0))));
+        const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(turn) / Radians(7.5))));
         const double a0 = std::atan2(from.z - centre.z, from.x - centre.x);
         for (int k = 0; k <= steps; ++k) {
             const double angle = a0 + turn * k / steps;
@@ -504,7 +508,20 @@ std::vector<Point> Rounded(const std::vector<Point>& given) {
         }
     }
     out.push_back(way.back());
-    return out;
+    // No stub legs: a point a few metres from the one before it (where a short leg meets an arc) goes.
+    std::vector<Point> kept{out.front()};
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        const bool last = i + 1 == out.size();
+        if (std::hypot(out[i].x - kept.back().x, out[i].z - kept.back().z) < 4.0 && !last) {
+            continue;
+        }
+        if (last && kept.size() > 1 && std::hypot(out[i].x - kept.back().x, out[i].z - kept.back().z) < 4.0) {
+            kept.back() = out[i];
+            continue;
+        }
+        kept.push_back(out[i]);
+    }
+    return kept;
 }
 
 // ---------------------------------------------------------------- scene objects
@@ -682,7 +699,7 @@ Plan FinishedPlan(int id) {
     Plan p = PlanLevel(id);
     // Star times: three for a clean run at a steady eight or nine knots (half that astern), turns and
     // the stop included; two for a careful one.
-    const double length = WayLength(Rounded(p.way));
+    const double length = WayLength(Rounded(p.way, p.fillet));
     const double pace = p.astern ? 2.4 : 4.5;  // m/s over the whole way, stops and turns included
     p.threeStars = std::round(length / pace + 6.0);
     p.twoStars = std::round(p.threeStars * 1.5 + 10.0);
@@ -765,7 +782,7 @@ Json BuildParkingArea(int levelCount) {
 std::vector<std::pair<double, double>> ParkingLevelWayIn(int id) {
     const Point o = LevelOrigin(id - 1);
     std::vector<std::pair<double, double>> out;
-    for (const Point& w : Rounded(PlanLevel(id).way)) {
+    for (const Point& w : Rounded(PlanLevel(id).way, PlanLevel(id).fillet)) {
         out.emplace_back(kParkingX + o.x + w.x, kParkingZ + o.z + w.z);
     }
     return out;
