@@ -18,7 +18,7 @@ constexpr const char* kLockedText = "LOCKED";  // what a locked level's control 
 constexpr const char* kSelectTextChild = "SelectText";
 constexpr const char* kLockChild = "Lock";
 constexpr const char* kGlowChild = "Glow";
-constexpr const char* kDoneChild = "Done";  // the mark of a level won before
+constexpr const char* kDoneChild = "Done";    // the mark of a level won before
 constexpr const char* kStarsChild = "Stars";  // its stars: Star1 to Star3, dim, each with a gold "Earned"
 constexpr const char* kEarnedChild = "Earned";
 

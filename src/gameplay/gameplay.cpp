@@ -11,9 +11,9 @@
 #include "gameplay/play_ui.h"
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
-#include "platform/render/renderers.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/render/renderers.h"
 #include "platform/ship/ship_physics.h"
 
 namespace qs {
@@ -229,8 +229,8 @@ void Gameplay::OnTriggerStay(GameObject& other) {
     ParkingStayTime = AddClamped(ParkingStayTime, 1);
     // The berth's own mark fills with the stay, full as the indicator is.
     if (WaterMarker* mark = other.GetComponent<WaterMarker>()) {
-        mark->fill = IsParked ? 1.0f
-                              : std::min(static_cast<float>(ParkingStayTime) / kBerthStepsToComplete, 1.0f);
+        mark->fill =
+            IsParked ? 1.0f : std::min(static_cast<float>(ParkingStayTime) / kBerthStepsToComplete, 1.0f);
     }
 }
 

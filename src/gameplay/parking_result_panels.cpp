@@ -13,7 +13,6 @@
 
 namespace qs {
 
-
 std::shared_ptr<LevelItem> LevelAfter(const GameManager& gm) {
     if (!gm.SelectedLevel || gm.SelectedLevel->Id < 1) {
         return nullptr;

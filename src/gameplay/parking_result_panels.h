@@ -31,8 +31,8 @@ public:
     std::vector<Handle<GameObject>> EarnedStars;
     Handle<Text> TimeText;
     Handle<Text> BestTimeText;
-    int Stars = 0;          // the stars this win earned (0 before a win)
-    float RunSeconds = 0;   // this win's game seconds from the level's start
+    int Stars = 0;         // the stars this win earned (0 before a win)
+    float RunSeconds = 0;  // this win's game seconds from the level's start
 
     void ParkingLevelComplete();
     void SaveGameStatusInParkingMode();

@@ -468,8 +468,8 @@ TEST_P(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
         GameObject* won = HudField(*ui, "ParkingLevelCompletePanel");
         GameObject* lost = HudField(*ui, "ParkingLevelFailPanel");
         EXPECT_TRUE(won != nullptr && won->activeInHierarchy())
-            << "level " << id << " is not won (" << AutopilotStateName(pilot->State) << ", " << pilot->DistanceToBerth
-            << " m to go)";
+            << "level " << id << " is not won (" << AutopilotStateName(pilot->State) << ", "
+            << pilot->DistanceToBerth << " m to go)";
         EXPECT_FALSE(lost != nullptr && lost->activeInHierarchy()) << "level " << id << " is lost";
         EXPECT_EQ(gm->Currency, coins + gm->SelectedLevel->Reward) << "level " << id;
         for (const std::string& other : contacts->touched) {
@@ -520,7 +520,8 @@ TEST_P(ContentParkingTest, FullAheadFromTheStartWinsNoLevelFromTheSecondOn) {
             << "level " << id << " is won by holding full ahead from the start";
         std::string how = "still under way after 240 s";
         if (lost != nullptr && lost->activeInHierarchy()) {
-            how = "lost on " + (contacts->touched.empty() ? std::string("a hurdle") : contacts->touched.front());
+            how = "lost on " +
+                  (contacts->touched.empty() ? std::string("a hurdle") : contacts->touched.front());
         }
         std::printf("full ahead, level %d with %s: %s\n", id, gm->SelectedShip->Name.c_str(), how.c_str());
     }

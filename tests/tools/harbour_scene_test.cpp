@@ -1195,7 +1195,8 @@ TEST_F(HarbourSceneTest, EachParkingLevelsWayInKeepsTheLargestHullClearOfItsHurd
             stop = to;
             stopHeading = heading;
         }
-        EXPECT_TRUE(MayOverlap(HullAt(scene, stop, stopHeading), p.berths[0])) << "the way in ends in the berth";
+        EXPECT_TRUE(MayOverlap(HullAt(scene, stop, stopHeading), p.berths[0]))
+            << "the way in ends in the berth";
         EXPECT_GT(tightest, 3.0f) << "no leg is a mere stub";
     }
 }
@@ -1254,7 +1255,8 @@ TEST_F(HarbourSceneTest, ParkingLevelsRiseFromAnOpenBerthAheadToNarrowSlipsWithA
         Shape sh;
         const glm::vec3 facing = p.start->Rotation() * glm::vec3(0, 0, p.astern ? -1.0f : 1.0f);
         const glm::vec2 last = glm::normalize(p.wayIn.back() - p.wayIn[p.wayIn.size() - 2]);
-        sh.swing = glm::degrees(std::acos(std::clamp(glm::dot(glm::vec2(facing.x, facing.z), last), -1.0f, 1.0f)));
+        sh.swing =
+            glm::degrees(std::acos(std::clamp(glm::dot(glm::vec2(facing.x, facing.z), last), -1.0f, 1.0f)));
         float fromEnd = 0.0f;
         float bendRun = 0.0f;  // turning accumulated over consecutive bends of one sense
         for (std::size_t i = p.wayIn.size() - 1; i >= 2; --i) {

@@ -43,12 +43,12 @@ constexpr double kLandTopY = 3.4;
 // meets the hurdle.
 constexpr double kBerthLength = 54.0;
 constexpr double kBerthWidth = 15.0;
-constexpr double kSideBerthWidth = 16.0;  // alongside a quay: a little more room off its face
-constexpr double kBerthHeadGap = 2.0;     // from the box's head to the hurdle
+constexpr double kSideBerthWidth = 16.0;               // alongside a quay: a little more room off its face
+constexpr double kBerthHeadGap = 2.0;                  // from the box's head to the hurdle
 constexpr double kVolumeNear = 3.0, kVolumeFar = 9.0;  // the volume, metres off the hurdle
 constexpr double kVolumeHeight = 8.0;
 constexpr double kAlongsideGap = 4.0;  // a berth alongside a quay or breakwater: the box off its face
-constexpr double kHoldOff = 6.0;  // the way in holds the leading end this far off the hurdle
+constexpr double kHoldOff = 6.0;       // the way in holds the leading end this far off the hurdle
 constexpr double kPierWidth = 8.0;
 constexpr double kPierY = -3.5, kPierSizeY = 13.0;  // deck at 3 m
 constexpr double kBuoySize = 2.4, kBuoyHeight = 4.0;
@@ -79,11 +79,11 @@ Point Plus(Point a, Point d, double s) {
 // star times the game reads from its scene data.
 struct Piece {
     enum Kind { Pier, Ship, Barge, Buoy, Breakwater, Shore } kind;
-    double x, z;        // centre
-    double heading;     // of its length
-    double length;      // along its heading (a ship or barge: its hull's)
-    double width;       // across
-    int look = 0;       // a moored ship: the fleet's ship whose look it has; a buoy: 0 red, 1 green, 2 yellow
+    double x, z;     // centre
+    double heading;  // of its length
+    double length;   // along its heading (a ship or barge: its hull's)
+    double width;    // across
+    int look = 0;    // a moored ship: the fleet's ship whose look it has; a buoy: 0 red, 1 green, 2 yellow
 };
 
 struct Plan {
@@ -95,10 +95,10 @@ struct Plan {
     Point head;                 // the middle of the hurdle face that closes the berth
     double berthHeading = 0.0;  // the way the leading end points lying in the berth
     double berthWidth = kBerthWidth;
-    std::vector<Point> way;  // corners of the way in, before rounding; the berth's end is added
+    std::vector<Point> way;         // corners of the way in, before rounding; the berth's end is added
     double fillet = kFilletRadius;  // how much its corners are rounded
     std::vector<Piece> pieces;
-    int accent = 0;  // the port colour of its cranes
+    int accent = 0;                           // the port colour of its cranes
     double threeStars = 0.0, twoStars = 0.0;  // seconds of game time
 };
 
@@ -247,7 +247,8 @@ Plan PlanLevel(int id) {
             p.startHeading = 45.0;
             p.fillet = 80.0;  // a long, gentle swing onto the quay's line
             p.berthWidth = kSideBerthWidth;
-            const double lineZ = kQuayFront - kAlongsideGap - kSideBerthWidth / 2.0;  // centre line of the box
+            const double lineZ =
+                kQuayFront - kAlongsideGap - kSideBerthWidth / 2.0;  // centre line of the box
             // The berth's head is the stern of the ship moored ahead of it.
             const double aheadX = 40.0 + TheFleet().length[4] / 2.0;
             Moored(p, 4, aheadX, lineZ, 90.0);
@@ -297,7 +298,8 @@ Plan PlanLevel(int id) {
             const Fleet& f = TheFleet();
             for (int side : {-1, 1}) {
                 const int look = side < 0 ? 0 : 2;
-                Moored(p, look, 72.0 + side * (12.5 + f.beam[look] / 2.0), -55.0 + f.length[look] / 2.0, 180.0);
+                Moored(p, look, 72.0 + side * (12.5 + f.beam[look] / 2.0), -55.0 + f.length[look] / 2.0,
+                       180.0);
             }
             MooredAlongside(p, 1, -60.0);
             MooredAlongside(p, 4, 40.0, -90.0);
@@ -375,8 +377,8 @@ Plan PlanLevel(int id) {
             p.advice = "A tight channel and a turn at its end: go dead slow";
             p.start = {66.0, -122.0};
             Pier(p, 88.0, -40.0, kQuayFront);
-            Pier(p, 52.0, -40.0, 40.0);
-            PierAlongX(p, 40.0, -104.0, 56.0);
+            Pier(p, 48.0, -40.0, 36.0);
+            PierAlongX(p, 36.0, -104.0, 52.0);
             Pier(p, -104.0, 40.0, kQuayFront);
             const double aheadX = -50.0 - TheFleet().length[4] / 2.0;
             Moored(p, 4, aheadX, 70.0, -90.0);
@@ -579,8 +581,9 @@ Node PieceNode(const Piece& piece, int index, int ofItsKind) {
             wall.With(std::move(rock));
             // Lamps along its top, every 40 m.
             for (double s = -piece.length / 2.0 + 20.0; s < piece.length / 2.0; s += 40.0) {
-                Node lamp = Prop("Lamp" + std::to_string(static_cast<int>(s + 1000.0)), "lamp", C(kPastels[0]),
-                                 0.0, kBreakwaterSizeY / 2.0 + kLampHeight / 2.0, s, 0.6, kLampHeight, 0.6);
+                Node lamp =
+                    Prop("Lamp" + std::to_string(static_cast<int>(s + 1000.0)), "lamp", C(kPastels[0]), 0.0,
+                         kBreakwaterSizeY / 2.0 + kLampHeight / 2.0, s, 0.6, kLampHeight, 0.6);
                 MeshOf(lamp)["glow"] = 1.0;
                 wall.Add(std::move(lamp));
             }
@@ -590,7 +593,9 @@ Node PieceNode(const Piece& piece, int index, int ofItsKind) {
         default: {
             // Land with its beach toward the level; the shallows off it are their own object.
             Node shore("Shore" + n);
-            shore.Tag(tags::kHurdle).At(piece.x, (kWallTop + kWallBottom) / 2.0, piece.z).Turn(piece.heading + 180.0);
+            shore.Tag(tags::kHurdle)
+                .At(piece.x, (kWallTop + kWallBottom) / 2.0, piece.z)
+                .Turn(piece.heading + 180.0);
             shore.With(HurdleBox(piece.length, kWallTop - kWallBottom, piece.width));
             Json land = Mesh("shore", C(kGrass), piece.length, kWallTop - kWallBottom, piece.width);
             land["accent"] = Rgb(C(kSand));
@@ -598,9 +603,9 @@ Node PieceNode(const Piece& piece, int index, int ofItsKind) {
             shore.With(std::move(land));
             for (int t = 0; t < 5; ++t) {
                 const double size = 5.0 + t % 3;
-                shore.Add(Prop("Tree" + std::to_string(t + 1), "tree", C(kTrees), -piece.length / 2.0 + 25.0 + 45.0 * t,
-                               (kWallTop - kWallBottom) / 2.0 + size * 0.9, -piece.width / 4.0, size, size * 1.8,
-                               size));
+                shore.Add(Prop(
+                    "Tree" + std::to_string(t + 1), "tree", C(kTrees), -piece.length / 2.0 + 25.0 + 45.0 * t,
+                    (kWallTop - kWallBottom) / 2.0 + size * 0.9, -piece.width / 4.0, size, size * 1.8, size));
             }
             return shore;
         }
@@ -648,8 +653,8 @@ void AddQuay(Node& level, const Plan& p) {
         MeshOf(lamp)["glow"] = 1.0;
         dressing.Add(std::move(lamp));
     }
-    dressing.Add(Prop("Sign", "sign", accent, p.head.x > 0.0 ? -70.0 : 70.0, kLandTopY + 4.5, kQuayFront + 8.0,
-                      14.0, 9.0, 0.5, 180.0));
+    dressing.Add(Prop("Sign", "sign", accent, p.head.x > 0.0 ? -70.0 : 70.0, kLandTopY + 4.5,
+                      kQuayFront + 8.0, 14.0, 9.0, 0.5, 180.0));
     level.Add(std::move(dressing));
 }
 

@@ -150,7 +150,8 @@ void Ring(Painter& p, const Flat& f, const glm::vec2& radii, float width, const 
 // A column of light rising from the water, fading upward.
 // Low translucent walls round a rectangle on the water, fading upward, with a bright line along their
 // top: a mark that reads as a box from a low camera.
-void BoxWalls(Painter& p, const Flat& f, const glm::vec2& half, float height, const glm::vec3& rgb, float alpha) {
+void BoxWalls(Painter& p, const Flat& f, const glm::vec2& half, float height, const glm::vec3& rgb,
+              float alpha) {
     const glm::vec2 corners[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
     const glm::vec3 up(0.0f, height, 0.0f);
     const glm::vec3 rim(0.0f, 0.18f, 0.0f);
@@ -374,8 +375,8 @@ void SceneGather::BuildOverlay(Engine& engine, const glm::vec3& eye, double time
                     const float filled = std::clamp(marker->fill, 0.0f, 1.0f);
                     if (filled > 0.0f) {
                         const Flat part = FlatOf(f.At(0.0f, -half.y + half.y * filled), yaw);
-                        FillRect(p, part, glm::vec2(half.x, half.y * filled), glm::mix(rgb, glm::vec3(1.0f), 0.3f),
-                                 0.55f);
+                        FillRect(p, part, glm::vec2(half.x, half.y * filled),
+                                 glm::mix(rgb, glm::vec3(1.0f), 0.3f), 0.55f);
                     }
                     Outline(p, f, half, line, glm::min(rgb * 1.25f, glm::vec3(1.0f)), 0.95f);
                     BoxWalls(p, f, half, 1.6f, rgb, 0.3f);
