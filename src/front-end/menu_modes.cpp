@@ -166,7 +166,9 @@ void MenuLevels::CheckLevelsStatus() {
         SetChildShown(control, kGlowChild, false);
         const bool won = LevelWon(*game, engine().prefs(), i);
         SetChildShown(control, kDoneChild, won);
-        ShowStars(control, won ? StoredStars(engine().prefs(), *game->ParkingLevelsDataList[i]) : -1);
+        // A card still locked (a save that won it by other means) keeps its lock and number alone.
+        const bool open = !game->ParkingLevelsDataList[i]->IsLocked;
+        ShowStars(control, won && open ? StoredStars(engine().prefs(), *game->ParkingLevelsDataList[i]) : -1);
     }
 }
 
