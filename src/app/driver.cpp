@@ -172,6 +172,12 @@ int Driver::Run(std::istream& in, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+void Driver::SetScreenSize(int width, int height) {
+    m_screenWidth = width;
+    m_screenHeight = height;
+    m_engine.Shared<ScreenSize>() = ScreenSize{width, height};
+}
+
 Json Driver::StepAnswer() {
     const Clock& c = m_engine.clock();
     // Sums of 1/60 s frames carry binary noise (0.09999999999999999): answer to the nanosecond.

@@ -25,6 +25,7 @@
 #include "gameplay/auto_docking_panel.h"
 #include "gameplay/autopilot.h"
 #include "gameplay/damage_feedback.h"
+#include "gameplay/destination_pointer.h"
 #include "gameplay/fuel_panel.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/guide_path.h"
@@ -43,6 +44,7 @@
 #include "gameplay/rescue_panel.h"
 #include "gameplay/ship_controls.h"
 #include "gameplay/vehicle_selector.h"
+#include "gameplay/way_hints.h"
 
 namespace qs {
 
@@ -96,6 +98,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<HowToPlayPanel>();
     registry.Register<NoAdPanel>();
     registry.Register<HudAnswer>();
+    registry.Register<DestinationPointer>();
+    registry.Register<WayHints>();
     registry.Register<PortLevels>();
     registry.Register<VehicleSelector>();
     registry.Register<LoadingGame>();

@@ -26,7 +26,12 @@ const std::vector<TourPicture> kPictures = {
     {"08-quality-low.png", "the showroom at graphics quality 0"},
     {"09-quality-high.png", "the same view at graphics quality 2"},
     {"10-tutorial.png", "the first harbour run's tutorial over the HUD"},
-    {"11-harbour-jobs.png", "port 1 of the harbour with the cargo job list open"},
+    {"10b-job-point-hint.png", "the first harbour run's hint that jobs are taken at the green point"},
+    {"11-harbour-jobs.png", "port 1 of the harbour with the cargo job list open, its cards labelled"},
+    {"11b-destination-far.png",
+     "the running job's berth under its column of light, seen from across the bay"},
+    {"11c-edge-arrow.png",
+     "facing away from the berth: the arrow at the screen's edge and the distance to it"},
     {"12-job-chase.png", "a running job from the chase camera, the route line ahead"},
     {"13-cockpit.png", "the same job from the cockpit"},
     {"14-orbit.png", "the same job from an orbit camera"},
@@ -255,7 +260,9 @@ void Script(Walk& w) {
     w.UntilShown("PlayUI.MiniMapObject", 3.0);
     w.Picture();
     w.Tap("PlayUI.OnSkipTutorialClick");
+    w.UntilShown("WayHints.JobPointHint", 4.0);
     w.Step(0.3);
+    w.Picture();
 
     // Ahead into the port's job point: the job list opens and the ship stops there.
     w.Helm(1.0);
@@ -264,9 +271,20 @@ void Script(Walk& w) {
     w.Step(0.5);
     w.Picture();
 
-    // The first job: its set-up, then under way on its route from the chase camera, a wake behind.
+    // The first job and the way to its berth: from across the bay, the column of light over it (port
+    // 6's start faces the bay's far side, where the berth is); from the start of port 3's first job,
+    // facing away from it, the arrow at the screen's edge. Then back to the job's start.
     w.Tap("PlayUI.SelectCargoJob", {0});
     w.Step(4.0);
+    w.Send({{"cmd", "place"}, {"ref", "/Port6/ShipStart"}});
+    w.Step(3.0);
+    w.Picture();
+    w.Send({{"cmd", "place"}, {"ref", "/Port3/Job3.1/Start"}});
+    w.Step(3.0);
+    w.Picture();
+    w.Send({{"cmd", "place"}, {"ref", "/Port1/Job1/Start"}});
+    w.Step(1.0);
+    // Under way on its route from the chase camera, a wake behind.
     w.Helm(1.0, 0.04);
     w.Step(12.0);
     w.Picture();
@@ -278,9 +296,10 @@ void Script(Walk& w) {
     w.Tap("PlayUI.OnChangeCameraButtonClick");
     w.Step(0.5);
     w.Picture();
-    // The controls, as F1 shows them.
+    // The controls, as F1 shows them (a few frames more, so that its lettering is baked at its sizes
+    // whatever the font bank baked last).
     w.Help(true);
-    w.Picture();
+    w.Picture(20);
     w.Help(false);
 
     // The pause menu; home from it, with the interstitial on the way.

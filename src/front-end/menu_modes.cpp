@@ -5,6 +5,7 @@
 #include "front-end/menu_loading.h"
 #include "front-end/menu_notices.h"
 #include "front-end/menu_panels.h"
+#include "game-state/data_provider.h"
 #include "game-state/game_manager.h"
 #include "game-state/game_utils.h"
 #include "platform/engine.h"
@@ -105,9 +106,24 @@ void MenuModes::OnBackClick() {
 
 void MenuPorts::Describe(ClassBuilder<MenuPorts>& c) {
     c.Field("Loading", &MenuPorts::Loading);
+    c.Field("PortNames", &MenuPorts::PortNames);
+    c.Field("PortAccents", &MenuPorts::PortAccents);
     c.Op("OnPortSelectionButtonClick", &MenuPorts::OnPortSelectionButtonClick).AnswersAs("MainMenu");
     c.Op("OnBackClick", &MenuPorts::OnBackClick)
         .AnswersAs("MainMenu", "OnBackClick", Json::array({MenuBackCode::kPorts}));
+}
+
+void MenuPorts::OnEnable() {
+    for (std::size_t i = 0; i < PortNames.size(); ++i) {
+        if (Text* name = PortNames[i].Get()) {
+            name->text = DataProvider::GetPortName(static_cast<int>(i) + 1);
+        }
+    }
+    for (std::size_t i = 0; i < PortAccents.size(); ++i) {
+        if (Image* accent = PortAccents[i].Get()) {
+            accent->color = DataProvider::GetPortAccent(static_cast<int>(i) + 1);
+        }
+    }
 }
 
 void MenuPorts::OnPortSelectionButtonClick(int P) {

@@ -2,6 +2,7 @@
 // The way from the showroom into the gameplay scene, one panel each:
 //   MenuModes   /Canvas/ModeSelectionPanel   (prefab MenuModesPanel)   mode 0 parking, any other harbour
 //   MenuPorts   /Canvas/PortSelectionPanel   (prefab MenuPortsPanel)   each control passes its port's index
+//                                                                       and shows its name and colour
 //   MenuLevels  /Canvas/LevelSelectionPanel  (prefab MenuLevelsPanel)  the level controls and play
 // What they leave in the game manager for the gameplay scene: IsParkingMode, SelectedPortIndex and
 // SelectedLevel (with SelectedShip from the showroom), as the driver's `play` command does.
@@ -16,6 +17,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
+#include "platform/ui/widgets.h"
 
 namespace qs {
 
@@ -43,9 +45,14 @@ public:
     static void Describe(ClassBuilder<MenuPorts>& c);
 
     Handle<MenuLoading> Loading;  // started by a port control at once (set on the scene's instance)
+    // Entry i shows port i + 1 (DataProvider::GetPortName and GetPortAccent) as the panel opens.
+    std::vector<Handle<Text>> PortNames;
+    std::vector<Handle<Image>> PortAccents;
 
     void OnPortSelectionButtonClick(int P);
     void OnBackClick();
+
+    void OnEnable() override;
 };
 
 class MenuLevels : public ComponentOf<MenuLevels> {

@@ -42,6 +42,10 @@ struct GameUtils {
     static constexpr const char* MUSIC_STATUS = "Music";
     static constexpr const char* TAG_TUTORIAL_SKIPPED = "TutorialSkipped";
     static constexpr const char* GAME_START_COUNT = "GameStartCount";
+    // First-run markers of the harbour's hints of where to go (1 once shown): that jobs are taken at the
+    // green point, that the gold line leads to the berth.
+    static constexpr const char* TAG_JOB_POINT_HINT = "JobPointHintShown";
+    static constexpr const char* TAG_ROUTE_HINT = "RouteHintShown";
     // The suffix "IsLocked" is stored with two opposite meanings. Saved games rely on both, so the string
     // stays; code uses the constant that says which meaning it reads or writes.
     static constexpr const char* TAG_IS_LOCKED = "IsLocked";

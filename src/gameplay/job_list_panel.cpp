@@ -1,6 +1,7 @@
 #include "gameplay/job_list_panel.h"
 
 #include "game-state/game_texts.h"
+#include "game-state/data_provider.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/level_manager.h"
 
@@ -68,6 +69,9 @@ void JobListPanel::FillRows(const List& jobs) {
         SetText(row->CoinsText, std::to_string(job.JobReward));
         SetText(row->DistanceText, std::to_string(job.TotalDistance) + "NM");
         SetText(row->WeightText, std::to_string(LoadOf(job)) + (Passengers ? "" : "T"));
+        if (Image* accent = row->PortAccent.Get()) {
+            accent->color = DataProvider::GetPortAccent(DataProvider::GetPortNumber(job.DestinationName));
+        }
         Button* button = row->gameObject().GetComponent<Button>();
         if (job.IsLocked) {
             SetActive(row->JobLockImage, true);

@@ -7,6 +7,8 @@
 // cover or a notice drawn over its buttons, the help overlay without its gamepad column. And the answers
 // to a newcomer's presses: too few coins, a locked level, a level lost in the danger colour. And what the
 // helm and the hull show: the throttle lever where the throttle is, the flash of a hit, a failed engine.
+// And where to go: the first hint, the job cards' coins and colours, the berth's column from afar and
+// the arrow facing away.
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +229,34 @@ TEST(TourTest, WalksTheGameAndEveryPictureShowsWhatItShould) {
                           return c.r > 50 && c.g > 65 && c.b > 80 && c.b < 130 && std::abs(c.r - c.g) < 25;
                       }),
               0.05);
+    // Where to go. The first harbour run's hint, green across the foot of the screen (reference
+    // 300..980 x 610..690).
+    EXPECT_GT(ShareIn(pic("10b-job-point-hint.png"), 160, 308, 480, 342,
+                      [](const Rgb& c) { return c.g > c.r + 60 && c.g > c.b + 30; }),
+              0.5);
+    // The job cards: a coin beside each reward (reference y 240..274), and a stripe under each name
+    // (reference y 226) in its destination's colour, seven ports, seven colours.
+    const auto gold = [](const Rgb& c) { return c.r > 200 && c.g > 140 && c.g < 230 && c.b < 120; };
+    EXPECT_GT(ShareIn(pic("11-harbour-jobs.png"), 0, 120, 640, 138, gold), 0.05);
+    std::vector<Rgb> stripes;
+    for (int card = 0; card < 7; ++card) {
+        stripes.push_back(At(pic("11-harbour-jobs.png"), 56 + 88 * card, 113));
+    }
+    for (std::size_t a = 0; a < stripes.size(); ++a) {
+        for (std::size_t b = 0; b < a; ++b) {
+            EXPECT_FALSE(Near(stripes[a], 40)(stripes[b])) << "cards " << b + 1 << " and " << a + 1;
+        }
+    }
+    // The berth from across the bay, straight ahead: its column of light stands over the horizon in the
+    // middle of the view, warm against the sky, and nowhere else.
+    const auto warm = [](const Rgb& c) { return c.r > 150 && c.r > c.b + 20; };
+    EXPECT_GT(ShareIn(pic("11b-destination-far.png"), 310, 40, 330, 90, warm), 0.15);
+    EXPECT_LT(ShareIn(pic("11b-destination-far.png"), 180, 40, 290, 90, warm), 0.01);
+    // Facing away from it, behind to starboard: the gold arrow toward the foot of the screen, right of the
+    // middle.
+    EXPECT_GT(ShareIn(pic("11c-edge-arrow.png"), 340, 240, 420, 300, gold), 0.05);
+    EXPECT_LT(ShareIn(pic("11c-edge-arrow.png"), 220, 240, 300, 300, gold), 0.01);
+
     // The pause menu's buttons read clearly while the ad notice is up: nothing dims them.
     EXPECT_GT(ShareIn(pic("16-pause.png"), 250, 145, 390, 175, Near(kPrimaryButton, 8)), 0.7);
     // The help overlay: the keyboard's and the gamepad's columns lettered, the actions beside them.

@@ -320,7 +320,92 @@ def draw_headlight(size=256):
     return c
 
 
+def arrowhead(s, tip_x, back_x, half, cy):
+    """A bold arrowhead pointing right: a long point and a straight back, nothing that reads as a tail."""
+    return polygon([(tip_x * s, cy * s), (back_x * s, (cy - half) * s), (back_x * s, (cy + half) * s)])
+
+
+def draw_waypoint(size=256):
+    """The HUD's pointer at the screen's edge toward the destination: a gold arrowhead pointing right, dark
+    edged so that it reads over sky, water and land; turned in the game to point the way."""
+    c = Canvas(size, size)
+    s = size / 256.0
+    head = arrowhead(s, 236, 52, 92, 128)
+    c.paint(grown(head, 14 * s), hex_colour("000814", 0.35))
+    c.paint(grown(head, 9 * s), INK)
+    c.paint(head, GOLD)
+    c.paint(arrowhead(s, 196, 84, 50, 128), GOLD_LIGHT)
+    return c
+
+
+def draw_pin(size=128):
+    """The minimap's destination, on its place: a gold ring round a white centre and a gold dot."""
+    c = Canvas(size, size)
+    cx = cy = size / 2
+    c.paint(circle(cx, cy, size * 0.46), INK)
+    c.paint(circle(cx, cy, size * 0.4), GOLD)
+    c.paint(circle(cx, cy, size * 0.25), WHITE)
+    c.paint(circle(cx, cy, size * 0.13), GOLD_DARK)
+    return c
+
+
+def draw_pin_rim(size=128):
+    """The minimap's destination beyond its range, on the rim: the gold mark with a point to the right,
+    turned in the game to point the way."""
+    c = Canvas(size, size)
+    s = size / 128.0
+    mark = union(circle(52 * s, 64 * s, 34 * s), polygon([(122 * s, 64 * s), (62 * s, 26 * s), (62 * s, 102 * s)]))
+    c.paint(grown(mark, 6 * s), INK)
+    c.paint(mark, GOLD)
+    c.paint(circle(52 * s, 64 * s, 16 * s), WHITE)
+    return c
+
+
+def draw_distance(size=128):
+    """A job card's distance: a way between two points, dashed."""
+    c = Canvas(size, size)
+    s = size / 128.0
+    dots = [(30 + 68 * i / 6.0, 92 - 56 * i / 6.0 - 14 * math.sin(math.pi * i / 6.0)) for i in range(7)]
+    for x, y in dots[1:-1]:
+        c.paint(circle(x * s, y * s, 5 * s), WHITE)
+    for x, y in (dots[0], dots[-1]):
+        c.paint(circle(x * s, y * s, 14 * s), INK)
+        c.paint(circle(x * s, y * s, 10 * s), SKY)
+    return c
+
+
+def draw_cargo(size=128):
+    """A job card's cargo: a shipping container, ribbed."""
+    c = Canvas(size, size)
+    s = size / 128.0
+    box = rounded_rect(12 * s, 34 * s, 116 * s, 96 * s, 6 * s)
+    c.paint(grown(box, 5 * s), INK)
+    c.paint(box, hex_colour("e07a3a"))
+    for i in range(1, 7):
+        x = (12 + 104 * i / 7.0) * s
+        c.paint(stroke([(x, 42 * s), (x, 88 * s)], 4 * s), hex_colour("a8501f"))
+    return c
+
+
+def draw_passengers(size=128):
+    """A job card's passengers: two people side by side."""
+    c = Canvas(size, size)
+    s = size / 128.0
+    for cx, tint in ((46, SKY), (84, WHITE)):
+        head = circle(cx * s, 44 * s, 16 * s)
+        body = rounded_rect((cx - 24) * s, 66 * s, (cx + 24) * s, 112 * s, 20 * s)
+        c.paint(grown(union(head, body), 5 * s), INK)
+        c.paint(union(head, body), tint)
+    return c
+
+
 SPRITES = {
+    "waypoint": draw_waypoint,
+    "pin": draw_pin,
+    "pin_rim": draw_pin_rim,
+    "distance": draw_distance,
+    "cargo": draw_cargo,
+    "passengers": draw_passengers,
     "arrow": draw_arrow,
     "pause": draw_pause,
     "horn": draw_horn,

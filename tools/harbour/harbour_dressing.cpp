@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "game-state/data_provider.h"
+
 namespace qs::harbour {
 
 namespace {
@@ -26,7 +28,8 @@ double Vary(int a, int b) {
 }  // namespace
 
 Node PortDressing(int n) {
-    const Colour accent = C(kPortAccents[(n - 1) % kShores]);
+    const glm::vec3 tint = DataProvider::GetPortAccent(n);
+    const Colour accent = {tint.r, tint.g, tint.b};
     Node d("Dressing");
 
     // The quay along the shore, with the pier's root in it.

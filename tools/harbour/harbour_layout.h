@@ -71,6 +71,7 @@ inline constexpr double kApproachZ = 240.0;
 inline constexpr double kRouteStartX = -20.0;
 inline constexpr double kRouteStartZ = 250.0;
 inline constexpr double kMapLineHeight = 0.3;
+inline constexpr double kDestinationColumnHeight = 320.0;  // metres: the light over a running job's berth
 
 // ---------------------------------------------------------------- traffic lanes across the bay (world)
 struct Lane {
@@ -152,12 +153,8 @@ struct Tint {
     double r, g, b;
 };
 
-// Each port's own accent colour: its cranes and its sign (and its marker on the minimap), so that players
-// know where they are.
-inline constexpr Tint kPortAccents[kShores] = {
-    {1.00, 0.78, 0.10}, {0.88, 0.22, 0.16}, {0.20, 0.48, 0.88}, {0.98, 0.50, 0.10},
-    {0.22, 0.68, 0.34}, {0.58, 0.32, 0.78}, {0.10, 0.66, 0.68}, {0.92, 0.36, 0.58},
-};
+// Each port's own accent colour (its cranes, its sign, its marker on the minimap) is the catalogue's
+// "Accent" (DataProvider::GetPortAccent), which the menu and the HUD show too.
 // Walls of sheds and warehouses, in muted pastels, and the darker roofs that go with them.
 inline constexpr Tint kPastels[] = {{0.93, 0.86, 0.70}, {0.74, 0.84, 0.90}, {0.93, 0.76, 0.74},
                                     {0.76, 0.88, 0.78}, {0.95, 0.90, 0.80}, {0.84, 0.80, 0.92}};

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,35 +31,17 @@ struct Route {
 };
 
 struct PortPlan {
-    std::string name;  // the display name: the one destination the port's lists leave out
+    std::string name;  // the display name (DataProvider::GetPortName)
     std::vector<Route> routes;
 };
 
 std::vector<PortPlan> PlanPorts() {
     std::vector<PortPlan> ports(kShores);
-    std::set<std::string> everyName;
     for (int n = 1; n <= kShores; ++n) {
+        ports[n - 1].name = DataProvider::GetPortName(n);
         for (const auto& job : DataProvider::GetCargoJobsDataList(n)) {
-            ports[n - 1].routes.push_back({job->Name, job->DestinationName, 0});
-            everyName.insert(job->DestinationName);
-        }
-    }
-    for (PortPlan& port : ports) {
-        std::set<std::string> left = everyName;
-        for (const Route& r : port.routes) {
-            left.erase(r.destination);
-        }
-        if (left.size() == 1) {
-            port.name = *left.begin();
-        }
-    }
-    for (PortPlan& port : ports) {
-        for (Route& r : port.routes) {
-            for (int m = 1; m <= kShores; ++m) {
-                if (ports[m - 1].name == r.destination) {
-                    r.destinationPort = m;
-                }
-            }
+            ports[n - 1].routes.push_back(
+                {job->Name, job->DestinationName, DataProvider::GetPortNumber(job->DestinationName)});
         }
     }
     return ports;
@@ -79,11 +60,24 @@ const std::string kHudName = "Canvas";
 const std::string kFade = "/Canvas/FadeInOut";
 const std::string kThrottle = "/Canvas/PlayUI/PlayPanel/ThrottleSlider";
 const std::string kParkingImage = "/Canvas/PlayUI/PlayPanel/ParkingImage";
+const std::string kMiniMap = "PlayUI/PlayPanel/MiniMapObject/MiniMapImage";  // below the HUD's root
 
+// The HUD, with the minimap's port markers in the ports' own colours.
 Json HudInstance() {
+    Json markers = Json::array();
+    for (int n = 1; n <= kShores; ++n) {
+        const glm::vec3 accent = DataProvider::GetPortAccent(n);
+        Json marker = Json::object();
+        marker["target"] = PortPath(n);
+        marker["color"] = Vec(accent.r, accent.g, accent.b);
+        markers.push_back(std::move(marker));
+    }
+    Json map = Json::object();
+    map["markers"] = std::move(markers);
     Json j = Json::object();
     j["prefab"] = kHudPrefab;
     j["name"] = kHudName;
+    j["parts"][kMiniMap]["fields"]["MiniMap"] = std::move(map);
     return j;
 }
 
@@ -179,6 +173,12 @@ Node BuildRoute(int n, const Route& route) {
         .Turn(there.heading + kBerth.heading - home.heading);
     end.With(BoxCollider(kBerthSizeX, kBerthSizeY, kBerthSizeZ, true));
     end.With(WaterMarker(kBerthMark));
+    // The column of light the HUD switches on over the running job's berth, to be found from afar.
+    Json column = Component("LightColumn");
+    column["enabled"] = false;
+    column["color"] = Rgb(kColumnGold);
+    column["height"] = Num(kDestinationColumnHeight);
+    end.With(std::move(column));
     r.Add(std::move(end));
 
     const Point autoHere = home.ToLocal(autoParking);

@@ -621,7 +621,8 @@ void AddQuay(Node& level, const Plan& p) {
     level.Add(std::move(quay));
 
     Node dressing("Dressing");
-    const Colour accent = C(kPortAccents[p.accent % kShores]);
+    const glm::vec3 tint = DataProvider::GetPortAccent(p.accent % kShores + 1);  // a port's colours
+    const Colour accent{tint.r, tint.g, tint.b};
     // Cranes on the quay's edge, booms out over the water, clear of the berth's head.
     int cranes = 0;
     for (double x : {-110.0, -40.0, 40.0, 110.0}) {

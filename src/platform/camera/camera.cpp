@@ -57,6 +57,20 @@ Camera* Camera::Main() {
     return s_enabled.empty() ? nullptr : s_enabled.back().Get();
 }
 
+glm::vec3 Camera::ViewPoint(const glm::vec3& world) const {
+    const GameObject& eye = gameObject();
+    return glm::inverse(eye.Rotation()) * (world - eye.Position());
+}
+
+glm::vec3 Camera::ViewportPoint(const glm::vec3& world, float aspect) const {
+    const glm::vec3 p = ViewPoint(world);
+    // The vertical field of view the 3D view draws with (held to 5 to 150 degrees).
+    const float halfHeight = std::tan(glm::radians(std::clamp(fieldOfView, 5.0f, 150.0f)) * 0.5f);
+    const float halfWidth = halfHeight * (aspect > 0.0f && std::isfinite(aspect) ? aspect : 1.0f);
+    const float z = std::fabs(p.z) > 1e-6f ? p.z : 1e-6f;
+    return {0.5f + 0.5f * p.x / (z * halfWidth), 0.5f + 0.5f * p.y / (z * halfHeight), p.z};
+}
+
 void Camera::OnEnable() {
     std::erase(s_enabled, Handle<Camera>(this));
     s_enabled.emplace_back(this);

@@ -4,6 +4,7 @@
 // distance, turned by dragging.
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
@@ -30,6 +31,13 @@ public:
     glm::quat ShakeTurn() const;
     // Where the view looks: the object's rotation with the shake.
     glm::quat ViewRotation() const { return gameObject().Rotation() * ShakeTurn(); }
+
+    // `world` in the camera's own frame, in metres: x to the right, y up, z ahead (negative behind it).
+    glm::vec3 ViewPoint(const glm::vec3& world) const;
+    // Where `world` shows in a view of `aspect` (width / height) drawn from this camera as the 3D view
+    // draws it: x and y from 0 to 1 across the view from its lower left corner (outside 0 to 1 beyond its
+    // edges), z as ViewPoint's. Only a point with z above 0 is in front of the camera.
+    glm::vec3 ViewportPoint(const glm::vec3& world, float aspect) const;
 
     void OnEnable() override;
     void OnDisable() override;

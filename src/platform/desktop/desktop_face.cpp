@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/widget_painter.h"
 
 namespace qs {
@@ -218,6 +219,9 @@ bool DesktopFace::OnScreen() const {
 
 void DesktopFace::Input(Engine& engine) {
     m_impl->frameStart = std::chrono::steady_clock::now();
+    if (Width() > 0 && Height() > 0) {
+        engine.Shared<ScreenSize>() = ScreenSize{Width(), Height()};
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {

@@ -53,6 +53,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     registry.Register<MeshRenderer>();
     registry.Register<LineRenderer>();
     registry.Register<WaterMarker>();
+    registry.Register<LightColumn>();
     registry.Register<ShallowBand>();
     registry.Register<ParticleSystem>();
     registry.Register<SteeringWheel>();

@@ -321,19 +321,16 @@ void WidgetDrawer::DrawSlider(const WidgetBox& box, const Slider& slider, Widget
 void WidgetDrawer::DrawMiniMap(const WidgetBox& box, const MiniMap& map, const World& world, bool hasImage) {
     const glm::vec2 px = box.PixelScale();
     const glm::vec2 centreLocal = box.size * 0.5f;
-    const float radius = 0.5f * std::min(box.size.x, box.size.y) * 0.9f;
+    const float radius = MiniMap::DiscRadius(box.size);
     const float pixels = px.x;  // the layout scales uniformly
     const glm::vec2 centre = box.toWindow.Apply(centreLocal);
     if (!hasImage) {
-        m_list.AddCircleFilled(V(centre), radius * pixels / 0.9f, Colour({0.08f, 0.33f, 0.45f, 0.9f}), 64);
+        m_list.AddCircleFilled(V(centre), radius * pixels / MiniMap::kDiscShare,
+                               Colour({0.08f, 0.33f, 0.45f, 0.9f}), 64);
     }
     GameObject* ship = map.Centre();
-    const glm::vec3 focus = ship != nullptr ? ship->Position() : glm::vec3(0.0f);
-    const float metres = std::max(map.range, 1.0f);
-    auto toLocal = [&](const glm::vec3& world3) {
-        return centreLocal + glm::vec2(world3.x - focus.x, world3.z - focus.z) * (radius / metres);
-    };
-    // Lines on the water: the running job's route.
+    auto toLocal = [&](const glm::vec3& world3) { return centreLocal + map.MapOffset(world3, box.size); };
+    // Lines on the water (the running job's route), up to the rim where they lead beyond it.
     world.ForEachObject([&](GameObject& o) {
         const auto* line = o.GetComponent<LineRenderer>();
         if (line == nullptr || !line->IsActiveAndEnabled() || line->points.size() < 2) {
@@ -357,9 +354,9 @@ void WidgetDrawer::DrawMiniMap(const WidgetBox& box, const MiniMap& map, const W
         glm::vec2 p = toLocal(target->Position());
         const glm::vec2 off = p - centreLocal;
         const float distance = glm::length(off);
-        const bool beyond = distance > radius * 0.92f;
+        const bool beyond = distance > radius * MiniMap::kRimShare;
         if (beyond) {
-            p = centreLocal + off * (radius * 0.92f / distance);
+            p = centreLocal + off * (radius * MiniMap::kRimShare / distance);
         }
         const float r = (beyond ? 5.0f : 8.0f) * pixels;
         const glm::vec2 w = box.toWindow.Apply(p);
@@ -370,19 +367,19 @@ void WidgetDrawer::DrawMiniMap(const WidgetBox& box, const MiniMap& map, const W
     m_fonts.Get(true, 14.0f * pixels, m_frame);
     TextAt(box.toWindow.Apply(centreLocal + glm::vec2(0.0f, radius * 0.8f)), 14.0f * pixels, true,
            {1.0f, 1.0f, 1.0f, 0.9f}, "N", true);
-    // The ship: an arrow along its heading (clockwise from north).
+    // The ship: a bold arrowhead along its heading (clockwise from north), a long point ahead and a
+    // straight back, so that it cannot be read the wrong way round; dark edged, on a light halo.
     const float heading = ship != nullptr ? glm::radians(ship->Yaw()) : 0.0f;
     const glm::vec2 ahead(std::sin(heading), std::cos(heading));
     const glm::vec2 side(ahead.y, -ahead.x);
-    const glm::vec2 tip = centreLocal + ahead * 13.0f;
-    const glm::vec2 left = centreLocal - ahead * 8.0f - side * 8.0f;
-    const glm::vec2 right = centreLocal - ahead * 8.0f + side * 8.0f;
-    const glm::vec2 notch = centreLocal - ahead * 3.0f;
+    const glm::vec2 tip = centreLocal + ahead * 19.0f;
+    const glm::vec2 left = centreLocal - ahead * 11.0f - side * 10.0f;
+    const glm::vec2 right = centreLocal - ahead * 11.0f + side * 10.0f;
     const ImVec2 outline[] = {V(box.toWindow.Apply(tip)), V(box.toWindow.Apply(right)),
-                              V(box.toWindow.Apply(notch)), V(box.toWindow.Apply(left))};
+                              V(box.toWindow.Apply(left))};
+    m_list.AddPolyline(outline, 3, Colour({1.0f, 1.0f, 1.0f, 0.9f}), ImDrawFlags_Closed, 5.0f * pixels);
     m_list.AddTriangleFilled(outline[0], outline[1], outline[2], Colour({map.shipColor, 1.0f}));
-    m_list.AddTriangleFilled(outline[0], outline[2], outline[3], Colour({map.shipColor, 1.0f}));
-    m_list.AddPolyline(outline, 4, Colour({0.0f, 0.05f, 0.1f, 0.9f}), ImDrawFlags_Closed, 1.5f * pixels);
+    m_list.AddPolyline(outline, 3, Colour({0.0f, 0.05f, 0.1f, 0.95f}), ImDrawFlags_Closed, 2.0f * pixels);
 }
 
 }  // namespace qs

@@ -156,7 +156,8 @@ struct WidgetPainter::Impl {
         if (IsVisible(object)) {
             const auto* image = object.GetComponent<Image>();
             if (image != nullptr && image->enabled()) {
-                drawer.DrawImage(drawn, *image, state);
+                const bool ownColour = image->keepsColour && state == WidgetState::Disabled;
+                drawer.DrawImage(drawn, *image, ownColour ? WidgetState::Normal : state);
             }
             if (const auto* slider = object.GetComponent<Slider>(); slider != nullptr && slider->enabled()) {
                 drawer.DrawSlider(drawn, *slider, StateOf(object, slider->interactable));

@@ -27,6 +27,7 @@ void Image::Describe(ClassBuilder<Image>& c) {
     c.Field("alpha", &Image::alpha);
     c.Field("fillAmount", &Image::fillAmount);
     c.Field("filled", &Image::filled);
+    c.Field("keepsColour", &Image::keepsColour);
 }
 
 void Button::Describe(ClassBuilder<Button>& c) {

@@ -43,6 +43,9 @@ public:
     float alpha = 1.0f;       // 0 transparent to 1 opaque
     float fillAmount = 1.0f;  // 0 to 1, the shown share of a fill bar
     bool filled = false;      // true for a fill bar (fillAmount applies)
+    // Drawn in its own colour even on a button that cannot be pressed, which greys the rest of what it
+    // holds: a mark that says what a card is about (a colour, a coin) reads on a locked card too.
+    bool keepsColour = false;
 };
 
 class Button : public ComponentOf<Button> {

@@ -147,6 +147,55 @@ TEST_F(SceneRendererTest, LinesShowOverTheSeaWhicheverWayTheyRun) {
     }
 }
 
+// A column of light stands where it is, tall enough to be seen from across the bay and a few pixels wide
+// however far off, and exactly where its camera's ViewportPoint says it shows; switched off, nothing.
+TEST_F(SceneRendererTest, ALightColumnStandsWhereTheCameraSeesItFromNearAndFar) {
+    struct Case {
+        glm::vec3 at;
+        const char* what;
+    };
+    const Case cases[] = {{{-30.0f, 0.0f, 160.0f}, "near, to the left"},
+                          {{300.0f, 0.0f, 1600.0f}, "far, to the right"}};
+    GameObject* place = engine->world().CreateObject("Berth");
+    auto* column = place->AddComponent<LightColumn>();
+    column->color = {1.0f, 0.0f, 1.0f};
+    const Camera* camera = engine->world().FindByPath("/Eye")->GetComponent<Camera>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        place->SetPosition(c.at);
+        column->SetEnabled(true);
+        const Picture p = Draw(320, 180, 1).picture;
+        // 40 m up the column: where the camera puts it, magenta in a narrow band around it.
+        const glm::vec3 seen = camera->ViewportPoint(c.at + glm::vec3(0.0f, 40.0f, 0.0f), 320.0f / 180.0f);
+        ASSERT_GT(seen.z, 0.0f);
+        const int x = static_cast<int>(std::lround(seen.x * 320.0f));
+        const int y = static_cast<int>(std::lround((1.0f - seen.y) * 180.0f));
+        ASSERT_TRUE(x > 4 && x < 316 && y > 2 && y < 178) << x << "," << y;
+        auto magenta = [&](int x0, int x1) {
+            int n = 0;
+            for (int yy = y - 2; yy <= y + 2; ++yy) {
+                for (int xx = std::max(0, x0); xx < std::min(320, x1); ++xx) {
+                    const uint8_t* px = p.At(xx, yy);
+                    n += (px[0] > px[1] + 60 && px[2] > px[1] + 60) ? 1 : 0;
+                }
+            }
+            return n;
+        };
+        EXPECT_GE(magenta(x - 3, x + 4), 10) << "the column at " << x << "," << y;
+        EXPECT_EQ(magenta(x - 60, x - 20) + magenta(x + 20, x + 60), 0) << "and only there";
+        column->SetEnabled(false);
+        const Picture off = Draw(320, 180, 1).picture;
+        int left = 0;
+        for (int yy = 0; yy < 180; ++yy) {
+            for (int xx = 0; xx < 320; ++xx) {
+                const uint8_t* px = off.At(xx, yy);
+                left += (px[0] > px[1] + 60 && px[2] > px[1] + 60) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(left, 0) << "switched off, it draws nothing";
+    }
+}
+
 long PixelsThatDiffer(const Picture& a, const Picture& b) {
     long differ = 0;
     for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
