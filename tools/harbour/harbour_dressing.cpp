@@ -63,6 +63,10 @@ Node PortDressing(int n) {
         d.Add(std::move(lamp));
     }
 
+    // The berth's beacon mast at the pier head; its lantern is the "Port" volume's marker.
+    d.Add(Prop("BeaconMast", "cylinder", kWhite, kBeaconX, kLandTop + kBeaconMastHeight / 2.0, kBeaconZ,
+               kBeaconMastSize, kBeaconMastHeight, kBeaconMastSize));
+
     // The port's sign on the quay, facing the sea; the fuel dock's pump sign and tank.
     d.Add(Prop("Sign", "sign", accent, kPortSign.x, kQuayTop + kPortSign.sizeY / 2.0, kPortSign.z,
                kPortSign.sizeX, kPortSign.sizeY, kPortSign.sizeZ));

@@ -53,7 +53,6 @@ inline constexpr double kWaterSize = 3000.0;  // the water plane's side
 // ---------------------------------------------------------------- one port, in its frame
 inline constexpr Box kPier{0.0, -3.5, 55.0, 14.0, 13.0, 130.0};       // from 10 m inland out to z 120
 inline constexpr Box kPortArea{40.0, 0.0, 60.0, 60.0, 10.0, 110.0};   // "Port" volume around the berth
-inline constexpr double kPortMarkerHeight = 18.0;                     // the marker beacon above it
 inline constexpr Spot kShipStart{-20.0, 50.0, 0.0};                   // facing out to the bay
 inline constexpr Box kJobPoint{-20.0, 0.0, 135.0, 36.0, 10.0, 16.0};  // 85 m ahead of the start
 inline constexpr Spot kDummyShip{-55.0, 45.0, 0.0};
@@ -85,7 +84,12 @@ inline constexpr Lane kTrafficLanes[] = {
     {"TrafficLaneEast", 300.0, -50.0, 60.0, 900.0},
 };
 inline constexpr double kTrafficHeight = 10.0;
-inline constexpr double kWarningLightHeight = 12.0;
+// Each lane's warning light is the lamp of a light tower on its middle (the boats keep 12 m either side of
+// it): a float in the water, a post, and the light on top, lit while a ship is in the lane.
+inline constexpr double kWarningLightHeight = 12.0;  // the light's middle
+inline constexpr double kWarningLightSize = 3.0;
+inline constexpr double kTowerFloatSize = 3.0, kTowerFloatY = 0.9, kTowerFloatHeight = 3.6;
+inline constexpr double kTowerPostSize = 0.6;
 
 // ---------------------------------------------------------------- the player ships, from the catalogue
 // Ratings are 0 to 1 (VehicleItem Speed, Length, Torque, Weight).
@@ -144,6 +148,7 @@ inline constexpr Rig kCameraRigs[] = {
 inline constexpr double kCockpitNearClip = 0.1;
 inline constexpr std::size_t kCockpitRig = 1;
 inline constexpr double kHeadlightReach = 70.0;  // metres of water the headlights light ahead
+inline constexpr double kHeadlightSize = 0.5;    // the lamps' height on the foredeck
 
 // The parking basin and its levels: parking_levels.h.
 
@@ -190,6 +195,13 @@ inline constexpr Building kBuildings[] = {
 inline constexpr double kPierLampX = 6.0;  // lamps along the berth side of the pier
 inline constexpr double kPierLampZ[] = {12.0, 36.0, 60.0, 84.0, 108.0};
 inline constexpr double kLampHeight = 8.0;
+// The berth's beacon at the pier head, on the berth side: a mast on the deck whose lantern is the "Port"
+// volume's marker, lit while a ship is in the port.
+inline constexpr double kBeaconX = 5.5, kBeaconZ = 117.0;
+inline constexpr double kBeaconMastHeight = 10.0;  // above the deck
+inline constexpr double kBeaconMastSize = 0.5;
+inline constexpr double kBeaconLanternSize = 1.8;
+inline constexpr double kBeaconLight = 30.0;  // metres of water and pier its lantern lights
 inline constexpr Box kPortSign{-28.0, 0.0, -7.0, 14.0, 9.0, 0.5};  // on the quay, facing the sea
 inline constexpr Box kFuelPump{120.0, 0.0, 26.0, 3.4, 7.5, 0.3};   // on the fuel dock's end
 inline constexpr Box kFuelTank{138.0, 0.0, -22.0, 9.0, 7.0, 9.0};  // behind the fuel dock

@@ -130,9 +130,18 @@ Node BuildTraffic() {
         n.Tag(tags::kTraffic).At(lane.x, 0.0, lane.z);
         n.With(BoxCollider(lane.sizeX, kTrafficHeight, lane.sizeZ, true));
         Node light("WarningLight");
-        light.Off().At(0.0, kWarningLightHeight, 0.0).With(Mesh("cylinder", kWarningRed, 3.0, 3.0, 3.0));
+        light.Off()
+            .At(0.0, kWarningLightHeight, 0.0)
+            .With(Mesh("cylinder", kWarningRed, kWarningLightSize, kWarningLightSize, kWarningLightSize));
         MeshOf(light)["glow"] = 1.0;
         n.Add(std::move(light));
+        // The tower it stands on, always there.
+        const double postFrom = kTowerFloatY + kTowerFloatHeight / 2.0;
+        const double postTo = kWarningLightHeight - kWarningLightSize / 2.0;
+        n.Add(Prop("TowerFloat", "cylinder", Colour{kLaneBuoy.r, kLaneBuoy.g, kLaneBuoy.b}, 0.0, kTowerFloatY,
+                   0.0, kTowerFloatSize, kTowerFloatHeight, kTowerFloatSize));
+        n.Add(Prop("TowerPost", "cylinder", kWhite, 0.0, (postFrom + postTo) / 2.0, 0.0, kTowerPostSize,
+                   postTo - postFrom, kTowerPostSize));
         traffic.Add(std::move(n));
     }
     return traffic;
@@ -220,12 +229,16 @@ Node BuildPort(int n, const PortPlan& plan) {
     portLevels["Levels"] = std::move(levels);
     port.With(std::move(portLevels));
 
-    // The "Port" volume; the ship switches its first child, the marker, on and off.
+    // The "Port" volume; the ship switches its first child, the marker, on and off: the lantern on the
+    // berth's beacon mast (the port's dressing), which lights up while a ship is in the port.
     Node area = Volume("PortArea", tags::kPort, kPortArea);
     Node marker("Marker");
-    marker.Off().At(0.0, kPortMarkerHeight, 0.0).With(Mesh("cylinder", kMarkerBlue, 4.0, 8.0, 4.0));
+    marker.Off()
+        .At(kBeaconX - kPortArea.x, kLandTop + kBeaconMastHeight + kBeaconLanternSize / 2.0,
+            kBeaconZ - kPortArea.z)
+        .With(Mesh("cylinder", kMarkerBlue, kBeaconLanternSize, kBeaconLanternSize, kBeaconLanternSize));
     MeshOf(marker)["glow"] = 1.0;
-    MeshOf(marker)["alpha"] = 0.8;
+    MeshOf(marker)["light"] = kBeaconLight;
     area.Add(std::move(marker));
     port.Add(std::move(area));
 
@@ -323,8 +336,8 @@ Node BuildShip(const VehicleItem& v, int index, bool passengers) {
     spray.Off().At(0.0, 0.1, -length / 2.0);
     ship.Add(std::move(spray));
     Node lights("Headlights");
-    lights.Off().At(0.0, kHullHeight - kDraft + 0.6, length / 2.0 - 2.0);
-    lights.With(Mesh("box", {kHeadlight.r, kHeadlight.g, kHeadlight.b}, beam * 0.4, 0.5, 0.4));
+    lights.Off().At(0.0, kHullHeight - kDraft + kHeadlightSize / 2.0, length / 2.0 - 2.0);  // on the deck
+    lights.With(Mesh("box", {kHeadlight.r, kHeadlight.g, kHeadlight.b}, beam * 0.4, kHeadlightSize, 0.4));
     MeshOf(lights)["glow"] = 1.0;
     MeshOf(lights)["light"] = Num(kHeadlightReach);
     ship.Add(std::move(lights));
