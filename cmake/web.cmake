@@ -68,23 +68,45 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
 # The engine layer's desktop files left out of the web build:
 #   web/web_client.cpp        web requests on libcurl: browser/web_client_fetch.cpp, on the page's fetch()
-#   desktop/link_opener.cpp   links opened through a program (posix_spawn): no web piece yet (a new tab)
 #   prefs/wal_checkpointer.cpp  checkpoints on a thread of their own: browser/wal_checkpointer_inline.cpp
-set(QS_WEB_LEFT_OUT web/web_client.cpp desktop/link_opener.cpp prefs/wal_checkpointer.cpp)
+#   prefs/save_writer.cpp     the store's writer thread: browser/save_writer_inline.cpp, which writes at
+#                             once and copies the save folder to IndexedDB (browser/save_folder.*)
+set(QS_WEB_LEFT_OUT web/web_client.cpp prefs/wal_checkpointer.cpp
+    prefs/save_writer.cpp)
 list(TRANSFORM QS_WEB_LEFT_OUT PREPEND "${CMAKE_SOURCE_DIR}/src/platform/")
 
 # The browser's program (src/app/web/) and its files for build/web/site/: quayside.js, quayside.wasm and
 # quayside.data (the assets, preloaded at /assets).
+# The widgets' faces, where the desktop finds them (Debian's fonts-dejavu-core): the same text as the
+# desktop build draws, instead of the built-in stand-in face.
+set(QS_WEB_FONT_FILES "")
+foreach(face DejaVuSans.ttf DejaVuSans-Bold.ttf)
+  set(font "/usr/share/fonts/truetype/dejavu/${face}")
+  if(NOT EXISTS "${font}")
+    message(FATAL_ERROR "${font} is missing: install fonts-dejavu-core (tools/web.sh does)")
+  endif()
+  list(APPEND QS_WEB_FONT_FILES "--preload-file=${font}@${font}")
+endforeach()
+
 function(qs_add_web_program)
   add_executable(quayside_web src/app/web/web_main.cpp)
   target_link_libraries(quayside_web PRIVATE quayside_app)
   set_target_properties(quayside_web PROPERTIES OUTPUT_NAME quayside SUFFIX .js
                         RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/site")
+  set(browser "${CMAKE_SOURCE_DIR}/src/platform/browser")
   # malloc and free for the answers that the page's JavaScript hands to the engine, ccall for the driver.
-  target_link_options(quayside_web PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web,node
-                      -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=ccall
-                      "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets")
-  # A changed asset makes quayside.data again.
+  # WebGL2 only (the face's OpenGL ES 3.0); the page may hand in a context of its own (a driven page's,
+  # which keeps its frames for screenshots). The save folder on IndexedDB (IDBFS, save_folder.js). SDL's
+  # Web Audio starts on the player's first touch or key (page_library.js).
+  target_link_options(quayside_web PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+                      -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8
+                      -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sGL_PREINITIALIZED_CONTEXT=1
+                      -lidbfs.js "SHELL:--pre-js ${browser}/save_folder.js"
+                      "SHELL:--js-library ${browser}/page_library.js"
+                      -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=qs_sdl_needs
+                      "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets" ${QS_WEB_FONT_FILES})
+  # A changed asset or page script makes the program's files again.
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
-  set_property(TARGET quayside_web APPEND PROPERTY LINK_DEPENDS ${asset_files})
+  set_property(TARGET quayside_web APPEND PROPERTY LINK_DEPENDS ${asset_files} "${browser}/save_folder.js"
+               "${browser}/page_library.js")
 endfunction()

@@ -5,7 +5,10 @@
 # One build serves it all (build/ci, clang): the game optimised (-O1) with libFuzzer's coverage, the tests'
 # own code unoptimised. ctest runs the test programs (one entry per test suite), the content test (every
 # job and level of the game sailed by the autopilot, one entry per case) and each fuzz target's corpus;
-# then the fuzz targets of the same build run on their corpora. Each step prints how long it took.
+# then the fuzz targets of the same build run on their corpora. Last, the web build (tools/web.sh): the
+# same game compiled to WebAssembly, its libraries built once into build/web/ from Debian's source
+# packages, checked in headless Chromium (tools/web/check.cjs), its menu compared with this build's.
+# Each step prints how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
@@ -26,3 +29,4 @@ cmake -S . -B build/ci -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=
 step build cmake --build build/ci
 step tests ctest --test-dir build/ci --output-on-failure -j "$(nproc)"
 step fuzzing ./tools/fuzz.sh --run build/ci
+step web ./tools/web.sh --check --jobs "$(nproc)" --desktop build/ci/quayside

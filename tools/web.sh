@@ -2,7 +2,8 @@
 # Builds the game for the browser (WebAssembly and WebGL2, with Debian's emscripten) into build/web/site/
 # and serves that folder at http://127.0.0.1:8080/.
 #
-#   ./tools/web.sh [--build-only | --check] [--port N] [--jobs N] [--pthreads]
+#   ./tools/web.sh [--build-only | --check [--desktop PROGRAM] [--figures]] [--port N] [--jobs N]
+#                  [--pthreads] [--sdl-checks]
 #
 # The libraries that Debian ships no web build of are built once from Debian's own source packages into a
 # cache, build/web/libs/<variant>/ (a stamp per library with its version and recipe; a second run reuses
@@ -12,10 +13,17 @@
 #
 #   --build-only  build and exit
 #   --check       build, then check the page in headless Chromium (tools/web/check.cjs) and exit
+#   --desktop P   with --check: the desktop program whose pictures and frame times the page's are put
+#                 beside (default: build/release/quayside, build/ci/quayside or build/test/quayside, the
+#                 first that exists; none: those checks are skipped)
+#   --figures     with --check: also the frame-time figures (600 frames of the busiest harbour view, in
+#                 the page and in the desktop program); without it only the cheap figures are printed
 #   --port N      serve on port N (8080)
 #   --jobs N      parallel compile jobs (6, or $QS_WEB_JOBS)
 #   --pthreads    a second variant with threads and shared memory, for measurements only (the site is
 #                 built without; docs/architecture.md, "The web build", says why)
+#   --sdl-checks  build SDL2 again with all of its configure checks run, and write their results to
+#                 tools/web/libraries/sdl2-checks.cmake (which later builds give SDL's CMake instead)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -26,7 +34,10 @@ PORT=8080
 BUILD_ONLY=0
 JOBS=${QS_WEB_JOBS:-6}
 VARIANT=st
-usage() { sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; }
+DESKTOP=""
+SDL_CHECKS=seeded
+FIGURES=0
+usage() { sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) BUILD_ONLY=1 ;;
@@ -38,6 +49,11 @@ while [ $# -gt 0 ]; do
       [ $# -ge 2 ] || { echo "web.sh: --jobs needs a number" >&2; exit 2; }
       JOBS=$2; shift ;;
     --pthreads) VARIANT=mt ;;
+    --sdl-checks) SDL_CHECKS=measure ;;
+    --figures) FIGURES=1 ;;
+    --desktop)
+      [ $# -ge 2 ] || { echo "web.sh: --desktop needs a program" >&2; exit 2; }
+      DESKTOP=$2; shift ;;
     -h|--help) usage; exit 0 ;;
     *) echo "web.sh: unknown option '$1'" >&2; usage >&2; exit 2 ;;
   esac
@@ -49,9 +65,10 @@ for n in "$PORT" "$JOBS"; do
 done
 
 # The compiler, the tools that make the libraries' sources (dpkg-source, tclsh for SQLite's amalgamation,
-# a host compiler), and the header-only libraries, which come from the installed headers.
+# a host compiler), the header-only libraries, which come from the installed headers, and the widgets'
+# fonts.
 ./tools/install-deps.sh emscripten nodejs dpkg-dev tcl time build-essential cmake ninja-build python3 \
-  nlohmann-json3-dev libglm-dev libstb-dev
+  nlohmann-json3-dev libglm-dev libstb-dev fonts-dejavu-core
 
 # emcc's JavaScript optimiser needs the acorn parser of Debian's node-acorn; Debian's nodejs finds it by
 # itself, another build of node (NodeSource's) only through NODE_PATH.
@@ -188,10 +205,23 @@ build_sqlite() {
       -DCMAKE_C_FLAGS="-DSQLITE_THREADSAFE=$threadsafe"
 }
 
+# The results of SDL's configure checks in its cache $1 (version $2), as the list given to later builds.
+write_sdl_checks() {
+  local cache=$1 version=$2
+  {
+    sed -n '1,/^[^#]/p' "$SDL_CHECKS_FILE" | sed '$d' | sed "s/(SDL [0-9.]*)/(SDL ${version%%+*})/"
+    grep -E '^(HAVE_|LIBC_IS_|STDC_HEADERS)[A-Za-z0-9_]*:INTERNAL=' "$cache" | LC_ALL=C sort |
+      sed -E 's/^([A-Za-z0-9_]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
+  } >"$SDL_CHECKS_FILE.new"
+  mv "$SDL_CHECKS_FILE.new" "$SDL_CHECKS_FILE"
+  echo "web.sh: wrote SDL's $(grep -c '^set(' "$SDL_CHECKS_FILE") configure results to $SDL_CHECKS_FILE"
+}
+
 # Builds library $1 (Debian source package $2, or "-" for installed headers) unless its stamp says done.
 ensure_library() {
   local lib=$1 package=$2 stamp=$PREFIX/stamps/$1 version tree work=$WEB/work/$1-$VARIANT
-  if [ -f "$stamp" ] && [ "$(sed -n 's/^recipe //p' "$stamp")" = "$RECIPE_ID" ]; then
+  if [ -f "$stamp" ] && [ "$(sed -n 's/^recipe //p' "$stamp")" = "$RECIPE_ID" ] &&
+     ! { [ "$lib" = sdl2 ] && [ "$SDL_CHECKS" = measure ]; }; then
     return 0
   fi
   if [ "$package" = - ]; then
@@ -209,11 +239,13 @@ ensure_library() {
   echo "web.sh: building $lib $version for the web cache ($VARIANT)"
   case "$lib" in
     sdl2)
-      local threads=(-DSDL_THREADS=OFF -DSDL_PTHREADS=OFF)
+      local threads=(-DSDL_THREADS=OFF -DSDL_PTHREADS=OFF) checks=(-C "$SDL_CHECKS_FILE")
       [ "$VARIANT" = mt ] && threads=(-DSDL_THREADS=ON -DSDL_PTHREADS=ON)
-      timed_build "$lib" "$version" emcmake_build "$work" -S "$tree" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
-        -DSDL_TEST=OFF -DSDL_TESTS=OFF "${threads[@]}" -DSDL_HIDAPI=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF \
-        -DSDL_DISKAUDIO=OFF -DSDL_OFFSCREEN=OFF -DSDL_RENDER=OFF ;;
+      [ "$SDL_CHECKS" = measure ] && checks=()
+      timed_build "$lib" "$version" emcmake_build "$work" "${checks[@]}" -S "$tree" -DSDL_SHARED=OFF \
+        -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF "${threads[@]}" -DSDL_HIDAPI=OFF -DSDL_HAPTIC=OFF \
+        -DSDL_SENSOR=OFF -DSDL_DISKAUDIO=OFF -DSDL_OFFSCREEN=OFF -DSDL_RENDER=OFF
+      [ "$SDL_CHECKS" = measure ] && write_sdl_checks "$work/CMakeCache.txt" "$version" ;;
     sdl2_mixer)
       # WAV only: the game's sounds and music are WAV files.
       timed_build "$lib" "$version" emcmake_build "$work" -S "$tree" -DBUILD_SHARED_LIBS=OFF \
@@ -240,13 +272,16 @@ link_headers() {
 
 # The recipes' inputs (the library recipes, the flags, the compiler, the build steps written above): a
 # change to any of them rebuilds the libraries.
-RECIPE_ID=$(cat "$ROOT/tools/web/libraries/CMakeLists.txt" <(echo "$LIB_FLAGS") <(emcc --version | head -1) \
-              <(declare -f ensure_library emcmake_build sqlite_amalgamation build_sqlite) | sha256sum | cut -c1-16)
+SDL_CHECKS_FILE=$ROOT/tools/web/libraries/sdl2-checks.cmake
+RECIPE_ID=$(cat "$ROOT/tools/web/libraries/CMakeLists.txt" "$SDL_CHECKS_FILE" <(echo "$LIB_FLAGS") <(emcc --version | head -1) \
+              <(declare -f ensure_library emcmake_build sqlite_amalgamation build_sqlite write_sdl_checks) |
+              sha256sum | cut -c1-16)
 
 # The timed builds run in a child shell.
 export PREFIX LIB_FLAGS JOBS ROOT VARIANT WEB
 export -f emcmake_build sqlite_amalgamation build_sqlite
 mkdir -p "$PREFIX/include"
+phase_start=$SECONDS
 ensure_library sdl2 libsdl2
 ensure_library sdl2_mixer libsdl2-mixer
 ensure_library stb -
@@ -256,7 +291,8 @@ ensure_library pugixml pugixml
 ensure_library sqlite sqlite3
 ensure_library zlib zlib
 link_headers
-echo "web.sh: library cache $PREFIX: $(du -sh --apparent-size "$PREFIX" | cut -f1)"
+echo "web.sh: library cache $PREFIX: $(du -sh --apparent-size "$PREFIX" | cut -f1) ($((SECONDS - phase_start)) s)"
+phase_start=$SECONDS
 
 # --- The game and its site ---------------------------------------------------------------------------------
 
@@ -279,31 +315,52 @@ fi
 printf 'game\t-\t%s\t%s\n' "$(cat "$gtime")" "$JOBS" >>"$TIMINGS"
 rm -f "$gtime"
 rm -rf "$SITE.new" && mkdir -p "$SITE.new"
-cp "$ROOT"/tools/web/site/* "$GAME"/site/quayside.* "$SITE.new/"  # .js, .wasm, .data (.worker.js with threads)
+# The page, its manifest and icons (tools/art/draw_icons.py draws them), the game's .js, .wasm and .data
+# (.worker.js with threads).
+cp -r "$ROOT"/tools/web/site/. "$SITE.new/"
+cp "$GAME"/site/quayside.* "$SITE.new/"
+# The service worker keeps this build's files under a version of their own: a hash of them all.
+(
+  cd "$SITE.new"
+  files=$(find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)
+  version=$(printf '%s\n' $files | xargs sha256sum | sha256sum | cut -c1-16)
+  list=$(printf '"./"'; for f in $files; do printf ', "%s"' "$f"; done)
+  sed -i "s|@VERSION@|$version|; s|@FILES@|[$list]|" sw.js
+)
 rm -rf "$SITE" && mv "$SITE.new" "$SITE"
-echo "web.sh: the site is $SITE ($(du -sh --apparent-size "$SITE" | cut -f1))"
+echo "web.sh: the site is $SITE ($(du -sh --apparent-size "$SITE" | cut -f1); the game built in $((SECONDS - phase_start)) s)"
 
 [ "$BUILD_ONLY" = 1 ] && exit 0
 if [ "$BUILD_ONLY" = check ]; then
   # Debian's Chromium (WebGL2 on SwiftShader) driven through the DevTools protocol by puppeteer-core,
-  # installed from npm into build/web/node/ once.
+  # installed from npm into build/web/node/ as tools/web/package-lock.json pins it (again when it changes).
+  # Debian's npm only where no npm comes with the installed node.
   ./tools/install-deps.sh chromium
-  if [ ! -d "$WEB/node/node_modules/puppeteer-core" ]; then
-    mkdir -p "$WEB/node"
-    npm install --prefix "$WEB/node" --no-audit --no-fund --loglevel=error puppeteer-core@25 >"$WEB/logs/npm.log" 2>&1 || {
-      echo "web.sh: cannot install puppeteer-core from npm (see $WEB/logs/npm.log)" >&2
+  command -v npm >/dev/null 2>&1 || ./tools/install-deps.sh npm
+  if ! cmp -s "$ROOT/tools/web/package-lock.json" "$WEB/node/package-lock.json" ||
+     [ ! -d "$WEB/node/node_modules/puppeteer-core" ]; then
+    rm -rf "$WEB/node" && mkdir -p "$WEB/node"
+    cp "$ROOT/tools/web/package.json" "$ROOT/tools/web/package-lock.json" "$WEB/node/"
+    (cd "$WEB/node" && npm ci --no-audit --no-fund --loglevel=error) >"$WEB/logs/npm.log" 2>&1 || {
+      echo "web.sh: cannot install the check's puppeteer-core from npm (npm ci in $WEB/node); the end of" \
+           "$WEB/logs/npm.log:" >&2
+      tail -15 "$WEB/logs/npm.log" | sed 's/^/    /' >&2
+      rm -f "$WEB/node/package-lock.json"  # tried again next time
       exit 1
     }
   fi
-  python3 "$ROOT/tools/web/serve.py" "$SITE" "$PORT" "${SERVE_OPTS[@]}" >"$WEB/logs/serve.log" 2>&1 &
-  server=$!
-  trap 'kill "$server" 2>/dev/null || true' EXIT
-  for _ in $(seq 50); do
-    grep -q Serving "$WEB/logs/serve.log" 2>/dev/null && break
-    kill -0 "$server" 2>/dev/null || { echo "web.sh: the server did not start: $(cat "$WEB/logs/serve.log")" >&2; exit 1; }
-    sleep 0.1
-  done
-  node "$ROOT/tools/web/check.cjs" "http://127.0.0.1:$PORT/" "$WEB/node" "$WEB/check"
-  exit $?
+  if [ -z "$DESKTOP" ]; then
+    for candidate in build/release/quayside build/ci/quayside build/test/quayside; do
+      [ -x "$candidate" ] && { DESKTOP=$ROOT/$candidate; break; }
+    done
+  fi
+  [ -z "$DESKTOP" ] || [ -x "$DESKTOP" ] || { echo "web.sh: --desktop $DESKTOP is not a program" >&2; exit 2; }
+  # check.cjs serves the site itself, on a free port: it stops the server to start the page offline.
+  phase_start=$SECONDS
+  status=0
+  QS_WEB_FIGURES=$FIGURES node "$ROOT/tools/web/check.cjs" "$SITE" "$WEB/node" "$WEB/check" ${DESKTOP:+"$DESKTOP"} ||
+    status=$?
+  echo "web.sh: the check in Chromium took $((SECONDS - phase_start)) s (pictures in $WEB/check/)"
+  exit $status
 fi
 exec python3 "$ROOT/tools/web/serve.py" "$SITE" "$PORT" "${SERVE_OPTS[@]}"

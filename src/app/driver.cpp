@@ -88,7 +88,7 @@ Json DriverError(const std::string& message) {
     return Json{{"ok", false}, {"error", message}};
 }
 
-Driver::Driver(GameApp& app) : m_app(app), m_engine(app.engine()) {
+Driver::Driver(GameApp& app, DriverClocks clocks) : m_app(app), m_engine(app.engine()) {
     m_commands["step"] = [this](const Json& r) { return Step(r); };
     m_commands["get"] = [this](const Json& r) { return Get(r); };
     m_commands["set"] = [this](const Json& r) { return Set(r); };
@@ -100,8 +100,26 @@ Driver::Driver(GameApp& app) : m_app(app), m_engine(app.engine()) {
     m_commands["events"] = [this](const Json& r) { return Events(r); };
     m_commands["quit"] = [this](const Json& r) { return Quit(r); };
     AddGameplayCommands(*this, m_engine);
-    AddClockCommand(*this, m_engine);
     AddTouchCommands(*this, m_engine);
+    if (clocks == DriverClocks::Simulated) {
+        AddClockCommand(*this, m_engine);
+        return;
+    }
+    // In real time the game's own frames move the clocks and the device clock is the device's.
+    const std::string simulatedOnly =
+        " needs the clocks to stand still between requests: a page opened with ?driver";
+    m_commands["step"] = [simulatedOnly](const Json&) {
+        return DriverError("the game runs in real time here, so step" + simulatedOnly);
+    };
+    m_commands["clock"] = [simulatedOnly](const Json&) {
+        return DriverError("the game runs in real time on the device's clock here, so clock" + simulatedOnly);
+    };
+    m_commands["touch"] = [simulatedOnly, touch = m_commands["touch"]](const Json& r) {
+        if (r.contains("hold") && r["hold"].is_number() && r["hold"].get<double>() > 0.0) {
+            return DriverError("the game runs in real time here, so a touch that holds" + simulatedOnly);
+        }
+        return touch(r);
+    };
 }
 
 Json Driver::HandleLine(const std::string& line) {

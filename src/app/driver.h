@@ -14,12 +14,18 @@
 
 namespace qs {
 
+// How the driver's clocks move: simulated (quayside --driver: both move only by its commands, and the
+// device clock follows them), or the game's own in real time (the browser's page playing the game: the
+// lines look and act between the page's frames, and step, clock and a held touch, which would need the
+// clocks to stand still, answer why not).
+enum class DriverClocks { Simulated, RealTime };
+
 class Driver {
 public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
     using Command = std::function<Json(const Json& request)>;
 
-    explicit Driver(GameApp& app);
+    explicit Driver(GameApp& app, DriverClocks clocks = DriverClocks::Simulated);
 
     // Answers one input line.
     Json HandleLine(const std::string& line);

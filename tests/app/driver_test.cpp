@@ -243,6 +243,44 @@ Json InTheFile(const std::filesystem::path& file, const char* key) {
 // it asked for is in the file. Right after each answer nothing is in flight and the file holds the
 // change, which is what a kill at that moment would leave: the fuel saved at the last tick of a step,
 // the coins a call changed.
+// The driver of a game running in real time (the browser's page playing it): the lines look and act
+// between the game's own frames, and what would need the clocks to stand still answers why not, running
+// no frame and moving no clock.
+TEST(RealTimeDriverTest, LooksAndActsButLeavesTheClocksToTheGame) {
+    TempDir data;
+    CommandLine cl;
+    cl.dataDir = data.path();
+    cl.assetsDir = GameAssetsDir();
+    cl.quiet = true;
+    GameApp app;
+    std::string error;
+    ASSERT_TRUE(app.Start(cl, "quayside", &error)) << error;
+    Driver driver(app, DriverClocks::RealTime);
+    app.engine().Frame(1.0 / 60.0);  // the game's own first frame
+    auto send = [&](const Json& request) { return driver.HandleLine(request.dump()); };
+    struct Refused {
+        Json request;
+        const char* says;
+    };
+    for (const Refused& r :
+         {Refused{{{"cmd", "step"}, {"seconds", 1}}, "so step needs"},
+          Refused{{{"cmd", "clock"}, {"advance_hours", 24}}, "so clock needs"},
+          Refused{{{"cmd", "touch"}, {"x", 10}, {"y", 10}, {"hold", 0.5}}, "so a touch that holds needs"}}) {
+        SCOPED_TRACE(r.request.dump());
+        const Json answer = send(r.request);
+        EXPECT_EQ(answer["ok"], false);
+        EXPECT_THAT(answer["error"].get<std::string>(), HasSubstr(r.says));
+        EXPECT_THAT(answer["error"].get<std::string>(), HasSubstr("?driver"));
+    }
+    EXPECT_EQ(app.engine().clock().frameCount, 1) << "no frame ran for the refused lines";
+    EXPECT_EQ(send({{"cmd", "get"}, {"ref", "GameManager.Currency"}}), (Json{{"ok", true}, {"value", 100}}));
+    EXPECT_EQ(send({{"cmd", "touch"}, {"x", 10}, {"y", 10}})["ok"], true) << "a touch that only taps";
+    EXPECT_EQ(send({{"cmd", "call"}, {"op", "GameManager.UpdateCurrencyStatus"}, {"args", {50}}}),
+              (Json{{"ok", true}}));
+    EXPECT_EQ(send({{"cmd", "prefs"}})["saved"]["Curreny"], 150);
+    EXPECT_EQ(app.engine().clock().frameCount, 1);
+}
+
 TEST(DriverSavesTest, AnAnswerComesOnceTheSavesOfItsRequestAreInTheFile) {
     TempDir data;
     CommandLine cl;

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Serves the web build's site folder on 127.0.0.1 (tools/web.sh): serve.py DIR PORT [--isolated].
 
+PORT 0 takes a free port; the first line printed names the address served.
+
 Every answer says not to cache it, so that a rebuilt site is what the browser loads. With --isolated it
 also sends the cross-origin isolation headers that shared memory (a build with threads) needs.
 """
@@ -29,7 +31,8 @@ def main():
     Handler.isolated = "--isolated" in sys.argv[3:]
     handler = functools.partial(Handler, directory=sys.argv[1])
     with http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[2])), handler) as server:
-        print(f"Serving {sys.argv[1]} at http://127.0.0.1:{sys.argv[2]}/ (Ctrl+C to stop)", flush=True)
+        port = server.server_address[1]
+        print(f"Serving {sys.argv[1]} at http://127.0.0.1:{port}/ (Ctrl+C to stop)", flush=True)
         try:
             server.serve_forever()
         except KeyboardInterrupt:

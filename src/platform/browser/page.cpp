@@ -37,6 +37,17 @@ EM_JS(void, qs_page_failed, (const char* message), {
         Module.onQuaysideFailed(UTF8ToString(message));
     }
 });
+EM_JS(void, qs_page_ready, (), {
+    if (Module.onQuaysideReady) {
+        Module.onQuaysideReady();
+    }
+});
+
+EM_JS(void, qs_page_ended, (), {
+    if (Module.onQuaysideEnded) {
+        Module.onQuaysideEnded();
+    }
+});
 // clang-format on
 
 }  // namespace
@@ -60,6 +71,15 @@ void SetPageLineRefusal(const std::string& answer) {
 
 void ReportPageFailure(const std::string& message) {
     qs_page_failed(message.c_str());
+}
+
+void ReportPageReady() {
+    qs_page_ready();
+}
+
+void ReportPageEnded() {
+    emscripten_cancel_main_loop();
+    qs_page_ended();
 }
 
 }  // namespace qs

@@ -22,5 +22,10 @@ void SetPageLineRefusal(const std::string& answer);
 
 // The program could not start: the page's window.quayside.ready fails with this message.
 void ReportPageFailure(const std::string& message);
+// The program is ready for the page (its first frame drawn, or the driver waiting for lines): the
+// page's window.quayside.ready resolves.
+void ReportPageReady();
+// The game has ended (the player quit it) and is saved: the page says so and stops.
+void ReportPageEnded();
 
 }  // namespace qs

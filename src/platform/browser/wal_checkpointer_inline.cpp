@@ -2,7 +2,8 @@
 // checkpoint runs at once, inside the save that asks for it, as SQLite's own automatic checkpoint would.
 // Its disk is the page's memory, where a checkpoint waits for no sync. It still runs on a connection of
 // its own, opened for the checkpoint, and is passive, as on the desktop: it never makes the saving
-// connection wait.
+// connection wait. The web build's SQLite has no write-ahead log at all (tools/web/libraries: the store
+// keeps its rollback journal there), so no checkpoint is asked for; this stays for a build that has one.
 
 #include <sqlite3.h>
 
@@ -42,12 +43,14 @@ void WalCheckpointer::Request() {
     }
     if (!failure.empty()) {
         m_failure = std::move(failure);
+        m_hasFailure.store(true, std::memory_order_release);
     }
 }
 
 void WalCheckpointer::WaitIdle() {}  // nothing ever runs after Request has returned
 
 std::string WalCheckpointer::TakeFailure() {
+    m_hasFailure.store(false, std::memory_order_release);
     return std::exchange(m_failure, std::string());
 }
 

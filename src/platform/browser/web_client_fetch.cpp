@@ -56,6 +56,8 @@ struct Answer {
     std::string text;
     TexturePtr texture;
     std::string imageError;
+    XmlDocument document;
+    std::string documentError;
 };
 
 // clang-format off
@@ -239,6 +241,11 @@ WebClient::WebClient(WebOptions options) : m_options(std::move(options)) {
             a.record.error = FailureText(url, "HTTP error " + std::to_string(status));
         } else if (body == WebBody::Image) {
             a.texture = DecodeImage(data, size, core->options.imageLimits, &a.imageError);
+        } else if (body == WebBody::Xml) {
+            // Parsed as the answer comes in, between frames, as the desktop's worker parses it.
+            if (size > 0) {
+                a.document.Parse(std::string(reinterpret_cast<const char*>(data), size), &a.documentError);
+            }
         } else {
             a.text.assign(reinterpret_cast<const char*>(data), size);
         }
@@ -300,6 +307,8 @@ void WebClient::Deliver() {
         r.m_text = std::move(a.text);
         r.m_texture = std::move(a.texture);
         r.m_imageError = std::move(a.imageError);
+        r.m_document = std::move(a.document);
+        r.m_documentError = std::move(a.documentError);
         r.m_done = true;
         core.records.push_back(std::move(a.record));
     }

@@ -91,14 +91,19 @@ bool StartGl(DesktopFace::Impl& impl, const DesktopOptions& options, std::string
         return false;
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controller support is not fatal
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+    const char* const needed = options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (!options.offscreen) {
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (!options.framesKept) {
+        flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    }
+    if (!options.offscreen && !options.framesKept) {
         flags |= SDL_WINDOW_RESIZABLE;
         if (options.fullscreen) {
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -115,18 +120,21 @@ bool StartGl(DesktopFace::Impl& impl, const DesktopOptions& options, std::string
     SDL_SetWindowMinimumSize(impl.window, 320, 180);
     impl.context = SDL_GL_CreateContext(impl.window);
     if (impl.context == nullptr) {
-        *error = std::string("OpenGL 3.3 core is needed and the system refused it: ") + SDL_GetError();
+        *error = std::string(needed) + " is needed and the system refused it: " + SDL_GetError();
         return false;
     }
     SDL_GL_MakeCurrent(impl.window, impl.context);
     std::string why;
     if (!LoadGl(&why)) {
-        *error = "OpenGL 3.3 core is needed: " + why;
+        *error = std::string(needed) + " is needed: " + why;
         return false;
     }
+#ifndef __EMSCRIPTEN__
+    // (A browser's animation frames pace the page's: there is no swap interval to set.)
     if (!options.offscreen) {
         SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     }
+#endif
     return true;
 }
 
@@ -205,7 +213,11 @@ void DesktopFace::WaitForEvents(double seconds) {
 }
 
 bool DesktopFace::PacedByDisplay() const {
+#ifdef __EMSCRIPTEN__
+    return true;  // the browser's animation frames
+#else
     return !m_impl->options.offscreen && SDL_GL_GetSwapInterval() != 0;
+#endif
 }
 
 bool DesktopFace::OnScreen() const {
@@ -409,7 +421,7 @@ bool DesktopFace::SaveScreenshot(const std::filesystem::path& file, int* width, 
         *error = "no frame has been drawn yet";
         return false;
     }
-    if (OnScreen()) {
+    if (OnScreen() && !m_impl->options.framesKept) {
         // A window's picture is gone once shown; keeping a copy of every frame would cost each one. A
         // window SDL opened on its offscreen driver (no display found) is a surface like --render's.
         *error = "screenshots are taken offscreen (--driver --render, --tour)";
@@ -424,8 +436,19 @@ bool DesktopFace::SaveScreenshot(const std::filesystem::path& file, int* width, 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     const std::size_t stride = static_cast<std::size_t>(w) * 3;
+    // OpenGL ES reads only RGBA for certain (WebGL2 nothing else): a band read so, then packed to RGB.
+    std::vector<uint8_t> rgba;
     auto rows = [&](int first, int count, uint8_t* rgb) {
-        glReadPixels(0, h - first - count, w, count, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        if (GlIsEs()) {
+            rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(count) * 4);
+            glReadPixels(0, h - first - count, w, count, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            for (std::size_t i = 0, n = static_cast<std::size_t>(w) * static_cast<std::size_t>(count); i < n;
+                 ++i) {
+                std::copy_n(&rgba[i * 4], 3, rgb + i * 3);
+            }
+        } else {
+            glReadPixels(0, h - first - count, w, count, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        }
         for (int top = 0, bottom = count - 1; top < bottom; ++top, --bottom) {
             std::swap_ranges(rgb + static_cast<std::size_t>(top) * stride,
                              rgb + static_cast<std::size_t>(top + 1) * stride,

@@ -35,12 +35,18 @@ struct DesktopOptions {
     bool vsync = true;       // wait for the display between frames (ignored offscreen)
     bool fullscreen = false;
     std::filesystem::path assetsDir;  // textures/, audio/, fonts
+    // OpenGL ES 3.0 instead of 3.3 core: the browser's WebGL2 (a desktop can give one too).
+    bool gles = false;
+    // A window that keeps its last frame until the next (a browser's canvas made to, for the page's
+    // driver run with --render): screenshot reads it as it reads the offscreen surface. Such a window is
+    // exactly width x height pixels, whatever the display's pixel density, and is not resized.
+    bool framesKept = false;
 };
 
 class DesktopFace : public EngineFace {
 public:
-    // Opens the window and its OpenGL 3.3 core context. Null with a message naming what is missing (no
-    // display, no OpenGL 3.3) in *error.
+    // Opens the window and its OpenGL 3.3 core context (OpenGL ES 3.0 with `gles`). Null with a message
+    // naming what is missing (no display, no OpenGL 3.3) in *error.
     static std::unique_ptr<DesktopFace> Create(const DesktopOptions& options, std::string* error);
     ~DesktopFace() override;
     DesktopFace(const DesktopFace&) = delete;
@@ -50,8 +56,8 @@ public:
     void Render(Engine& engine) override;
 
     // The last frame drawn, as a PNG file, read back from the offscreen surface when asked (a window keeps
-    // no copy of its frames). False with *error on a window, when nothing has been drawn yet or when the
-    // file cannot be written.
+    // no copy of its frames, unless made to: framesKept). False with *error on a window, when nothing has
+    // been drawn yet or when the file cannot be written.
     bool SaveScreenshot(const std::filesystem::path& file, int* width, int* height, std::string* error);
 
     // The drawable size in pixels now.

@@ -4,21 +4,6 @@
 
 namespace qs {
 
-void PrefChanges::Merge(PrefChanges later) {
-    if (empty()) {
-        *this = std::move(later);
-        return;
-    }
-    for (auto& [key, value] : later.writes) {
-        deletes.erase(key);
-        writes.insert_or_assign(key, std::move(value));
-    }
-    for (const std::string& key : later.deletes) {
-        writes.erase(key);
-        deletes.insert(key);
-    }
-}
-
 SaveWriter::SaveWriter(WriteFn write) : m_write(std::move(write)), m_thread([this] { Run(); }) {}
 
 SaveWriter::~SaveWriter() {

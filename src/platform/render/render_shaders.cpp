@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/desktop/gl.h"
+
 // Written for the software renderers this game must run well on: they shade pixels on many threads but
 // vertices on one, and every value passed from vertex to pixel costs per triangle. So the vertex stages
 // of the shapes only place things, faces pass their normal and colour flat, and their lighting is worked
@@ -129,7 +131,7 @@ float Hash(vec2 p) {
 }  // namespace
 
 const char* ShaderVersionLine() {
-    return "#version 330 core\n";
+    return GlslVersionLine();  // chosen by the context the face started on
 }
 
 std::string Compose(const char* body, const std::string& features) {

@@ -6,7 +6,8 @@
 
 namespace qs::shaders {
 
-// "#version 330 core\n" on the desktop; a GLES build puts "#version 300 es" and default precisions here.
+// "#version 330 core\n" on OpenGL, "#version 300 es\n" on OpenGL ES and WebGL2 (GlslVersionLine: the
+// context the face started on); the stages' shared declarations state the precisions ES asks for.
 const char* ShaderVersionLine();
 
 // The full text of a shader: the version line, the features ("#define SHADOWS\n", "#define LIGHTS 2\n",

@@ -78,7 +78,7 @@ struct WidgetPainter::Impl {
     }
 
     // Bakes the sizes the last frame wanted and uploads the atlas: one channel, read as white with
-    // coverage for alpha.
+    // coverage for alpha (on OpenGL ES, which WebGL2 cannot swizzle, four channels of that white).
     void BakeFonts() {
         ImGuiIO& io = ImGui::GetIO();
         if (!fonts.Bake(*io.Fonts, frame)) {
@@ -88,18 +88,29 @@ struct WidgetPainter::Impl {
         unsigned char* pixels = nullptr;
         int w = 0;
         int h = 0;
-        io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+        const bool es = GlIsEs();
+        if (es) {
+            io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        } else {
+            io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+        }
         const DriverAllocationsIgnored driverWork;
         if (fontTexture == 0) {
             glGenTextures(1, &fontTexture);
         }
         glBindTexture(GL_TEXTURE_2D, fontTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+        if (es) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        if (!es) {
+            const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        }
         io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture)));
         // The atlas keeps a copy of the font file for every size it baked (about 0.7 MB each); the glyphs
         // are in the texture now, and the next bake starts again from the bank's own copy.
@@ -198,7 +209,7 @@ bool WidgetPainter::Init(const std::filesystem::path& assetsDir, std::string* er
     m_impl->fonts.Load(assetsDir);
     {
         const DriverAllocationsIgnored driverWork;  // the driver compiles the backend's shaders
-        if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        if (!ImGui_ImplOpenGL3_Init(GlIsEs() ? "#version 300 es" : "#version 330 core")) {
             *error = "the widget renderer could not start on this OpenGL";
             return false;
         }
