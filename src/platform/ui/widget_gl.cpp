@@ -1,5 +1,7 @@
 #include "platform/ui/widget_gl.h"
 
+#include <imgui.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -91,8 +93,8 @@ bool Build(const char* vertex, const char* fragment, GlProgram* out, std::string
     return true;
 }
 
-bool SameUV(const ImVec2& a, const ImVec2& b) {
-    return a.x == b.x && a.y == b.y;
+bool IsWhite(const ImVec2& uv, float u, float v) {
+    return uv.x == u && uv.y == v;
 }
 
 }  // namespace
@@ -127,8 +129,8 @@ bool WidgetGl::Init(std::string* error) {
     return true;
 }
 
-void WidgetGl::SplitRuns(const ImDrawList& list, unsigned first, unsigned count, bool atlas, ImVec2 white,
-                         std::vector<Run>* runs) {
+void WidgetGl::SplitRuns(const ImDrawList& list, unsigned first, unsigned count, bool atlas, float whiteU,
+                         float whiteV, std::vector<Run>* runs) {
     runs->clear();
     if (!atlas) {
         runs->push_back({first, count, false});
@@ -137,8 +139,9 @@ void WidgetGl::SplitRuns(const ImDrawList& list, unsigned first, unsigned count,
     const ImDrawIdx* idx = list.IdxBuffer.Data;
     const ImDrawVert* vtx = list.VtxBuffer.Data;
     for (unsigned i = first; i + 2 < first + count; i += 3) {
-        const bool solid = SameUV(vtx[idx[i]].uv, white) && SameUV(vtx[idx[i + 1]].uv, white) &&
-                           SameUV(vtx[idx[i + 2]].uv, white);
+        const bool solid = IsWhite(vtx[idx[i]].uv, whiteU, whiteV) &&
+                           IsWhite(vtx[idx[i + 1]].uv, whiteU, whiteV) &&
+                           IsWhite(vtx[idx[i + 2]].uv, whiteU, whiteV);
         if (!runs->empty() && runs->back().solid == solid) {
             runs->back().count += 3;
         } else {
@@ -147,7 +150,7 @@ void WidgetGl::SplitRuns(const ImDrawList& list, unsigned first, unsigned count,
     }
 }
 
-void WidgetGl::Render(const ImDrawData& data, ImTextureID atlas, ImVec2 white) {
+void WidgetGl::Render(const ImDrawData& data, const void* atlas, float whiteU, float whiteV) {
     m_drawCalls = 0;
     const int fbWidth = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
     const int fbHeight = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
@@ -206,7 +209,7 @@ void WidgetGl::Render(const ImDrawData& data, ImTextureID atlas, ImVec2 white) {
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(fbHeight) - y1),
                       static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
-            SplitRuns(list, cmd.IdxOffset, cmd.ElemCount, cmd.GetTexID() == atlas, white, &m_runs);
+            SplitRuns(list, cmd.IdxOffset, cmd.ElemCount, cmd.GetTexID() == atlas, whiteU, whiteV, &m_runs);
             for (const Run& run : m_runs) {
                 const GLuint wanted = run.solid ? m_solid.program.id() : m_textured.program.id();
                 if (wanted != program) {

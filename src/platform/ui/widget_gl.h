@@ -6,12 +6,13 @@
 // texture, which costs such a renderer about half as much a pixel; text and sprites keep the textured
 // one. The atlas's white pixel is sampled at its centre, so both give the same colour.
 
-#include <imgui.h>
-
 #include <string>
 #include <vector>
 
 #include "platform/desktop/gl_objects.h"
+
+struct ImDrawData;
+struct ImDrawList;
 
 namespace qs {
 
@@ -19,9 +20,9 @@ class WidgetGl {
 public:
     // Compiles the two programs and makes the buffers; needs the current context. False with *error.
     bool Init(std::string* error);
-    // Draws `data` into the current framebuffer; `atlas` is the font atlas's texture, `white` the UV of
-    // its white pixel. Leaves blending, the scissor test and the program off.
-    void Render(const ImDrawData& data, ImTextureID atlas, ImVec2 white);
+    // Draws `data` into the current framebuffer; `atlas` is the font atlas's texture (ImGui's texture id),
+    // (whiteU, whiteV) the UV of its white pixel. Leaves blending, the scissor test and the program off.
+    void Render(const ImDrawData& data, const void* atlas, float whiteU, float whiteV);
     // Draw calls the last Render made.
     int DrawCalls() const { return m_drawCalls; }
 
@@ -33,8 +34,8 @@ public:
     };
     // Splits the triangles [first, first + count) of a list into runs of solid and textured ones, in
     // order (CPU only; the rule Render follows).
-    static void SplitRuns(const ImDrawList& list, unsigned first, unsigned count, bool atlas, ImVec2 white,
-                          std::vector<Run>* runs);
+    static void SplitRuns(const ImDrawList& list, unsigned first, unsigned count, bool atlas, float whiteU,
+                          float whiteV, std::vector<Run>* runs);
 
 private:
     struct Pass {

@@ -168,7 +168,8 @@ struct WidgetPainter::Impl {
         ImGui::Render();
         const DriverAllocationsIgnored driverWork;
         const ImGuiIO& io = ImGui::GetIO();
-        gl.Render(*ImGui::GetDrawData(), io.Fonts->TexID, io.Fonts->TexUvWhitePixel);
+        gl.Render(*ImGui::GetDrawData(), io.Fonts->TexID, io.Fonts->TexUvWhitePixel.x,
+                  io.Fonts->TexUvWhitePixel.y);
     }
 
     int FingerPointer(SDL_FingerID finger, bool make) {
