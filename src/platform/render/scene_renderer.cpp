@@ -391,8 +391,11 @@ struct PlaceMesh {
 // facet's flat values from its last corner, so every point of the grid is there twice: the first copy is
 // the last corner of the first facet of the cell it is the near corner of, the second the last corner of
 // the second facet of the cell it is the far corner of; each copy carries its facet's centre. Drawn
-// indexed, a point's copies are shaded once each: about one corner shaded per facet.
-constexpr int kSeaTileCells = 8;
+// indexed, a point's copies are shaded once each: about one corner shaded per facet. Small tiles (4 x 4
+// cells, 32 facets) follow the view's edges and the cells' growth with distance closely: the software
+// renderer pays for every facet handed to it, seen or not, and most of a frame's sea is facets a few
+// pixels across.
+constexpr int kSeaTileCells = 4;
 
 struct SeaTile {
     GlVertexArray vao;
