@@ -38,7 +38,7 @@ constexpr glm::vec3 kHorizon{0.78f, 0.86f, 0.93f};
 constexpr float kFogDensity = 0.00048f;  // per metre: about half faded at 2 km
 
 struct QualitySettings {
-    float renderScale;     // of the window's pixels
+    float renderScale;     // of the window's pixels (a smaller picture is scaled up into the window)
     int smoothing;         // 1: edges smoothed by a pass over the finished picture
     float facet;           // metres across a facet of the sea
     float detailDistance;  // small parts are drawn within this many metres
@@ -46,11 +46,13 @@ struct QualitySettings {
     int mapSize;           // texels a side of the shallows maps
 };
 
-// A quality level (AppServices: always one of its levels).
+// A quality level (AppServices: always one of its levels). Every level draws at the window's size: on a
+// software renderer a pass over the whole window costs about as much a pixel as the 3D view does, so
+// scaling a smaller picture up costs more than drawing it smaller saves.
 QualitySettings SettingsFor(int quality) {
     switch (quality) {
         case 0:
-            return {0.6f, 0, 7.0f, 200.0f, 0, 256};
+            return {1.0f, 0, 7.0f, 200.0f, 0, 256};
         case 2:
             return {1.0f, 1, 3.5f, 900.0f, 1024, 768};
         default:
@@ -483,8 +485,8 @@ struct SeaTile {
     }
 };
 
-// The offscreen picture the frame is drawn into at quality 0 (smaller, scaled up) and 2 (smoothed): a
-// colour texture and its depth.
+// The offscreen picture the frame is drawn into when it is smaller than the window (scaled up) or
+// smoothed (quality 2): a colour texture and its depth.
 struct Target {
     GlFramebuffer fbo;
     GlTexture color;
