@@ -149,7 +149,24 @@ void AdsManager::RequestRewardBasedVideo() {
 }
 
 void AdsManager::ShowRewardedVideoAd() {
-    StartRoutine(RewardedVideoAdHandler());
+    if (IsRewardedVideoUnderWay()) {
+        DebugLog("A rewarded video is already under way; the second request is let go");
+        return;
+    }
+    m_videoHandler = StartRoutine(RewardedVideoAdHandler());
+}
+
+bool AdsManager::IsInterstitialOnScreen() const {
+    const AdNetwork* network = engine().FindAdNetwork();
+    return network != nullptr && network->OnScreen() && network->OnScreen()->kind == AdKind::Interstitial;
+}
+
+bool AdsManager::IsRewardedVideoUnderWay() const {
+    if (m_videoHandler.Running()) {
+        return true;
+    }
+    const AdNetwork* network = engine().FindAdNetwork();
+    return network != nullptr && network->OnScreen() && network->OnScreen()->kind == AdKind::Rewarded;
 }
 
 void AdsManager::SetPanelActive(bool active) {

@@ -59,8 +59,13 @@ public:
     bool MoveOnAfterAd();
     // Loads the rewarded video with CreateAdRequest() for RewardedVideoId.
     void RequestRewardBasedVideo();
-    // Starts RewardedVideoAdHandler.
+    // Starts RewardedVideoAdHandler, unless a video is already starting or on screen: a second press
+    // of a video button meanwhile neither cuts the first video short nor starts another.
     void ShowRewardedVideoAd();
+    // A video asked for is starting (its handler still looks for it) or a rewarded video is on screen.
+    bool IsRewardedVideoUnderWay() const;
+    // An interstitial is on screen (MoveOnAfterAd turns true a second after it went up, before it ends).
+    bool IsInterstitialOnScreen() const;
     // Routes a rewarded video's outcome: false (no video) to the no-ad message, true (paid out) to the
     // menu's coins and the HUD's pending service (rewarded_video_routes.h).
     void RewardedVideoAdResult(bool result);
@@ -93,6 +98,7 @@ private:
     std::unique_ptr<InterstitialAd> SdkInterstitial;    // the interstitial loading or loaded
     std::shared_ptr<RewardedVideoAd> rewardBasedVideo;  // the network's one rewarded video
     bool IsMoveOn = false;                              // false while the interstitial routine runs
+    RoutineHandle m_videoHandler;                       // the running RewardedVideoAdHandler, if any
 };
 
 }  // namespace qs

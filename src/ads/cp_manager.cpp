@@ -211,7 +211,9 @@ void CPManager::LoadPopUpAd() {
         return;
     }
     const FeedAd ad = ReadFeedAd(ads[static_cast<std::size_t>(PickIndex(static_cast<int>(ads.size())))]);
-    PopUpAdStoreLink = ad.storeLink;
+    // The pick's link waits for its picture: the two are held and shown together, so a view never shows
+    // one app's picture with another's link.
+    m_pickedStoreLink = ad.storeLink;
     StopRoutine(m_imageDownload);
     m_imageDownload = StartRoutine(DownloadPopUpAdImageCo(ad.imageLink));
 }
@@ -221,10 +223,12 @@ Routine CPManager::DownloadPopUpAdImageCo(std::string fullscreenadimagelink) {
         engine().web().Get(fullscreenadimagelink, WebBody::Image, kPopUpImageMaxBytes);
     co_await WaitForRequest(*request);
     if (!request->Succeeded()) {
+        // The picture held before, if any, stays ready with its own link.
         DebugLog(request->error());
         co_return;
     }
     PopUpAdTexture = request->texture();
+    PopUpAdStoreLink = m_pickedStoreLink;
     if (PopUpAdTexture) {
         IsPopUpAdReadyToDisplay = true;
     } else {

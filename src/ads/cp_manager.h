@@ -53,8 +53,8 @@ public:
     std::string PopUpAdXmlFileLink;        // address of the pop-up feed (set when the manager starts)
     bool IsPopUpAdReadyToDisplay = false;  // a downloaded pop-up picture is held
     bool IsPopUpXmlLoaded = false;         // the pop-up feed has been downloaded and parsed
-    TexturePtr PopUpAdTexture;             // the picture of the chosen pop-up ad
-    std::string PopUpAdStoreLink;          // store link of the chosen pop-up ad
+    TexturePtr PopUpAdTexture;             // the picture of the pop-up ad held
+    std::string PopUpAdStoreLink;          // store link of the pop-up ad whose picture is held
     XmlDocument PopUpAdXml;                // the parsed pop-up feed, without the shown-never entries
     // Picks an index from 0 up to but not including the count; empty: the manager's own seeded generator.
     std::function<int(int count)> Picker;
@@ -63,7 +63,9 @@ public:
     bool IsIconAdXmlLoaded() const { return IsIconXmlLoaded; }
     XmlDocument& GetIconAdXml() { return IconAdXml; }
     // Picks a pop-up ad among those for other apps and downloads its picture (a download still running
-    // for an earlier pick is dropped, so the picture always belongs to PopUpAdStoreLink).
+    // for an earlier pick is dropped). The pick's link and picture are taken together once the picture
+    // is in: while it downloads, and when it cannot be had, the picture held before stays ready with its
+    // own link; a download that yields no picture leaves none held (not ready).
     void LoadPopUpAd();
     bool IsPopUpAdReady() const { return IsPopUpAdReadyToDisplay; }
     const TexturePtr& GetPopUpAdImage() const { return PopUpAdTexture; }
@@ -84,6 +86,7 @@ private:
 
     std::mt19937 m_random;
     RoutineHandle m_imageDownload;
+    std::string m_pickedStoreLink;  // the link of the pick whose picture is downloading
 };
 
 }  // namespace qs

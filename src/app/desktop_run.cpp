@@ -33,6 +33,7 @@ void InstallDesktopSound(Engine& engine) {
     auto mixer = MixerBackend::Open(engine.options().assetsDir / "audio", &why);
     if (!mixer) {
         engine.log().Write("Sound: " + why + "; the game runs silent");
+        engine.audio().SetNoDevice(why.empty() ? "no audio device" : why);
         return;
     }
     engine.audio().SetBackend(std::move(mixer));
@@ -100,11 +101,25 @@ int RunWindow(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop
 
 int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop) {
     std::string error;
-    if (!AttachWindowFace(app, cl, &error)) {
+    if (!AttachWindowFace(app, cl, &error, false)) {
         std::fprintf(stderr, "quayside: %s\n", error.c_str());
         app.Shutdown();
         return kNoWindowExitCode;
     }
+    // With no display SDL opens its window on its offscreen driver: nobody would ever see the game.
+    const auto* face = dynamic_cast<const DesktopFace*>(app.engine().face());
+    if (face != nullptr && !face->OnScreen()) {
+        app.engine().SetFace(nullptr);
+        std::string why;
+        const bool saved = app.Shutdown(&why);
+        std::fprintf(stderr, "%s\n", kNoDisplayLine);
+        if (!saved) {
+            std::fprintf(stderr, "quayside: %s\n", why.c_str());
+            return 1;
+        }
+        return kNoWindowExitCode;
+    }
+    InstallDesktopSound(app.engine());
     const int code = RunWindow(app, cl, stop, {});
     if (const Engine::SceneLoadFailure* failure = app.engine().LoadFailure()) {
         std::fprintf(stderr, "quayside: %s\n", failure->Describe().c_str());

@@ -18,9 +18,13 @@ class Driver;
 // the desktop's sound and link opener. A scene that cannot be loaded shows the window's error screen,
 // whose button quits; the run then says which file on stderr and exits with 1. While the app is in the
 // background (the window minimised or without the focus) the frames pass no time and come at a resting pace.
-// Returns the exit code; a window the system refuses (no display, no OpenGL 3.3) is a message on stderr and
-// kNoWindowExitCode, which tools/play.sh takes as the sign to play the demo offscreen instead.
+// Returns the exit code; a window the system refuses (no display, no OpenGL 3.3), and one SDL could only
+// open on its offscreen driver (no display found), is a line on stderr and kNoWindowExitCode at once,
+// which tools/play.sh takes as the sign to play the demo offscreen instead.
 inline constexpr int kNoWindowExitCode = 3;
+inline constexpr const char* kNoDisplayLine =
+    "quayside: no display to show a window on; run ./tools/play.sh (or quayside --demo) to watch the demo "
+    "offscreen, or quayside --tour DIR or --driver --render to draw offscreen";
 int RunDesktop(GameApp& app, const CommandLine& cl, const std::atomic<bool>& stop);
 
 // The two halves of RunDesktop. AttachWindowFace opens the window as the engine's face, with the desktop's

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "app/driver_clock.h"
@@ -22,15 +23,20 @@ constexpr long kMaxPhysicsSteps = 24 * 3600 * 50;  // the same in fixed steps
 constexpr std::size_t kMaxLineBytes = 1 << 20;
 constexpr std::size_t kMaxNesting = 64;  // open arrays and objects in one line, the request itself included
 
+// The map's keys are sorted and unique already, so each member is appended as it comes: the ordered
+// object's own insert looks for the key among every member before it, which made the answer for a large
+// store quadratic in its keys.
 Json PrefMapToJson(const PrefMap& map) {
     Json out = Json::object();
+    auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+    members.reserve(map.size());
     for (const auto& [key, value] : map) {
         if (const auto* i = std::get_if<int32_t>(&value)) {
-            out[key] = *i;
+            members.emplace_back(key, *i);
         } else if (const auto* f = std::get_if<float>(&value)) {
-            out[key] = FloatToJson(*f);
+            members.emplace_back(key, FloatToJson(*f));
         } else {
-            out[key] = std::get<std::string>(value);
+            members.emplace_back(key, std::get<std::string>(value));
         }
     }
     return out;
@@ -123,7 +129,16 @@ Json Driver::HandleLine(const std::string& line) {
     if (it == m_commands.end()) {
         return DriverError("unknown command \"" + TextExcerpt(cmd, 200) + "\"");
     }
-    Json answer = it->second(request);
+    Json answer;
+    {
+        // A request that runs the game outside the frames (a tap, a call, a play...) saves what it changed
+        // as one, as a frame does; the frames of a step each save their own as they end.
+        std::optional<PreferenceStore::Batch> saves;
+        if (cmd != "step") {
+            saves.emplace(m_engine.prefs());
+        }
+        answer = it->second(request);
+    }
     // Every save the request asked for is in the file before the answer goes out: a QA tool that kills
     // the game after an answer finds all it acknowledged. The frames never waited for them.
     m_engine.prefs().WaitForSaves();
@@ -155,6 +170,12 @@ int Driver::Run(std::istream& in, std::ostream& out, std::ostream& err) {
         return 1;
     }
     return 0;
+}
+
+void Driver::SetScreenSize(int width, int height) {
+    m_screenWidth = width;
+    m_screenHeight = height;
+    m_engine.Shared<ScreenSize>() = ScreenSize{width, height};
 }
 
 Json Driver::StepAnswer() {

@@ -34,10 +34,7 @@ public:
     void SetAdEventSource(std::function<Json()> source) { m_adEvents = std::move(source); }
     // The window the widgets are laid out in for the object views' `rect`, `touch` and `screen`: --size,
     // else 1280 x 720, as --render draws them.
-    void SetScreenSize(int width, int height) {
-        m_screenWidth = width;
-        m_screenHeight = height;
-    }
+    void SetScreenSize(int width, int height);
     ScreenLayout Screen() const { return ScreenLayout(m_screenWidth, m_screenHeight); }
     // The scene and the counters, as `step` answers them.
     Json StepAnswer();

@@ -148,12 +148,12 @@ Json AutopilotCommand(const Json& r) {
         if (pilot != nullptr) {
             pilot->TurnOff();
         }
-        return Json{{"ok", true}, {"on", false}};
+        return Json{{"ok", true}, {"on", false}, {"state", AutopilotStateName(AutopilotState::Off)}};
     }
     if (pilot == nullptr || !pilot->TurnOn()) {
         return DriverError("no route to follow");
     }
-    return Json{{"ok", true}, {"on", true}};
+    return Json{{"ok", true}, {"on", pilot->IsOn}, {"state", AutopilotStateName(pilot->State)}};
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "app/ref_path.h"
 #include "platform/desktop/input_router.h"
 #include "platform/engine.h"
+#include "platform/ui/text_fit.h"
+#include "platform/ui/widget_draw.h"
 #include "platform/ui/widget_pointer.h"
 #include "platform/ui/widget_tree.h"
 #include "platform/ui/widgets.h"
@@ -161,13 +163,27 @@ bool Holds(const GameObject& outer, const GameObject& inner) {
     return false;
 }
 
-Json Screen(Driver& driver, Engine& engine) {
+// The size a widget's text is drawn at, in reference pixels (the 1280 x 720 layout's), once it is fitted
+// into its rectangle as the painter fits it; null for a widget without text to draw.
+Json FontOf(TextMeasure& measure, const GameObject& o, const WidgetBox& box, const ScreenLayout& screen) {
+    const auto* text = o.GetComponent<Text>();
+    if (text == nullptr || !text->enabled() || text->text.empty() || !(screen.scale() > 0.0f)) {
+        return nullptr;
+    }
+    const glm::vec2 px = box.PixelScale();
+    const float drawn =
+        measure.DrawnPixels(DrawsBold(o), text->fontSize * px.y, text->text, box.size.x * px.x,
+                            box.size.y * px.y, WidgetStyle{}.minTextShrink);
+    return std::round(drawn / screen.scale() * 10.0f) / 10.0f;
+}
+
+Json Screen(Driver& driver, Engine& engine, TextMeasure& measure) {
     const ScreenLayout screen = driver.Screen();
     const World& world = engine.world();
     struct Seen {
         GameObject* object;
         WindowRect rect;
-        glm::vec2 centre;
+        WidgetBox box;
     };
     std::vector<Seen> seen;
     ForEachWidgetInDrawOrder(world, screen, [&](GameObject& o, const WidgetBox& box) {
@@ -175,13 +191,13 @@ Json Screen(Driver& driver, Engine& engine) {
             return;
         }
         if (const std::optional<WindowRect> rect = RectInWindow(box, screen)) {
-            seen.push_back(Seen{&o, *rect, box.CentreInWindow()});
+            seen.push_back(Seen{&o, *rect, box});
         }
     });
     const HitTargets targets(world, screen);
     Json widgets = Json::array();
     for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
-        const glm::vec2 c = it->centre;
+        const glm::vec2 c = it->box.CentreInWindow();
         bool pressable = false;
         if (c.x >= 0.0f && c.y >= 0.0f && c.x <= static_cast<float>(screen.width()) &&
             c.y <= static_cast<float>(screen.height())) {
@@ -194,6 +210,7 @@ Json Screen(Driver& driver, Engine& engine) {
             Json{{"path", it->object->Path()},
                  {"rect", RectJson(it->rect)},
                  {"text", text != nullptr && text->enabled() ? Json(text->text) : Json(nullptr)},
+                 {"font", FontOf(measure, *it->object, it->box, screen)},
                  {"pressable", pressable}});
     }
     return Json{{"ok", true}, {"widgets", std::move(widgets)}};
@@ -205,7 +222,14 @@ void AddTouchCommands(Driver& driver, Engine& engine) {
     auto finger = std::make_shared<Finger>();
     driver.AddCommand(
         "touch", [&driver, &engine, finger](const Json& r) { return Touch(driver, engine, *finger, r); });
-    driver.AddCommand("screen", [&driver, &engine](const Json&) { return Screen(driver, engine); });
+    // The faces are read at the first `screen`, not at the start of every run.
+    auto measure = std::make_shared<std::unique_ptr<TextMeasure>>();
+    driver.AddCommand("screen", [&driver, &engine, measure](const Json&) {
+        if (!*measure) {
+            *measure = std::make_unique<TextMeasure>(engine.options().assetsDir);
+        }
+        return Screen(driver, engine, **measure);
+    });
 }
 
 }  // namespace qs

@@ -24,9 +24,12 @@
 #include "game-state/game_manager.h"
 #include "gameplay/auto_docking_panel.h"
 #include "gameplay/autopilot.h"
+#include "gameplay/damage_feedback.h"
+#include "gameplay/destination_pointer.h"
 #include "gameplay/fuel_panel.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/guide_path.h"
+#include "gameplay/helm_display.h"
 #include "gameplay/hud_notices.h"
 #include "gameplay/job_data.h"
 #include "gameplay/job_list_panel.h"
@@ -40,6 +43,7 @@
 #include "gameplay/rescue_panel.h"
 #include "gameplay/ship_controls.h"
 #include "gameplay/vehicle_selector.h"
+#include "gameplay/way_hints.h"
 
 namespace qs {
 
@@ -71,6 +75,9 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     // The gameplay HUD's panels, each on its panel's object below PlayUI.
     registry.Register<ShipControls>();
     registry.Register<HudGauges>();
+    registry.Register<HelmDisplay>();
+    registry.Register<CockpitGauges>();
+    registry.Register<DamageFeedback>();
     registry.Register<JobTimer>();
     registry.Register<JobListPanel>();
     registry.Register<JobNotice>();
@@ -87,6 +94,9 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<PauseMenu>();
     registry.Register<HowToPlayPanel>();
     registry.Register<NoAdPanel>();
+    registry.Register<HudAnswer>();
+    registry.Register<DestinationPointer>();
+    registry.Register<WayHints>();
     registry.Register<PortLevels>();
     registry.Register<VehicleSelector>();
     registry.Register<LoadingGame>();

@@ -25,13 +25,25 @@ const std::vector<TourPicture> kPictures = {
     {"08-quality-low.png", "the showroom at graphics quality 0"},
     {"09-quality-high.png", "the same view at graphics quality 2"},
     {"10-tutorial.png", "the first harbour run's tutorial over the HUD"},
-    {"11-harbour-jobs.png", "port 1 of the harbour with the cargo job list open"},
+    {"10b-job-point-hint.png", "the first harbour run's hint that jobs are taken at the green point"},
+    {"11-harbour-jobs.png", "port 1 of the harbour with the cargo job list open, its cards labelled"},
+    {"11b-destination-far.png",
+     "the running job's berth under its column of light, seen from across the bay"},
+    {"11c-edge-arrow.png",
+     "facing away from the berth: the arrow at the screen's edge and the distance to it"},
     {"12-job-chase.png", "a running job from the chase camera, the route line ahead"},
     {"13-cockpit.png", "the same job from the cockpit"},
     {"14-orbit.png", "the same job from an orbit camera"},
     {"15-help.png", "the help overlay with the keyboard's and the gamepad's controls"},
     {"16-pause.png", "the pause menu"},
     {"17-ad.png", "the interstitial ad on the way home"},
+    {"18-not-enough-coins.png", "BUY pressed with too few coins: how many are missing, and the video"},
+    {"19-level-locked.png", "the level picker, a locked level pressed: the win that opens it"},
+    {"20-level-failed.png", "a parking level lost on a buoy: the failure panel over the dimmed HUD"},
+    {"21-helm-astern.png", "backing off the start: the wheel turned to port, the lever astern, the speed"},
+    {"22-cockpit-gauges.png", "the same from the cockpit, its speed and rudder dials live"},
+    {"23-damage-flash.png", "the stern run into the quay: the window's edge and the amber hull bar flash"},
+    {"24-engine-failure.png", "a worn-out hull: the engine failed, the edge red, the SOS notice"},
 };
 
 class Walk {
@@ -84,17 +96,31 @@ public:
         }
         Fail("the scene " + scene + " did not come within " + std::to_string(limit) + " s");
     }
-    // Steps until the object a reference names is on screen; a failure after `limit` seconds.
-    void UntilShown(const std::string& ref, double limit) {
+    // Steps in twentieths of a second until the value a reference names passes `done`; a failure after
+    // `limit` seconds.
+    template <class Done>
+    void UntilValue(const std::string& ref, Done done, double limit) {
+        for (double t = 0.0; t <= limit; t += 0.05) {
+            const Json answer = Ask({{"cmd", "get"}, {"ref", ref}});
+            if (answer.value("ok", false) && done(answer["value"])) {
+                return;
+            }
+            Step(0.05);
+        }
+        Fail(ref + " did not come within " + std::to_string(limit) + " s");
+    }
+    // Steps until the object a reference names is on screen (or, `shown` false, off it); a failure after
+    // `limit` seconds.
+    void UntilShown(const std::string& ref, double limit, bool shown = true) {
         for (double t = 0.0; t <= limit; t += 0.25) {
             const Json view = Ask({{"cmd", "get"}, {"ref", ref}});
             if (view.value("ok", false) && view["object"].is_object() &&
-                view["object"].value("visible", false)) {
+                view["object"].value("visible", false) == shown) {
                 return;
             }
             Step(0.25);
         }
-        Fail(ref + " did not show within " + std::to_string(limit) + " s");
+        Fail(ref + (shown ? " did not show within " : " did not go within ") + std::to_string(limit) + " s");
     }
 
     // Draws `frames` frames and saves the last as the next picture.
@@ -113,6 +139,23 @@ public:
     }
 
     void Help(bool shown) { m_face.ShowHelp(shown); }
+
+    // A finger on the centre of the widget at `path`, as a player presses it.
+    void Touch(const std::string& path) {
+        if (m_stopped) {
+            return;
+        }
+        const Json view = Send({{"cmd", "get"}, {"ref", path}});
+        const Json object = view.contains("object") ? view["object"] : Json();
+        const Json rect = object.is_object() && object.contains("rect") ? object["rect"] : Json();
+        if (!rect.is_array() || rect.size() != 4) {
+            Fail(path + " is not on screen to touch");
+            return;
+        }
+        Send({{"cmd", "touch"},
+              {"x", rect[0].get<double>() + rect[2].get<double>() / 2},
+              {"y", rect[1].get<double>() + rect[3].get<double>() / 2}});
+    }
 
     bool AllPicturesTaken() const { return m_next == kPictures.size(); }
 
@@ -143,6 +186,9 @@ private:
     int m_failures = 0;
     bool m_stopped = false;
 };
+
+// Port 1's berth for a job from port 2: alongside the pier, facing the quay 40 m ahead.
+constexpr const char* kRamFrom = "/Port2/Job2.2/End";
 
 void Script(Walk& w) {
     // A first launch: the intro, which waits for its continue control, then the logo while it loads.
@@ -208,7 +254,9 @@ void Script(Walk& w) {
     w.UntilShown("PlayUI.MiniMapObject", 3.0);
     w.Picture();
     w.Tap("PlayUI.OnSkipTutorialClick");
+    w.UntilShown("WayHints.JobPointHint", 4.0);
     w.Step(0.3);
+    w.Picture();
 
     // Ahead into the port's job point: the job list opens and the ship stops there.
     w.Helm(1.0);
@@ -217,9 +265,20 @@ void Script(Walk& w) {
     w.Step(0.5);
     w.Picture();
 
-    // The first job: its set-up, then under way on its route from the chase camera, a wake behind.
+    // The first job and the way to its berth: from across the bay, the column of light over it (port
+    // 6's start faces the bay's far side, where the berth is); from the start of port 3's first job,
+    // facing away from it, the arrow at the screen's edge. Then back to the job's start.
     w.Tap("PlayUI.SelectCargoJob", {0});
     w.Step(4.0);
+    w.Send({{"cmd", "place"}, {"ref", "/Port6/ShipStart"}});
+    w.Step(3.0);
+    w.Picture();
+    w.Send({{"cmd", "place"}, {"ref", "/Port3/Job3.1/Start"}});
+    w.Step(3.0);
+    w.Picture();
+    w.Send({{"cmd", "place"}, {"ref", "/Port1/Job1/Start"}});
+    w.Step(1.0);
+    // Under way on its route from the chase camera, a wake behind.
     w.Helm(1.0, 0.04);
     w.Step(12.0);
     w.Picture();
@@ -231,9 +290,10 @@ void Script(Walk& w) {
     w.Tap("PlayUI.OnChangeCameraButtonClick");
     w.Step(0.5);
     w.Picture();
-    // The controls, as F1 shows them.
+    // The controls, as F1 shows them (a few frames more, so that its lettering is baked at its sizes
+    // whatever the font bank baked last).
     w.Help(true);
-    w.Picture();
+    w.Picture(20);
     w.Help(false);
 
     // The pause menu; home from it, with the interstitial on the way.
@@ -244,6 +304,77 @@ void Script(Walk& w) {
     w.Tap("PlayUI.OnHomeButtonClick");
     w.UntilShown("/AdOverlay/Screen", 15.0);
     w.Step(0.3);
+    w.Picture();
+
+    // Back in the menu: BUY on ship 2 with the 200 coins there are, by touch, as a newcomer tries it.
+    w.UntilScene("MainMenu", 20.0);
+    w.UntilShown("/AdOverlay/Screen", 10.0, false);
+    w.Step(1.0);
+    w.Touch("/Canvas/MainMenuPanel/PlayButton");
+    w.Step(1.0);
+    w.Touch("/Canvas/ShipSelectionPanel/RightArrow");
+    w.Step(2.5);
+    w.Touch("/Canvas/ShipSelectionPanel/BuyButtonOnShipSelection");
+    w.Step(0.3);
+    w.Picture();
+    // A locked parking level pressed.
+    w.Step(3.0);
+    w.Touch("/Canvas/ShipSelectionPanel/LeftArrow");
+    w.Step(0.5);
+    w.Touch("/Canvas/ShipSelectionPanel/PlayButtonOnShipSelection");
+    w.Step(0.5);
+    w.Tap("MainMenu.OnModeSelectionClick", {0});
+    w.Step(1.0);
+    w.Touch("/Canvas/LevelSelectionPanel/Level3");
+    w.Step(0.3);
+    w.Picture();
+    // Level 1 lost on one of its buoys.
+    w.Touch("/Canvas/LevelSelectionPanel/PlayButton");
+    w.UntilScene("GamePlay", 15.0);
+    w.Step(1.0);
+    w.Send({{"cmd", "place"}, {"ref", "/ParkingArea/ParkingLevel1/Buoy1"}});
+    w.UntilShown("PlayUI.ParkingLevelFailPanel", 5.0);
+    w.Step(0.5);
+    w.Picture();
+
+    // The helm and the hull, in harbour runs as the menu leaves them (port 1, ship 1), the first with a
+    // hull half worn.
+    w.UntilShown("/AdOverlay/Screen", 10.0, false);
+    w.Send({{"cmd", "set"}, {"ref", "GameManager.ShipsDataList[0].Health"}, {"value", 0.45}});
+    w.Send({{"cmd", "play"}, {"mode", "harbour"}, {"ship", 0}, {"port", 0}});
+    w.UntilShown("PlayUI.MiniMapObject", 3.0);
+    // Backing off the start with port rudder: what the helm is doing, on the wheel, the lever and the
+    // readout, and on the bridge's dials.
+    w.Helm(-0.7, -0.5);
+    w.Step(3.0);
+    w.Picture();
+    w.Tap("PlayUI.OnChangeCameraButtonClick");
+    w.Step(0.5);
+    w.Picture();
+    for (int rig = 2; rig <= 9; ++rig) {  // round the rigs, back to the chase camera
+        w.Tap("PlayUI.OnChangeCameraButtonClick");
+    }
+    // Full ahead at the quay from a berth's place alongside the pier: the moment of the hit.
+    const auto hits = [](int least) {
+        return [least](const Json& value) { return value.is_number() && value >= least; };
+    };
+    w.Send({{"cmd", "place"}, {"ref", kRamFrom}});
+    w.Helm(1.0, 0.0);
+    w.UntilValue("DamageFeedback.Hits", hits(1), 20.0);
+    w.Picture(3);
+
+    // A hull all but worn out: the second hard contact fails the engine.
+    w.Helm(0.0);
+    w.Send({{"cmd", "set"}, {"ref", "GameManager.ShipsDataList[0].Health"}, {"value", 0.012}});
+    w.Send({{"cmd", "play"}, {"mode", "harbour"}, {"ship", 0}, {"port", 0}});
+    w.Step(1.0);
+    w.Send({{"cmd", "place"}, {"ref", kRamFrom}});
+    w.Helm(1.0, 0.0);
+    w.UntilValue("DamageFeedback.Hits", hits(1), 20.0);
+    w.Send({{"cmd", "place"}, {"ref", kRamFrom}});
+    w.UntilShown("PlayUI.SosNotification", 20.0);
+    w.Helm(0.0);
+    w.Step(0.5);
     w.Picture();
 }
 

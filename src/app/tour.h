@@ -8,7 +8,9 @@
 // The walk: the loading scene, the first-run intro, the menu with the daily calendar, the menu, the
 // showroom on two ships, the settings, the same showroom view at graphics quality 0 and 2 (through the
 // settings' own buttons), the harbour at port 1 with the job list open, a running job from the chase
-// camera, the cockpit and an orbit rig, the pause menu, and the ad shown on the way home.
+// camera, the cockpit and an orbit rig, the pause menu, and the ad shown on the way home; then, in harbour
+// runs of their own, the helm backing off the start (wheel, lever and readout, then the cockpit's dials),
+// the flash of a hit, and an engine failed by a worn-out hull.
 
 #include <iosfwd>
 #include <string>

@@ -140,6 +140,8 @@ void DailyRewards::ClaimPrize() {
         const int day = availableReward;
         onClaimPrize.Emit(day);
         PreferenceStore& prefs = engine().prefs();
+        // The day, its time, the clock's offset and the coins are saved together or not at all.
+        PreferenceStore::Batch claim(prefs);
         prefs.SetInt(kLastRewardKey, day);
         prefs.SetString(kLastRewardTimeKey, FormatRoundTrip(CalendarNow()));
         prefs.SetInt(kDebugTimeKey, static_cast<int>(debugTime.count()));

@@ -73,7 +73,9 @@ Routine LoadingGame::LoadingMain() {
     }
     co_await WaitForRealSeconds(2.0);
     if (SoundManager* sound = SoundManager::instance()) {
-        sound->ResumeSound();
+        // The sound back as the player's setting has it: a game switched silent stays silent.
+        GameManager* settings = GameManager::Instance();
+        sound->OnSoundSetting(settings == nullptr || settings->IsSoundOn);
         if (AudioSource* music = sound->backgroundLoop.Get()) {
             music->SetVolume(kMenuMusicVolume);
         }

@@ -3,7 +3,8 @@
 // 1 s (game time) after the scene starts and waits for its continue control (SkipIntro); on later runs
 // it goes straight on. The loading routine then shows the logo and the caption, gives the ad manager
 // its turn (banner only on the first pass after launch; an interstitial attempt first on every later
-// pass), restores the audio with the music at 0.4 and loads "MainMenu". All of its waits are real time.
+// pass), restores the audio as the sound setting has it (a game switched silent stays silent) with the
+// music at 0.4 and loads "MainMenu". All of its waits are real time.
 //
 // Scene wiring:
 //   {"type": "LoadingGame", "Logo": "/Canvas/Logo", "LoadingText": "/Canvas/LoadingText",

@@ -2,31 +2,24 @@
 
 #include <string>
 
+#include "front-end/menu_notices.h"
 #include "front-end/menu_panels.h"
 #include "front-end/menu_settings.h"
 #include "front-end/menu_showroom.h"
+#include "game-state/game_links.h"
 #include "platform/engine.h"
 
 namespace qs {
 
 namespace {
-constexpr const char* kStorePagePrefix = "market://details?id=";  // + the game's store identifier
-constexpr const char* kPrivacySetting = "privacy_url";            // the privacy-policy page
-constexpr const char* kMoreGamesSetting = "more_games_url";       // the maker's developer page
-
-void OpenSettingLink(Engine& engine, const char* setting) {
-    const std::string url = engine.app().settings().Get(setting);
-    if (url.empty()) {
-        engine.log().Write(std::string("MainMenu: no address in the setting ") + setting);
-        return;
-    }
-    engine.app().OpenURL(url);
-}
+constexpr const char* kPrivacySetting = "privacy_url";       // the privacy-policy page
+constexpr const char* kMoreGamesSetting = "more_games_url";  // the maker's developer page
 }  // namespace
 
 void MenuHome::Describe(ClassBuilder<MenuHome>& c) {
     c.Field("Showroom", &MenuHome::Showroom);
     c.Field("Settings", &MenuHome::Settings);
+    c.Field("Notices", &MenuHome::Notices);
     c.Op("OnPlayClick", &MenuHome::OnPlayClick).AnswersAs("MainMenu");
     c.Op("OnSettingsButtonClick", &MenuHome::OnSettingsButtonClick).AnswersAs("MainMenu");
     c.Op("RateUs", &MenuHome::RateUs).AnswersAs("MainMenu");
@@ -47,17 +40,23 @@ void MenuHome::OnSettingsButtonClick() {
 
 void MenuHome::RateUs() {
     PlayMenuClick();
-    engine().app().OpenURL(kStorePagePrefix + engine().app().StoreIdentifier());
+    TellLink(OpenRateLink(engine()));
 }
 
 void MenuHome::OnPrivacyClick() {
     PlayMenuClick();
-    OpenSettingLink(engine(), kPrivacySetting);
+    TellLink(OpenSettingLink(engine(), kPrivacySetting, "MainMenu"));
 }
 
 void MenuHome::OnMoreGamesClick() {
     PlayMenuClick();
-    OpenSettingLink(engine(), kMoreGamesSetting);
+    TellLink(OpenSettingLink(engine(), kMoreGamesSetting, "MainMenu"));
+}
+
+void MenuHome::TellLink(const LinkAnswer& answer) {
+    if (MenuNotices* notices = Notices.Get()) {
+        notices->ShowLinkAnswer(answer.opened, answer.address);
+    }
 }
 
 void MenuHome::OnExitClick() {

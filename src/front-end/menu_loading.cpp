@@ -22,9 +22,11 @@ Routine MenuLoading::Loading() {
     co_await WaitForSeconds(kLoadingPanelSeconds);
     if (AdsManager* ads = AdsManager::Instance()) {
         ads->ShowInterstitial();
+        // Over once the ad turn has ended and its interstitial has left the screen: the gameplay scene
+        // is never shown under the menu's ad.
         co_await WaitUntil([] {
             AdsManager* live = AdsManager::Instance();
-            return live == nullptr || live->MoveOnAfterAd();
+            return live == nullptr || (live->MoveOnAfterAd() && !live->IsInterstitialOnScreen());
         });
     }
     co_await WaitForSeconds(kAfterAdSeconds);

@@ -1,8 +1,8 @@
 #pragma once
 // MenuLoading: the loading panel, on /Canvas/LoadingPanel (prefab MenuLoadingPanel). It covers the menu
 // while its routine runs, which waits in game time: 2 s of the panel alone, the interstitial turn (until
-// the ad manager says its attempt is over, shown or given up), 1 s, then the scene "GamePlay". The ports'
-// and the levels' controls start the same routine.
+// the ad manager says its attempt is over, shown or given up, and a shown interstitial has left the
+// screen), 1 s, then the scene "GamePlay". The ports' and the levels' controls start the same routine.
 
 #include "platform/scene/component.h"
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "front-end/menu_loading.h"
+#include "front-end/menu_notices.h"
 #include "front-end/menu_panels.h"
+#include "game-state/data_provider.h"
 #include "game-state/game_manager.h"
 #include "game-state/game_utils.h"
 #include "platform/engine.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/ui/widgets.h"
 
 namespace qs {
@@ -16,11 +19,22 @@ constexpr const char* kLockedText = "LOCKED";  // what a locked level's control 
 constexpr const char* kSelectTextChild = "SelectText";
 constexpr const char* kLockChild = "Lock";
 constexpr const char* kGlowChild = "Glow";
+constexpr const char* kDoneChild = "Done";  // the mark of a level won before
 
 void SetChildShown(GameObject* control, const char* child, bool value) {
     if (GameObject* c = control != nullptr ? control->FindChild(child) : nullptr) {
         c->SetActive(value);
     }
+}
+
+// Whether the level at `index` has been won: its own mark, or (saves from before the mark) the level
+// after it open.
+bool LevelWon(const GameManager& game, PreferenceStore& prefs, std::size_t index) {
+    const LevelItem& level = *game.ParkingLevelsDataList[index];
+    if (prefs.GetInt(level.Name + GameUtils::TAG_IS_COMPLETED, 0) == 1) {
+        return true;
+    }
+    return index + 1 < game.ParkingLevelsDataList.size() && !game.ParkingLevelsDataList[index + 1]->IsLocked;
 }
 
 void StartLoading(const Handle<MenuLoading>& loading) {
@@ -70,9 +84,24 @@ void MenuModes::OnBackClick() {
 
 void MenuPorts::Describe(ClassBuilder<MenuPorts>& c) {
     c.Field("Loading", &MenuPorts::Loading);
+    c.Field("PortNames", &MenuPorts::PortNames);
+    c.Field("PortAccents", &MenuPorts::PortAccents);
     c.Op("OnPortSelectionButtonClick", &MenuPorts::OnPortSelectionButtonClick).AnswersAs("MainMenu");
     c.Op("OnBackClick", &MenuPorts::OnBackClick)
         .AnswersAs("MainMenu", "OnBackClick", Json::array({MenuBackCode::kPorts}));
+}
+
+void MenuPorts::OnEnable() {
+    for (std::size_t i = 0; i < PortNames.size(); ++i) {
+        if (Text* name = PortNames[i].Get()) {
+            name->text = DataProvider::GetPortName(static_cast<int>(i) + 1);
+        }
+    }
+    for (std::size_t i = 0; i < PortAccents.size(); ++i) {
+        if (Image* accent = PortAccents[i].Get()) {
+            accent->color = DataProvider::GetPortAccent(static_cast<int>(i) + 1);
+        }
+    }
 }
 
 void MenuPorts::OnPortSelectionButtonClick(int P) {
@@ -93,7 +122,9 @@ void MenuPorts::OnBackClick() {
 void MenuLevels::Describe(ClassBuilder<MenuLevels>& c) {
     c.Field("ParkingLevels", &MenuLevels::ParkingLevels);
     c.Field("Loading", &MenuLevels::Loading);
+    c.Field("Notices", &MenuLevels::Notices);
     c.Field("MaxParkingLevelUnlockedIndex", &MenuLevels::MaxParkingLevelUnlockedIndex);
+    c.Op("OnLockedLevelClick", &MenuLevels::OnLockedLevelClick);
     c.Op("CheckLevelsStatus", &MenuLevels::CheckLevelsStatus).AnswersAs("MainMenu");
     c.Op("GetMaxParkingLevelUnlockedIndex", &MenuLevels::GetMaxParkingLevelUnlockedIndex)
         .AnswersAs("MainMenu");
@@ -127,6 +158,7 @@ void MenuLevels::CheckLevelsStatus() {
             SetChildShown(control, kLockChild, false);
         }
         SetChildShown(control, kGlowChild, false);
+        SetChildShown(control, kDoneChild, LevelWon(*game, engine().prefs(), i));
     }
 }
 
@@ -160,6 +192,13 @@ void MenuLevels::OnParkingLevelButtonClick(int level) {
         SetChildShown(ParkingLevels[index].Get(), kGlowChild, true);
     }
     PlayMenuClick();
+}
+
+void MenuLevels::OnLockedLevelClick(int level) {
+    PlayMenuClick();
+    if (MenuNotices* notices = Notices.Get(); notices != nullptr && level > 1) {
+        notices->ShowLevelLocked(level - 1);  // each win opens the level after it
+    }
 }
 
 void MenuLevels::OnLevelSelectionPlayButtonClick() {

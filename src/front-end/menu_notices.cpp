@@ -1,5 +1,7 @@
 #include "front-end/menu_notices.h"
 
+#include "front-end/menu_top_bar.h"
+#include "game-state/game_texts.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tween.h"
 
@@ -31,6 +33,18 @@ void MenuNotices::Describe(ClassBuilder<MenuNotices>& c) {
     c.Field("EarnedCoinsMsg", &MenuNotices::EarnedCoinsMsg);
     c.Field("NoAdAvailableMsg", &MenuNotices::NoAdAvailableMsg);
     c.Field("EaseInwards", &MenuNotices::EaseInwards);
+    c.Field("CoinsNeededMsg", &MenuNotices::CoinsNeededMsg);
+    c.Field("CoinsNeededText", &MenuNotices::CoinsNeededText);
+    c.Field("CoinsNeededFormat", &MenuNotices::CoinsNeededFormat);
+    c.Field("LevelLockedMsg", &MenuNotices::LevelLockedMsg);
+    c.Field("LevelLockedText", &MenuNotices::LevelLockedText);
+    c.Field("LevelLockedFormat", &MenuNotices::LevelLockedFormat);
+    c.Field("LinkOpenedMsg", &MenuNotices::LinkOpenedMsg);
+    c.Field("LinkNotOpenedMsg", &MenuNotices::LinkNotOpenedMsg);
+    c.Field("LinkAddressText", &MenuNotices::LinkAddressText);
+    c.Field("NoSoundDeviceMsg", &MenuNotices::NoSoundDeviceMsg);
+    c.Field("TopBar", &MenuNotices::TopBar);
+    c.Op("OnWatchVideoClick", &MenuNotices::OnWatchVideoClick);
     c.Op("ShowNotificationWithScale",
          static_cast<void (MenuNotices::*)(std::string)>(&MenuNotices::ShowNotificationWithScale))
         .AnswersAs("MainMenu");
@@ -73,6 +87,55 @@ void MenuNotices::ShowVideoOutcome(VideoOutcome outcome) {
     const Handle<GameObject>& message = outcome == VideoOutcome::PaidOut ? EarnedCoinsMsg : NoAdAvailableMsg;
     if (GameObject* panel = message.Get()) {
         ShowNotificationWithScale(*panel);
+    }
+}
+
+void MenuNotices::ShowAlone(const Handle<GameObject>& message) {
+    GameObject* shown = message.Get();
+    if (shown == nullptr) {
+        return;
+    }
+    for (GameObject* child : gameObject().children()) {
+        if (child != shown) {
+            child->SetActive(false);
+        }
+    }
+    ShowNotificationWithScale(*shown);
+}
+
+void MenuNotices::ShowCoinsNeeded(int missing) {
+    if (Text* text = CoinsNeededText.Get()) {
+        text->text = FillIn(CoinsNeededFormat, GroupedNumber(missing));
+    }
+    ShowAlone(CoinsNeededMsg);
+}
+
+void MenuNotices::ShowLevelLocked(int openedByLevel) {
+    if (Text* text = LevelLockedText.Get()) {
+        text->text = FillIn(LevelLockedFormat, std::to_string(openedByLevel));
+    }
+    ShowAlone(LevelLockedMsg);
+}
+
+void MenuNotices::ShowLinkAnswer(bool opened, const std::string& address) {
+    if (opened) {
+        ShowAlone(LinkOpenedMsg);
+        return;
+    }
+    if (Text* text = LinkAddressText.Get()) {
+        text->text = address;
+    }
+    ShowAlone(LinkNotOpenedMsg);
+}
+
+void MenuNotices::ShowNoSoundDevice() {
+    ShowAlone(NoSoundDeviceMsg);
+}
+
+void MenuNotices::OnWatchVideoClick() {
+    HideNotifications();
+    if (MenuTopBar* bar = TopBar.Get()) {
+        bar->OnWatchAdClick();
     }
 }
 

@@ -56,6 +56,7 @@ private:
 // What the menu's panels share, one per engine: engine.Shared<MenuShared>().
 struct MenuShared {
     PanelStack panels;
+    bool noSoundDeviceTold = false;  // the notice that there is no sound device has been shown this run
 };
 
 // The object a panel's component is on; null for an empty handle.

@@ -27,6 +27,7 @@ void MenuSettings::Describe(ClassBuilder<MenuSettings>& c) {
     c.Field("SoundOff", &MenuSettings::SoundOff);
     c.Field("MusicOn", &MenuSettings::MusicOn);
     c.Field("MusicOff", &MenuSettings::MusicOff);
+    c.Field("NoSoundDevice", &MenuSettings::NoSoundDevice);
     c.Op("SetSettingsData", &MenuSettings::SetSettingsData).AnswersAs("MainMenu");
     c.Op("OnCloseSettingsButtonClick", &MenuSettings::OnCloseSettingsButtonClick).AnswersAs("MainMenu");
     c.Op("OnChangeControlClick", &MenuSettings::OnChangeControlClick).AnswersAs("MainMenu");
@@ -46,8 +47,7 @@ void MenuSettings::SetSettingsData() {
     }
     ShowOnly(LowGlow, MidGlow, HighGlow, engine().app().QualityLevel());
     if (game != nullptr) {
-        SetShown(SoundOn, game->IsSoundOn);
-        SetShown(SoundOff, !game->IsSoundOn);
+        ShowSoundSetting(game->IsSoundOn);
         SetShown(MusicOn, game->IsMusicOn);
         SetShown(MusicOff, !game->IsMusicOn);
     }
@@ -81,8 +81,7 @@ void MenuSettings::OnChangeGraphicsClick(int g) {
 void MenuSettings::OnSoundOnOffClick() {
     if (GameManager* game = GameManager::Instance()) {
         game->IsSoundOn = !game->IsSoundOn;
-        SetShown(SoundOn, game->IsSoundOn);
-        SetShown(SoundOff, !game->IsSoundOn);
+        ShowSoundSetting(game->IsSoundOn);
         game->UpdateSoundSettings(game->IsSoundOn ? 1 : 0);
     }
     PlayMenuClick();
@@ -96,6 +95,14 @@ void MenuSettings::OnMusicOnOffClick() {
         game->UpdateMusicSettings(game->IsMusicOn ? 1 : 0);
     }
     PlayMenuClick();
+}
+
+void MenuSettings::ShowSoundSetting(bool on) {
+    // No device: the sound is not on, whatever the setting, and the panel says why.
+    const bool noDevice = engine().audio().NoDevice();
+    SetShown(SoundOn, on && !noDevice);
+    SetShown(SoundOff, !on && !noDevice);
+    SetShown(NoSoundDevice, noDevice);
 }
 
 void MenuSettings::OnBackClick() {

@@ -185,14 +185,23 @@ void MenuShowroom::OnBuyShipButtonClicked() {
     }
     VehicleItem& ship = *game->SelectedShip;
     if (game->Currency < ship.Price) {
+        // Nothing is bought; the player is told how far off the price is, with a video to earn coins.
+        if (MenuNotices* notices = Notices.Get()) {
+            const int64_t missing = static_cast<int64_t>(ship.Price) - game->Currency;
+            notices->ShowCoinsNeeded(static_cast<int>(std::min<int64_t>(missing, INT32_MAX)));
+        }
         return;
     }
     PreferenceStore& prefs = engine().prefs();
-    prefs.SetInt(ship.Name + GameUtils::TAG_SHIP_LEVEL_LOCKED, 0);
-    prefs.Save();
-    ship.IsLocked = false;
-    game->UpdateCurrencyStatus(-ship.Price);
-    game->UpdateSelectedShipIndex(SelectedShipIndex);
+    {
+        // The ship, its price and the selection are one purchase, in the saved game whole or not at all.
+        PreferenceStore::Batch purchase(prefs);
+        prefs.SetInt(ship.Name + GameUtils::TAG_SHIP_LEVEL_LOCKED, 0);
+        prefs.Save();
+        ship.IsLocked = false;
+        game->UpdateCurrencyStatus(-ship.Price);
+        game->UpdateSelectedShipIndex(SelectedShipIndex);
+    }
     if (MenuTopBar* bar = TopBar.Get()) {
         bar->ShowCoins();
     }

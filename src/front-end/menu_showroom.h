@@ -6,7 +6,8 @@
 //
 // The ships stand in the scene at their own places; showing one only gives the menu camera that ship's
 // viewpoint as its target. Browsing onto an unlocked ship stores it as the selection at once; a locked one
-// only shows its price and the buy control.
+// only shows its price and the buy control. Buying with too few coins buys nothing and tells how many are
+// missing, with a video to earn some (MenuNotices::ShowCoinsNeeded).
 
 #include <vector>
 

@@ -9,6 +9,7 @@
 #include "game-state/game_utils.h"
 #include "platform/engine.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/ui/widget_tree.h"
 
 namespace qs {
 
@@ -27,6 +28,14 @@ void MenuTopBar::Update() {
     if (game != nullptr && game->IsCurrencyUpdated) {
         ShowCoins();
         game->IsCurrencyUpdated = false;
+    }
+    // No sound device: said once a run, as soon as nothing in front (the calendar) would hide it.
+    bool& told = engine().Shared<MenuShared>().noSoundDeviceTold;
+    if (!told && engine().audio().NoDevice() && !AnyModalShown(world())) {
+        if (MenuNotices* notices = Notices.Get()) {
+            notices->ShowNoSoundDevice();
+            told = true;
+        }
     }
 }
 

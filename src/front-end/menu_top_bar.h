@@ -7,6 +7,8 @@
 // Coins: every frame the bar polls GameManager.IsCurrencyUpdated (raised by every coin change) and
 // redraws TotalCoins from the stored "Curreny", so a change made anywhere (a video reward, the calendar)
 // shows on the next frame; a purchase in the showroom redraws it at once (ShowCoins).
+//
+// With no sound device the bar has the notices say so, once a run, when no panel in front hides it.
 
 #include "ads/rewarded_video_routes.h"
 #include "platform/scene/component.h"

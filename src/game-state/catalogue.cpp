@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "platform/reflect/json_text.h"
@@ -241,6 +242,51 @@ bool ReadJobs(const Json& list, const std::string& port, const char* kind,
     return true;
 }
 
+// A port's accent colour: three numbers from 0 to 1.
+bool ReadAccent(const Json& entry, const std::string& port, glm::vec3* out, std::string* error) {
+    if (!entry.contains("Accent")) {
+        return true;
+    }
+    const Json& v = entry["Accent"];
+    bool ok = v.is_array() && v.size() == 3;
+    for (std::size_t i = 0; ok && i < 3; ++i) {
+        const double d = v[i].is_number() ? v[i].get<double>() : -1.0;
+        ok = d >= 0.0 && d <= 1.0;
+        if (ok) {
+            (*out)[static_cast<int>(i)] = static_cast<float>(d);
+        }
+    }
+    if (!ok) {
+        *error = port + ": \"Accent\" must be [r, g, b], three numbers from 0 to 1, got " + QuoteJson(v);
+    }
+    return ok;
+}
+
+// Each port's name: the one destination its lists leave out of all the names the catalogue's lists
+// give; "Port n" when that is not exactly one.
+void NamePorts(std::vector<Catalogue::Port>* ports) {
+    std::set<std::string> everyName;
+    for (const Catalogue::Port& p : *ports) {
+        for (const CargoJobItem& job : p.Cargo) {
+            everyName.insert(job.DestinationName);
+        }
+        for (const PassengerJobItem& job : p.Passengers) {
+            everyName.insert(job.DestinationName);
+        }
+    }
+    for (std::size_t i = 0; i < ports->size(); ++i) {
+        Catalogue::Port& p = (*ports)[i];
+        std::set<std::string> left = everyName;
+        for (const CargoJobItem& job : p.Cargo) {
+            left.erase(job.DestinationName);
+        }
+        for (const PassengerJobItem& job : p.Passengers) {
+            left.erase(job.DestinationName);
+        }
+        p.Name = left.size() == 1 ? *left.begin() : "Port " + std::to_string(i + 1);
+    }
+}
+
 bool ReadPorts(const Json& list, std::vector<Catalogue::Port>* out, std::string* error) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string port = "port " + std::to_string(i + 1);
@@ -249,7 +295,7 @@ bool ReadPorts(const Json& list, std::vector<Catalogue::Port>* out, std::string*
             *error = port + " must be an object with \"cargo\" and \"passengers\", got " + QuoteJson(entry);
             return false;
         }
-        if (!OnlyParts(entry, {"cargo", "passengers"}, port + ": ", error)) {
+        if (!OnlyParts(entry, {"Accent", "cargo", "passengers"}, port + ": ", error)) {
             return false;
         }
         const Json* cargo = RowList(entry, "cargo", port + ": ", "cargo job", error);
@@ -261,7 +307,8 @@ bool ReadPorts(const Json& list, std::vector<Catalogue::Port>* out, std::string*
             return false;
         }
         Catalogue::Port p;
-        if (!ReadJobs(*cargo, port, "cargo", kCargoFields, "CargoWeight", &CargoJobItem::CargoWeight,
+        if (!ReadAccent(entry, port, &p.Accent, error) ||
+            !ReadJobs(*cargo, port, "cargo", kCargoFields, "CargoWeight", &CargoJobItem::CargoWeight,
                       &p.Cargo, error) ||
             !ReadJobs(*passengers, port, "passenger", kPassengerFields, "TotalPassengers",
                       &PassengerJobItem::TotalPassengers, &p.Passengers, error)) {
@@ -269,6 +316,7 @@ bool ReadPorts(const Json& list, std::vector<Catalogue::Port>* out, std::string*
         }
         out->push_back(std::move(p));
     }
+    NamePorts(out);
     return true;
 }
 

@@ -7,7 +7,8 @@
 //     {"ships":  [{"Name": "Ship1", "IsLocked": false, "Price": 0, "Speed": 0.3, "Length": 0.36,
 //                  "Torque": 0.3, "Weight": 0.45, "Fuel": 1.0, "Health": 1.0}, ...],
 //      "levels": [{"Name": "Level1", "IsLocked": false, "Reward": 200, "TimeSeconds": 200}, ...],
-//      "ports":  [{"cargo":      [{"Name": "Job1", "DestinationName": "Carloforte", "JobReward": 1000,
+//      "ports":  [{"Accent":     [1.0, 0.78, 0.1],
+//                  "cargo":      [{"Name": "Job1", "DestinationName": "Carloforte", "JobReward": 1000,
 //                                  "CargoWeight": 15, "TotalDistance": 90, "JobTime": 350,
 //                                  "IsLocked": false}, ...],
 //                  "passengers": [{... "TotalPassengers": 500 in place of "CargoWeight" ...}, ...]},
@@ -16,10 +17,17 @@
 // its list plus one, and every job starts not completed, so neither is written. Port n is the n-th entry
 // of "ports". Counts are whole numbers of 0 or more, ratings, fuel and health fractions from 0 to 1, names
 // non-empty and distinct within their list (they make preference keys); every list holds at least one row.
+//
+// A port's "Accent" (rgb, each 0 to 1; a light grey when left out) is its own colour wherever the game
+// shows it: its cranes and sign, its minimap marker, its button in the port choice, the job cards bound
+// there. Its name is not written: it is the one destination its lists leave out of all the names the
+// lists give (port 1's lists send jobs everywhere but Kenitra), else "Port n".
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "game-state/catalogue_items.h"
 
@@ -29,6 +37,8 @@ inline constexpr const char* kCatalogueFileName = "catalogue.json";
 
 struct Catalogue {
     struct Port {
+        std::string Name;                      // worked out from the lists (above)
+        glm::vec3 Accent{0.78f, 0.8f, 0.84f};  // rgb 0 to 1
         std::vector<CargoJobItem> Cargo;
         std::vector<PassengerJobItem> Passengers;
     };

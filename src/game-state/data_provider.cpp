@@ -106,6 +106,26 @@ PassengerJobList DataProvider::GetPassengerJobsDataList(int port) {
     return rows != nullptr ? Fresh(rows->Passengers) : PassengerJobList{};
 }
 
+std::string DataProvider::GetPortName(int port) {
+    const Catalogue::Port* rows = PortRows(port);
+    return rows != nullptr ? rows->Name : std::string();
+}
+
+glm::vec3 DataProvider::GetPortAccent(int port) {
+    const Catalogue::Port* rows = PortRows(port);
+    return rows != nullptr ? rows->Accent : Catalogue::Port{}.Accent;
+}
+
+int DataProvider::GetPortNumber(const std::string& name) {
+    const auto& ports = Rows().Ports;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        if (ports[i].Name == name) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
 CargoJobList DataProvider::GetPort1CargoJobsDataList() {
     return GetCargoJobsDataList(1);
 }

@@ -39,6 +39,12 @@ struct DataProvider {
     // A port's jobs by its number from 1; an empty list for a number the catalogue has no port for.
     static CargoJobList GetCargoJobsDataList(int port);
     static PassengerJobList GetPassengerJobsDataList(int port);
+    // How the game names and colours port `port` (from 1) wherever it shows it (see catalogue.h): "" and
+    // a light grey for a number the catalogue has no port for.
+    static std::string GetPortName(int port);
+    static glm::vec3 GetPortAccent(int port);
+    // The number of the port called `name` (a job's DestinationName); 0 when no port is.
+    static int GetPortNumber(const std::string& name);
 
     // Reads the catalogue file `file` and builds every list from its rows from then on; a file that does
     // not exist brings back the built-in rows. A damaged file changes nothing: false, with *error naming

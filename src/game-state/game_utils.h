@@ -2,7 +2,8 @@
 // GameUtils: the preference keys and the constants that the game's state is stored under.
 // Composed keys are plain concatenations with no separator: ship name + "Fuel" ("Ship2Fuel"),
 // level name + "IsLocked" ("Level7IsLocked", see TAG_IS_LOCKED), ship name + job name + "IsCompleted"
-// ("Ship1Job2.3IsCompleted").
+// ("Ship1Job2.3IsCompleted"), level name + "IsCompleted" ("Level15IsCompleted": 1 once the level has been
+// won, which the level menu marks; saves from before it mark a level whose next level is open).
 //
 // Also the int arithmetic that operations, stored values and fields set from outside go through: any
 // int may arrive there, so sums are held to the int range and 1-based numbers become indices only when
@@ -41,6 +42,10 @@ struct GameUtils {
     static constexpr const char* MUSIC_STATUS = "Music";
     static constexpr const char* TAG_TUTORIAL_SKIPPED = "TutorialSkipped";
     static constexpr const char* GAME_START_COUNT = "GameStartCount";
+    // First-run markers of the harbour's hints of where to go (1 once shown): that jobs are taken at the
+    // green point, that the gold line leads to the berth.
+    static constexpr const char* TAG_JOB_POINT_HINT = "JobPointHintShown";
+    static constexpr const char* TAG_ROUTE_HINT = "RouteHintShown";
     // The suffix "IsLocked" is stored with two opposite meanings. Saved games rely on both, so the string
     // stays; code uses the constant that says which meaning it reads or writes.
     static constexpr const char* TAG_IS_LOCKED = "IsLocked";

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include <glm/geometric.hpp>
@@ -14,6 +15,7 @@
 #include "gameplay/level_data.h"
 #include "gameplay/level_manager.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/physics/collider.h"
 #include "platform/ship/ship_physics.h"
 #include "platform/ui/developer_readouts.h"
@@ -121,6 +123,7 @@ void Autopilot::Describe(ClassBuilder<Autopilot>& c) {
     c.Field("Throttle", &Autopilot::Throttle);
     c.Field("Steer", &Autopilot::Steer);
     c.Field("Following", &Autopilot::Following);
+    c.Field("Reason", &Autopilot::Reason);
     c.Op("TurnOn", &Autopilot::TurnOn);
     c.Op("TurnOff", &Autopilot::TurnOff);
     c.Static("Instance", [] { return Autopilot::Instance(); });
@@ -203,9 +206,17 @@ bool Autopilot::TurnOn() {
     IsOn = true;
     Leg = 0;
     State = AutopilotState::Sailing;
+    Reason.clear();
     m_givingWaySince = -1.0;
     m_trafficLimit = -1.0f;
     m_trafficCheckedAt = -1.0;
+    m_liningUp = false;
+    m_lineUps = 0;
+    m_lastUpdate = -1.0;
+    m_bestToGo = std::numeric_limits<float>::infinity();
+    m_withoutHeadway = 0.0;
+    m_heldFor = 0.0;
+    Update();  // it takes the helm at once, and its state says at once how it goes about the berth
     return true;
 }
 
@@ -224,6 +235,45 @@ void Autopilot::Release(AutopilotState state) {
     Steer = 0.0f;
     TargetSpeed = 0.0f;
     m_path = nullptr;
+}
+
+void Autopilot::GiveUp(const std::string& why) {
+    const std::string berth =
+        m_path && m_path->berth ? m_path->berth->Path() : (m_path ? m_path->gameObject().Path() : "");
+    Release(AutopilotState::CannotReach);
+    Reason = why;
+    DebugLog("Autopilot: cannot reach the berth " + berth + ": " + why + "; the helm is the player's again");
+}
+
+bool Autopilot::LineUpAgain(const char* why) {
+    if (m_lineUps >= kMaxLineUps) {
+        GiveUp(std::string(why) + ", and it has lined up with the berth " + std::to_string(kMaxLineUps) +
+               " times without getting in");
+        return false;
+    }
+    ++m_lineUps;
+    m_liningUp = true;
+    m_heldFor = 0.0;
+    m_bestToGo = std::numeric_limits<float>::infinity();
+    m_withoutHeadway = 0.0;
+    return true;
+}
+
+void Autopilot::WatchHeadway(float metric, double dt, bool counts) {
+    if (metric < m_bestToGo - 1.0f) {
+        m_bestToGo = metric;
+        m_withoutHeadway = 0.0;
+        return;
+    }
+    if (!counts) {
+        return;
+    }
+    m_withoutHeadway += dt;
+    if (m_withoutHeadway > kStallSeconds) {
+        char why[96];
+        std::snprintf(why, sizeof why, "no headway toward it for %.0f s", kStallSeconds);
+        GiveUp(why);
+    }
 }
 
 void Autopilot::Drive(float throttle, float steer) {
@@ -396,11 +446,60 @@ void Autopilot::Update() {
     }
     DistanceToBerth = std::max(remaining, 0.0f);
 
+    const double now = engine().clock().gameTime;
+    const double dt = m_lastUpdate >= 0.0 && now > m_lastUpdate ? now - m_lastUpdate : 0.0;
+    m_lastUpdate = now;
+    // Held by the game (a job point, a docking offer, the refill): no time of its own to account for.
+    const bool unheld = body->freezePosition.x < 0.5f && body->freezePosition.z < 0.5f;
+    const bool lastLeg = Leg == n - 2;
+    if (lastLeg && !m_liningUp) {
+        // Close to the berth but in no way to come into it: well off its line for the room left, or
+        // facing away from it.
+        const float lateral = std::fabs(Cross(legDir, pos - legStart));
+        const float room = std::min(std::max(3.0f * length, 90.0f), legLength);
+        const bool offLine =
+            lateral > std::max(6.0f, 0.5f * ship->beam) && lateral > 0.4f * std::max(remaining, 0.0f);
+        const bool facingAway = glm::dot(fwd, legDir) < -0.2f;
+        if (remaining < room && (offLine || facingAway) && !LineUpAgain("it lies off the berth's line")) {
+            return;
+        }
+    }
+    if (m_liningUp) {
+        // Out along the berth's line, kept parallel to it (so clear of the quay beside it), ahead or astern
+        // as the ship points, until there is room to come in along it.
+        const float room = std::min(std::max(4.0f * length, 120.0f), legLength);
+        if (remaining >= room) {
+            m_liningUp = false;
+            m_bestToGo = std::numeric_limits<float>::infinity();
+            m_withoutHeadway = 0.0;
+        } else {
+            const glm::vec2 out = -legDir;
+            const float gentle =
+                std::min(0.5f * maxSpeed, std::max(std::sqrt(2.0f * brake * (room - remaining)), kCrawl));
+            float throttle = 0.0f;
+            float steer = 0.0f;
+            if (glm::dot(fwd, out) >= 0.0f) {
+                TargetSpeed = gentle;
+                throttle = ThrottleFor(gentle, speed, maxSpeed);
+                steer = kSteerGain * Wrap(HeadingOf(out) - heading) - kSteerDamping * yawRate;
+            } else {
+                // Astern the helm answers the other way round: the stern is steered out along the line.
+                TargetSpeed = -std::min(gentle, 3.0f);
+                throttle = ThrottleFor(TargetSpeed, speed, maxSpeed);
+                steer =
+                    -(0.5f * kSteerGain * Wrap(HeadingOf(out) - HeadingOf(-fwd)) - kSteerDamping * yawRate);
+            }
+            State = AutopilotState::LiningUp;
+            Drive(throttle, steer);
+            WatchHeadway(room - remaining, dt, unheld);
+            return;
+        }
+    }
+
     // Where to steer: a point ahead along the path, nearer as the ship slows; on the last leg close to the
     // berth, along the leg itself with the ship's offset from it taken out.
     const float lookAhead = std::clamp(0.6f * length + 2.5f * std::fabs(speed), 25.0f, 90.0f);
     glm::vec2 aim;
-    const bool lastLeg = Leg == n - 2;
     if (lastLeg && remaining < lookAhead) {
         const float offset = Cross(legDir, pos - legStart);  // + when the ship lies to the leg's left
         const float correction = std::atan2(offset, std::max(lookAhead, 20.0f));
@@ -448,7 +547,6 @@ void Autopilot::Update() {
 
     AutopilotState state = remaining < 3.0f * length ? AutopilotState::Approaching : AutopilotState::Sailing;
     // Traffic: a slower speed that keeps clear is kept a little while before speeding up again.
-    const double now = engine().clock().gameTime;
     if (!m_boats.empty() && (m_trafficCheckedAt < 0.0 || now - m_trafficCheckedAt >= kTrafficEvery - 1e-9 ||
                              now < m_trafficCheckedAt)) {
         // A few times a second: the hull's reach round its corners, and where it is on the path.
@@ -482,13 +580,21 @@ void Autopilot::Update() {
         throttle = 0.12f * remaining - 0.8f * speed;
         // Little way means little rudder: keep it straight along the leg.
         steer = kSteerGain * Wrap(HeadingOf(legDir) - heading) - kSteerDamping * yawRate;
+        // A berth that does not complete while held on it is not where the ship is: line up again.
+        m_heldFor += unheld ? dt : 0.0;
+        if (m_heldFor > kHoldLimit && !LineUpAgain("held on it, the berth did not complete")) {
+            return;
+        }
     } else {
+        m_heldFor = 0.0;
         // What it takes to keep `wanted` against the drag, and a correction for the difference.
         throttle = ThrottleFor(wanted, speed, maxSpeed);
     }
     TargetSpeed = wanted;
     State = state;
     Drive(throttle, steer);
+    WatchHeadway(remaining, dt,
+                 unheld && state != AutopilotState::Holding && state != AutopilotState::GivingWay);
 }
 
 }  // namespace qs

@@ -12,6 +12,12 @@
 // It turns itself off when there is nothing more to follow: the docking sequence has taken the ship, the
 // parking level is over, or the route or level has gone. Its state is public for the developer overlay.
 //
+// Started off its path close to the berth (beside it, past it, facing away), or held beside the berth
+// without its completing, it lines up again: it sails (or backs) out to the start of the path's last leg
+// and comes in along it. When it makes no headway for kStallSeconds of free sailing, or has lined up
+// kMaxLineUps times without getting in, it says that it cannot reach the berth (its state, Reason and a
+// log line) and lets go of the helm.
+//
 // Scene wiring: one object with {"type": "Autopilot"} in the gameplay scene.
 
 #include <array>
@@ -39,9 +45,12 @@ enum class AutopilotState {
     ClearingWay,  // full ahead, because stopping would leave the ship in a boat's course
     Holding,      // in the berth, held on its centre until it completes
     Arrived,      // switched itself off: the berth completed or the level ended
+    LiningUp,     // off the berth's line close to it (beside it, facing away): out to come in on the line
+    CannotReach,  // switched itself off: no headway toward the berth, or lined up again and again in vain
 };
-inline constexpr std::array<const char*, 7> kAutopilotStateNames = {
-    "off", "sailing", "approaching", "giving way", "clearing a boat's way", "holding", "arrived"};
+inline constexpr std::array<const char*, 9> kAutopilotStateNames = {
+    "off",     "sailing",   "approaching",           "giving way", "clearing a boat's way", "holding",
+    "arrived", "lining up", "cannot reach the berth"};
 constexpr std::span<const char* const> EnumNames(AutopilotState) {
     return kAutopilotStateNames;
 }
@@ -66,6 +75,11 @@ public:
     float Throttle = 0.0f;         // as given, -1 to 1
     float Steer = 0.0f;            // as given, -1 to 1
     std::string Following;         // the path's object
+    std::string Reason;            // why it could not reach the berth ("" unless it said so)
+
+    static constexpr double kStallSeconds = 30.0;  // game time without headway, the ship free to sail
+    static constexpr double kHoldLimit = 15.0;     // game time held on the berth without its completing
+    static constexpr int kMaxLineUps = 2;          // times it lines up again before it says it cannot
 
     // Starts following the guide path of the running job or parking level; false when there is none.
     bool TurnOn();
@@ -86,6 +100,11 @@ private:
     };
     void Release(AutopilotState state);
     void Drive(float throttle, float steer);
+    // Off to line up with the berth again; false (and given up, saying why) after kMaxLineUps.
+    bool LineUpAgain(const char* why);
+    void GiveUp(const std::string& why);
+    // Keeps the watch on headway: `metric` is what should shrink (metres still to go).
+    void WatchHeadway(float metric, double dt, bool counts);
     // The speed to hold for the traffic: the fastest share of the planned speed that keeps clear of every
     // boat over the next seconds (the ship along its path from `along` metres, `offset` off it, each boat
     // along its course), else full ahead when that keeps clear, else whichever keeps the most room.
@@ -97,6 +116,12 @@ private:
     double m_givingWaySince = -1.0;
     float m_trafficLimit = -1.0f;      // the speed held for the traffic, or -1
     double m_trafficCheckedAt = -1.0;  // game time of the last look at the traffic
+    bool m_liningUp = false;           // out to the last leg's start, to come in on the berth's line
+    int m_lineUps = 0;                 // times it has lined up again since it was switched on
+    double m_lastUpdate = -1.0;        // game time of the last update
+    float m_bestToGo = 0.0f;           // the least still to go since the watch was last reset
+    double m_withoutHeadway = 0.0;     // free sailing since the least still to go last shrank
+    double m_heldFor = 0.0;            // held on the berth without its completing
 };
 
 }  // namespace qs

@@ -2,6 +2,8 @@
 
 #include "game-state/game_manager.h"
 #include "gameplay/gameplay.h"
+#include "platform/engine.h"
+#include "platform/prefs/preference_store.h"
 
 namespace qs {
 
@@ -75,14 +77,22 @@ void FuelPanel::ShowFuelRefillPanel() {
         ship->StopShipEngine();
     }
     Show(true);
+    SetRefillOpen(true);
     StopRoutine(m_fuelDrain);
     SetInteractable(FuelRefillWithCoinsButton, Coins() >= kRefillPrice);
     // With an empty tank the player has to refill.
     SetActive(CloseButtonOnFuelPanel, hud().FuelAmount > kEmptyTank);
 }
 
+void FuelPanel::SetRefillOpen(bool open) {
+    HudState& state = hud();
+    state.RefillOpen = open;
+    state.RefillOffered.Emit(open);
+}
+
 void FuelPanel::SailOnFromRefill() {
     Show(false);
+    SetRefillOpen(false);
     Gameplay* ship = Gameplay::Instance();
     if (ship != nullptr) {
         ship->ResumeShipSpeed();
@@ -113,6 +123,8 @@ void FuelPanel::Refill() {
 }
 
 void FuelPanel::FillFuelWithCoins() {
+    // The price and the fuel are saved together or not at all.
+    PreferenceStore::Batch refuel(engine().prefs());
     if (Pay(kRefillPrice)) {
         Refill();
     }

@@ -6,7 +6,9 @@
 // (frozen, engine off, drain stopped) until the tank is filled, or closed while it still holds fuel;
 // and with a failed engine (engine off, drain stopped) until a rescue tows it to port with a repaired
 // hull, which starts the drain again. Only one drain runs at a time: starting it again replaces the one
-// running. The drain raises TankEmpty as the tank runs dry, which opens this panel.
+// running. The drain raises TankEmpty as the tank runs dry, which opens this panel. While the panel is
+// up it is the one offer: it raises RefillOffered(true), and the SOS notice and the rescue offer step
+// back until it closes (RefillOffered(false)), so a press meant for the refill never buys a tow.
 
 #include "gameplay/hud_panel.h"
 
@@ -50,6 +52,7 @@ private:
     // the engine started and the drain running again.
     void SailOnFromRefill();
     void StopDrain() { StopRoutine(m_fuelDrain); }
+    void SetRefillOpen(bool open);
 
     RoutineHandle m_fuelDrain;
 };

@@ -12,6 +12,7 @@
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/ship/ship_physics.h"
 
 namespace qs {
@@ -268,6 +269,8 @@ void Gameplay::ParkShip() {
         SetActive(route->MapLine, false);
     }
     Invoke([this] { ResumeShipWithWait(); }, 1.0);
+    // The job done, the next one open and the reward are saved together or not at all.
+    PreferenceStore::Batch jobDone(engine().prefs());
     LevelManager* levels = LevelManager::Instance();
     if (levels != nullptr) {
         levels->FadeInOut(false, 3.0f);

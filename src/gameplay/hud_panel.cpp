@@ -23,8 +23,12 @@ void HudPanel::WaitForAd() {
 }
 
 void HudPanel::RequestVideoFor(RewardedService service) {
+    AdsManager* ads = AdsManager::Instance();
+    if (ads != nullptr && ads->IsRewardedVideoUnderWay()) {
+        return;  // the video under way keeps the purpose it was asked for
+    }
     hud().VideoPurpose = service;
-    if (AdsManager* ads = AdsManager::Instance()) {
+    if (ads != nullptr) {
         ads->ShowRewardedVideoAd();
     }
 }
@@ -107,7 +111,9 @@ bool PassengerShip() {
 void GoHome(Engine& engine) {
     HideBigBanner();
     PlayClick();
-    engine.audio().SetListenerVolume(1.0f);
+    // The pause muted the game; the way home brings the sound back only when the player has it on.
+    SoundManager* sound = SoundManager::instance();
+    engine.audio().SetListenerVolume(sound == nullptr || sound->IsSoundOn ? 1.0f : 0.0f);
     engine.LoadScene("Loading");
 }
 

@@ -71,7 +71,8 @@ void SetInteractable(const Handle<Button>& button, bool value);
 void ShowLevel(const Handle<Image>& bar, float level);
 // The ship in play carries passengers.
 bool PassengerShip();
-// The way home (the pause menu's and the parking results' button): the sound back, the loading scene.
+// The way home (the pause menu's and the parking results' button): the sound back as the setting has
+// it, the loading scene.
 void GoHome(Engine& engine);
 // A parking level played again from its start.
 void ReplayParkingLevel(Engine& engine);

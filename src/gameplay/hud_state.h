@@ -7,10 +7,16 @@
 // The signals, who raises them and who hears them:
 //   FuelChanged(level)        the fuel panel (start level, each tick of the drain, a refill)  the gauges
 //   HullChanged(level)        the rescue panel (start level, damage, the repair)              the gauges
+//   HullDamaged(level)        the rescue panel, as a hard contact takes hull (every damaging  the damage
+//                             physics step; the level after it)                               feedback
 //   TankEmpty                 the fuel drain, as the tank runs dry                            the fuel panel
 //   EngineFailed              the rescue panel, as the worn-out hull fails the engine         the SOS and
-//                             shallow-water notices, the fuel panel (the drain stops)
-//   ShipRescued               the rescue panel, as the tow is done                            the SOS notice
+//                             shallow-water notices, the fuel panel (the drain stops), the
+//                             damage feedback (the alarm), the helm display
+//   ShipRescued               the rescue panel, as the tow is done                            the SOS notice,
+//                             the damage feedback, the helm display
+//   RefillOffered(open)       the fuel panel, as the refill offer opens and closes            the SOS notice
+//                                                                                             and the rescue
 //   JobFailed(why)            the rescue panel (the hull), the job timer (the time)           the failure
 //                             panels, the job timer, the auto-docking offer
 //   JobChosen(passengers)     a job list, as a job is chosen                                  the job notices
@@ -46,12 +52,16 @@ struct HudState {
     // What the last rewarded video was asked for: each request names its purpose alone, and the payout
     // buys that service (none asked for: none).
     RewardedService VideoPurpose = RewardedService::None;
+    // The refill offer is up: it stops the ship until the tank is filled, and the rescue waits behind it.
+    bool RefillOpen = false;
 
     Signal<float> FuelChanged;
     Signal<float> HullChanged;
+    Signal<float> HullDamaged;
     Signal<> TankEmpty;
     Signal<> EngineFailed;
     Signal<> ShipRescued;
+    Signal<bool> RefillOffered;
     Signal<JobFailure> JobFailed;
     Signal<bool> JobChosen;
     Signal<> JobSelectionClosed;
@@ -68,6 +78,7 @@ struct HudState {
         FuelAmount = 0.0f;
         HealthAmount = 0.0f;
         VideoPurpose = RewardedService::None;
+        RefillOpen = false;
     }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
-// JobData: one row of a job selection list. The job panels fill it; it has no behaviour of its own.
+// JobData: one row of a job selection list. The job panels fill it; it has no behaviour of its own. Its
+// figures carry labels and icons of their own in the scene; `PortAccent` takes the destination port's
+// accent colour.
 
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
@@ -20,6 +22,7 @@ public:
     Handle<Button> JobButton;              // declared; the panels use the button on the row's own object
     Handle<GameObject> JobCompletedImage;  // shown for an open, completed job
     Handle<GameObject> JobLockImage;       // shown for a locked job
+    Handle<Image> PortAccent;              // in the destination port's colour
 };
 
 }  // namespace qs

@@ -1,5 +1,7 @@
 #include "gameplay/job_list_panel.h"
 
+#include "game-state/game_texts.h"
+#include "game-state/data_provider.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/level_manager.h"
 
@@ -40,6 +42,9 @@ void JobListPanel::Describe(ClassBuilder<JobListPanel>& c) {
     c.Field("Passengers", &JobListPanel::Passengers);
     c.Field("JobsRect", &JobListPanel::JobsRect);
     c.Field("JobTextDatas", &JobListPanel::JobTextDatas);
+    c.Field("LockedNotice", &JobListPanel::LockedNotice);
+    c.Field("LockedJobFormat", &JobListPanel::LockedJobFormat);
+    c.Op("OnLockedJobClick", &JobListPanel::OnLockedJobClick);
     c.Op("ShowJobs", &JobListPanel::ShowJobs);
     c.Op("SelectJob", &JobListPanel::SelectJob);
     c.Op("OnJobSelectionCloseClick", &JobListPanel::OnJobSelectionCloseClick);
@@ -64,6 +69,9 @@ void JobListPanel::FillRows(const List& jobs) {
         SetText(row->CoinsText, std::to_string(job.JobReward));
         SetText(row->DistanceText, std::to_string(job.TotalDistance) + "NM");
         SetText(row->WeightText, std::to_string(LoadOf(job)) + (Passengers ? "" : "T"));
+        if (Image* accent = row->PortAccent.Get()) {
+            accent->color = DataProvider::GetPortAccent(DataProvider::GetPortNumber(job.DestinationName));
+        }
         Button* button = row->gameObject().GetComponent<Button>();
         if (job.IsLocked) {
             SetActive(row->JobLockImage, true);
@@ -117,6 +125,28 @@ void JobListPanel::SelectJob(int jobNumber) {
     }
     Show(false);
     state.JobChosen.Emit(Passengers);
+}
+
+void JobListPanel::OnLockedJobClick(int jobNumber) {
+    PlayClick();
+    LevelManager* levels = LevelManager::Instance();
+    HudAnswer* notice = LockedNotice.Get();
+    if (levels == nullptr || notice == nullptr || jobNumber < 1) {
+        return;
+    }
+    // Each completed job opens the one after it, for this ship.
+    std::string before;
+    const auto index = static_cast<std::size_t>(jobNumber - 1);
+    if (Passengers) {
+        if (const auto* jobs = levels->PassengerJobs(); jobs != nullptr && index < jobs->size()) {
+            before = (*jobs)[index]->DestinationName;
+        }
+    } else if (const auto* jobs = levels->CargoJobs(); jobs != nullptr && index < jobs->size()) {
+        before = (*jobs)[index]->DestinationName;
+    }
+    if (!before.empty()) {
+        notice->Tell(FillIn(LockedJobFormat, before));
+    }
 }
 
 void JobListPanel::OnJobSelectionCloseClick() {

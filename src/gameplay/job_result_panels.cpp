@@ -24,6 +24,7 @@ std::string TimerText(int minutes, int seconds) {
 
 void JobRewardPanel::Describe(ClassBuilder<JobRewardPanel>& c) {
     c.Field("CoinsRewardTextOnJobComplete", &JobRewardPanel::CoinsRewardTextOnJobComplete);
+    c.Field("DoubleRewardButton", &JobRewardPanel::DoubleRewardButton);
     c.Op("ShowLevelComplete", &JobRewardPanel::ShowLevelComplete);
     c.Op("OnDoubleRewardButtonClick", &JobRewardPanel::OnDoubleRewardButtonClick);
     c.Op("GoforDoubleReward", &JobRewardPanel::GoforDoubleReward);
@@ -52,6 +53,8 @@ void JobRewardPanel::ShowLevelComplete() {
     if (GameManager* gm = GameManager::Instance()) {
         gm->UpdateCurrencyStatus(reward);
     }
+    m_doublePaid = false;
+    SetActive(DoubleRewardButton, true);
     ShowBigBanner();
     Show(true);
     WaitForAd();
@@ -62,6 +65,13 @@ void JobRewardPanel::OnDoubleRewardButtonClick() {
 }
 
 void JobRewardPanel::GoforDoubleReward() {
+    // A job's reward is doubled once: a second video (or a late payout) pays nothing more than the panel
+    // shows, and the button that asks for it goes.
+    SetActive(DoubleRewardButton, false);
+    if (m_doublePaid) {
+        return;
+    }
+    m_doublePaid = true;
     const int reward = SelectedJobReward();
     SetText(CoinsRewardTextOnJobComplete, std::to_string(2 * reward));
     if (GameManager* gm = GameManager::Instance()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The panels that end a job, each on its own panel under /Canvas/PlayUI, and the job's clock:
-//   JobRewardPanel   JobCompletePanel: the reward paid and shown, doubled once for a watched video
+//   JobRewardPanel   JobCompletePanel: the reward paid and shown, doubled once for a watched video (its
+//                    button goes once the double is paid, and comes back with the next job's panel)
 //   JobFailedPanel   JobFailPanel: the hull gave out during the job (JobFailed, HullWornOut)
 //   TimeUpPanel      JobTimeUpPanel: the job's time ran out (JobFailed, TimeUp)
 //   JobTimer         PlayPanel/TimeObject: the countdown, from 1 s after it is asked for; at 0 it ends
@@ -17,6 +18,7 @@ public:
     static void Describe(ClassBuilder<JobRewardPanel>& c);
 
     Handle<Text> CoinsRewardTextOnJobComplete;
+    Handle<GameObject> DoubleRewardButton;  // shown with each completed job until its double is paid
 
     void ShowLevelComplete();
     void OnDoubleRewardButtonClick();
@@ -27,6 +29,8 @@ public:
 
 private:
     int SelectedJobReward() const;
+
+    bool m_doublePaid = false;  // the completed job's reward has been paid a second time
 };
 
 class JobFailedPanel : public HudPanelOf<JobFailedPanel> {

@@ -35,9 +35,17 @@ void ParkingWonPanel::ParkingLevelComplete() {
     Show(true);
     const int reward = gm->SelectedLevel ? gm->SelectedLevel->Reward : 0;
     SetText(CoinsRewardTextOnParkingLevelComplete, std::to_string(reward));
-    gm->UpdateCurrencyStatus(reward);
-    gm->IsGameEnded = true;
-    SaveGameStatusInParkingMode();
+    {
+        // The reward, the level it opens and the level's win mark are saved together or not at all.
+        PreferenceStore::Batch win(engine().prefs());
+        if (gm->SelectedLevel) {
+            // The level menu marks a level won.
+            engine().prefs().SetInt(gm->SelectedLevel->Name + GameUtils::TAG_IS_COMPLETED, 1);
+        }
+        gm->UpdateCurrencyStatus(reward);
+        gm->IsGameEnded = true;
+        SaveGameStatusInParkingMode();
+    }
     SetActive(NextLevelButton, LevelAfter(*gm) != nullptr);
     WaitForAd();
     engine().clock().timeScale = 0.0;

@@ -1,7 +1,9 @@
 #include "gameplay/pause_menu.h"
 
 #include "front-end/sound_manager.h"
+#include "game-state/game_links.h"
 #include "game-state/game_manager.h"
+#include "game-state/game_texts.h"
 #include "platform/engine.h"
 
 namespace qs {
@@ -15,6 +17,9 @@ bool SoundSettingOn() {
 }  // namespace
 
 void PauseMenu::Describe(ClassBuilder<PauseMenu>& c) {
+    c.Field("LinkNotice", &PauseMenu::LinkNotice);
+    c.Field("LinkOpenedText", &PauseMenu::LinkOpenedText);
+    c.Field("LinkNotOpenedFormat", &PauseMenu::LinkNotOpenedFormat);
     c.Op("OnPauseButtonClick", &PauseMenu::OnPauseButtonClick);
     c.Op("OnResumeButtonClick", &PauseMenu::OnResumeButtonClick);
     c.Op("RateUs", &PauseMenu::RateUs);
@@ -49,7 +54,10 @@ void PauseMenu::OnResumeButtonClick() {
 
 void PauseMenu::RateUs() {
     PlayClick();
-    engine().app().OpenURL("market://details?id=" + engine().app().StoreIdentifier());
+    const LinkAnswer answer = OpenRateLink(engine());
+    if (HudAnswer* notice = LinkNotice.Get()) {
+        notice->Tell(answer.opened ? LinkOpenedText : FillIn(LinkNotOpenedFormat, answer.address));
+    }
 }
 
 void HowToPlayPanel::Describe(ClassBuilder<HowToPlayPanel>& c) {

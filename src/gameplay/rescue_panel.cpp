@@ -4,6 +4,8 @@
 #include "gameplay/gameplay.h"
 #include "gameplay/level_data.h"
 #include "gameplay/level_manager.h"
+#include "platform/engine.h"
+#include "platform/prefs/preference_store.h"
 
 namespace qs {
 
@@ -24,6 +26,12 @@ void RescuePanel::Join(HudState& hud) {
     hud.VideoWatched.Connect(*this, [this](RewardedService service) {
         if (service == RewardedService::Rescue) {
             GoforRescueAfterAd();
+        }
+    });
+    // The refill offer, as it opens, is the one offer up: the rescue waits behind it.
+    hud.RefillOffered.Connect(*this, [this](bool open) {
+        if (open) {
+            Show(false);
         }
     });
 }
@@ -47,6 +55,7 @@ void RescuePanel::ApplyDamage() {
         if (GameManager* gm = GameManager::Instance()) {
             gm->UpdateHealthAmount(hud().HealthAmount);
         }
+        hud().HullDamaged.Emit(hud().HealthAmount);
         return;
     }
     // The hull is worn out. A running job fails with it, once: the job is over afterwards.
@@ -74,6 +83,9 @@ void RescuePanel::ShowEngineFailedNotification() {
 }
 
 void RescuePanel::ShowShipRescuePanel() {
+    if (hud().RefillOpen) {
+        return;  // not behind the refill offer: the rescue is offered again once it has closed
+    }
     Show(true);
     SetInteractable(RescueWithCoinsButton, Coins() >= kRescuePrice);
 }
@@ -93,6 +105,8 @@ void RescuePanel::Rescue() {
 }
 
 void RescuePanel::RescueWithCoins() {
+    // The price and the mended hull are saved together or not at all.
+    PreferenceStore::Batch rescue(engine().prefs());
     if (Pay(kRescuePrice)) {
         Rescue();
     }

@@ -4,7 +4,8 @@
 //
 // A worn-out hull fails a running job (JobFailed, once: the job is over afterwards) and the engine
 // (EngineFailed: the SOS notice, a button, opens this offer). The tow repairs the hull, takes the ship
-// to the nearest port's start and raises ShipRescued.
+// to the nearest port's start and raises ShipRescued. While the refill offer is up (RefillOffered) the
+// rescue is not offered: an open rescue offer closes, and the SOS notice that opens it is away.
 
 #include "gameplay/hud_panel.h"
 

@@ -21,6 +21,7 @@ void JobData::Describe(ClassBuilder<JobData>& c) {
     c.Field("JobButton", &JobData::JobButton);
     c.Field("JobCompletedImage", &JobData::JobCompletedImage);
     c.Field("JobLockImage", &JobData::JobLockImage);
+    c.Field("PortAccent", &JobData::PortAccent);
 }
 
 void LevelData::Describe(ClassBuilder<LevelData>& c) {

@@ -1,5 +1,10 @@
 #include "gameplay/ship_controls.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/common.hpp>
+
 #include "front-end/sound_manager.h"
 #include "game-state/game_manager.h"
 #include "gameplay/gameplay.h"
@@ -12,6 +17,8 @@ void ShipControls::Describe(ClassBuilder<ShipControls>& c) {
     c.Field("RudderSlider", &ShipControls::RudderSlider);
     c.Field("HeadlightButtonGlow", &ShipControls::HeadlightButtonGlow);
     c.Field("CameraNumberText", &ShipControls::CameraNumberText);
+    c.Field("CameraViewText", &ShipControls::CameraViewText);
+    c.Field("CameraViewNames", &ShipControls::CameraViewNames);
     c.Field("MiniMapObject", &ShipControls::MiniMapObject);
     c.Field("MiniMapImage", &ShipControls::MiniMapImage);
     c.Field("IsHeadlightsOn", &ShipControls::IsHeadlightsOn);
@@ -80,16 +87,33 @@ void ShipControls::ShowMiniMap() {
 
 void ShipControls::ShowCameraNumber(int number) {
     SetText(CameraNumberText, std::to_string(number));
+    if (number >= 1 && number <= static_cast<int>(CameraViewNames.size())) {
+        SetText(CameraViewText, CameraViewNames[static_cast<std::size_t>(number - 1)]);
+    }
 }
 
 void HudGauges::Describe(ClassBuilder<HudGauges>& c) {
     c.Field("FuelFillBar", &HudGauges::FuelFillBar);
     c.Field("DamageFillBar", &HudGauges::DamageFillBar);
+    c.Field("HullFullColor", &HudGauges::HullFullColor);
+    c.Field("HullHalfColor", &HudGauges::HullHalfColor);
+    c.Field("HullEmptyColor", &HudGauges::HullEmptyColor);
+}
+
+glm::vec3 HudGauges::HullColor(float level) const {
+    const float l = std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 1.0f;
+    return l >= 0.5f ? glm::mix(HullHalfColor, HullFullColor, (l - 0.5f) * 2.0f)
+                     : glm::mix(HullEmptyColor, HullHalfColor, l * 2.0f);
 }
 
 void HudGauges::Join(HudState& hud) {
     hud.FuelChanged.Connect(*this, [this](float level) { ShowLevel(FuelFillBar, level); });
-    hud.HullChanged.Connect(*this, [this](float level) { ShowLevel(DamageFillBar, level); });
+    hud.HullChanged.Connect(*this, [this](float level) {
+        ShowLevel(DamageFillBar, level);
+        if (Image* bar = DamageFillBar.Get()) {
+            bar->color = HullColor(level);
+        }
+    });
 }
 
 }  // namespace qs

@@ -188,6 +188,8 @@ int Engine::FrameTicks(int64_t realTicks, int maxFixedSteps) {
     if (m_options.saveResultsEachFrame) {
         m_prefs->TakeSaveResults();
     }
+    // Whatever the frame's actions save is handed over as one save at its end, a scene load's included.
+    PreferenceStore::Batch frameSaves(*m_prefs);
     // 1. Input
     if (m_face) {
         m_face->Input(*this);

@@ -31,6 +31,8 @@
 //   7. Audio        sounds asked for in this frame start
 //   8. Render       the face draws the frame
 //   9. EndOfFrame   deferred destruction, then a queued scene load
+// The whole frame is one PreferenceStore::Batch: the saves its actions ask for are handed to the store's
+// writer as one, as the frame ends.
 
 #include <filesystem>
 #include <functional>

@@ -2,7 +2,7 @@
 // HTTPS feed server: for every way the server can be down, slow, wrong or hostile, what the player sees
 // (the icon and the pop-up), what the log says, and that the frames keep coming. Then the whole promotion
 // as a player meets it: the icon, the pop-up opened when the ship is confirmed, its countdown, a tap on
-// the picture, refused store links, and the next pick.
+// the picture, refused store links, and the next pick, whose picture and link always belong together.
 
 #include <gtest/gtest.h>
 
@@ -387,6 +387,69 @@ TEST_F(CrossPromotionNetworkTest, ThePromotionAsAPlayerMeetsIt) {
               std::vector<std::string>{"market://details?id=com.quayside.tugboat"});
     EXPECT_FALSE(Find(kPopUp)->activeSelf());
     EXPECT_TRUE(Lines().empty());
+}
+
+// The pop-up's picture and its link go together. The player taps the first pick's picture; the next
+// pick's picture then cannot be had (an HTTP error, or still on its way when the menu comes back) or is
+// no picture at all. The next visit of the menu shows the first pick again with its own link, or
+// nothing: never the first app's picture with the second app's link.
+TEST_F(CrossPromotionNetworkTest, ThePopUpsPictureAndItsLinkAlwaysBelongToOneApp) {
+    const std::string first = "com.quayside.tugboat";
+    const std::string second = "com.quayside.ferry";
+    const std::string secondPicture = "/cp/images/popup-" + second + ".png";
+    struct Case {
+        const char* name;
+        Json route;       // what the second pick's picture answers
+        bool firstShown;  // the next visit shows the first pick; else nothing
+    };
+    const std::vector<Case> cases = {
+        {"an HTTP error", {{"path", secondPicture}, {"status", 404}}, true},
+        {"still on its way", {{"path", secondPicture}, {"hang", true}}, true},
+        {"no picture", {{"path", secondPicture}, {"body", "not a picture"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_server->Route({{"reset", true}});
+        s_server->Route({{"path", kPopUpFeed},
+                         {"body", Feed({Ad(first, s_server->Url("/cp/images/popup-" + first + ".png")),
+                                        Ad(second, s_server->Url(secondPicture))})}});
+        Launch({{"web_timeout_seconds", "30"}});
+        CPManager* manager = CPManager::Instance();
+        int picks = 0;
+        manager->Picker = [&](int) { return picks++ == 0 ? 0 : 1; };
+        Settle();
+        ASSERT_TRUE(PopUp()->IsAdLoaded);
+        const TexturePtr firstPicture = manager->GetPopUpAdImage();
+        s_server->Route(c.route);
+        ConfirmShip();
+        ASSERT_TRUE(Tap(kHolder + std::string("/AdImage")));
+        EXPECT_EQ(engine->app().TakeOpenedLinks(), std::vector<std::string>{"market://details?id=" + first});
+        if (std::string(c.name) == "still on its way") {
+            StepSeconds(*engine, 0.05);  // the next pick's picture asked for, and no answer
+        } else {
+            Settle();
+        }
+        Lines();
+
+        // The next visit of the menu.
+        ASSERT_TRUE(engine->LoadSceneNow("MainMenu"));
+        StepSeconds(*engine, 0.2);
+        EXPECT_EQ(PopUp()->IsAdLoaded, c.firstShown);
+        ConfirmShip();
+        EXPECT_EQ(Shown(kHolder), c.firstShown);
+        if (c.firstShown) {
+            const RuntimeSprite* picture =
+                engine->images().Find(Find(kHolder + std::string("/AdImage"))->GetComponent<Image>()->sprite);
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->texture, firstPicture) << "the first pick's picture";
+            EXPECT_EQ(manager->GetPopUpAdStoreLink(), "market://details?id=" + first);
+            ASSERT_TRUE(Tap(kHolder + std::string("/AdImage")));
+            EXPECT_EQ(engine->app().TakeOpenedLinks(),
+                      std::vector<std::string>{"market://details?id=" + first})
+                << "the link of the app in the picture";
+        }
+        engine.reset();
+    }
 }
 
 TEST_F(CrossPromotionNetworkTest, StoreLinksOfRefusedSchemesAreNeverOpened) {

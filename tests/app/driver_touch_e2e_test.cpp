@@ -159,9 +159,13 @@ TEST_F(DriverTouchTest, ScreenListsTheMenuFrontToBackWithTextsAndWhatATouchWould
     Json calendarUp = Ok(*d, {{"cmd", "screen"}})["widgets"];
     ASSERT_TRUE(calendarUp.is_array());
     for (const Json& w : calendarUp) {
-        ASSERT_EQ(w.size(), 4u) << w.dump();
+        ASSERT_EQ(w.size(), 5u) << w.dump();
         EXPECT_TRUE(w["path"].is_string() && w["rect"].is_array() && w["rect"].size() == 4 &&
                     (w["text"].is_string() || w["text"].is_null()) && w["pressable"].is_boolean())
+            << w.dump();
+        // The size its text is drawn at, for a text there is to draw; none for a picture.
+        const bool drawsText = w["text"].is_string() && !w["text"].get<std::string>().empty();
+        EXPECT_TRUE(drawsText ? w["font"].is_number() && w["font"].get<double>() > 0.0 : w["font"].is_null())
             << w.dump();
     }
     long lastOfCalendar = -1;

@@ -1,10 +1,13 @@
 // The HUD's services and the parking levels on the real gameplay scene, through the driver of the real
-// program: a refuel at a fuel station and of an empty tank, a rescue after the hull gave out, an
-// automatic docking bought with coins and one with a video, and a parking level won and one lost.
+// program: a refuel at a fuel station and of an empty tank, a rescue after the hull gave out, the rescue
+// out of reach behind the refill offer, a video button pressed twice, an automatic docking bought with
+// coins and one with a video, and a parking level won and one lost.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/driver_process.h"
 #include "support/driver_steps.h"
@@ -142,6 +145,116 @@ TEST_F(ServicesTest, ARescueAfterTheHullGaveOutTowsTheShipToPortRepaired) {
     EXPECT_FALSE(Value(d(), "Gameplay.IsEngineFailed").get<bool>());
     EXPECT_TRUE(Ok(d(), {{"cmd", "call"}, {"op", "ShipPhysics.IsEngineRunning"}})["value"].get<bool>());
     EXPECT_EQ(d().Quit(), 0);
+}
+
+// The engine has failed and the rescue offer is open when the ship, drifting, comes into a fuel dock:
+// the refill offer is then the one offer up. The rescue offer closes, the SOS notice that opens it goes
+// and cannot be pressed, and the refill's coins button, with too few coins, cannot be pressed either.
+// Closing the refill brings the SOS notice back, and through it the rescue.
+TEST_F(ServicesTest, BehindTheRefillOfferTheSosNoticeAndTheRescueCannotBeReached) {
+    Play({{"mode", "harbour"}, {"ship", 0}, {"port", 0}});
+    Ok(d(), {{"cmd", "call"}, {"op", "GameManager.UpdateHealthAmount"}, {"args", {0.01}}});
+    Play({{"mode", "harbour"}, {"ship", 0}, {"port", 0}});
+    Step(d(), 0.5);
+    Ok(d(), {{"cmd", "input"}, {"throttle", -1.0}, {"steer", 0.0}});
+    for (int i = 0; i < 60 && !Active("PlayUI.SosNotification"); ++i) {
+        Step(d(), 0.5);
+    }
+    ASSERT_TRUE(Active("PlayUI.SosNotification")) << "no hard contact in 30 s astern";
+    Ok(d(), {{"cmd", "input"}, {"throttle", 0.0}});
+    Tap(d(), "PlayUI.ShowShipRescuePanel");
+    ASSERT_TRUE(Active("PlayUI.SosPanel"));
+
+    Ok(d(), {{"cmd", "place"}, {"ref", "/Port1/FuelStation"}});
+    Step(d(), 0.1);
+    ASSERT_TRUE(Active("PlayUI.FuelRefillPanel"));
+    EXPECT_FALSE(Active("PlayUI.SosPanel")) << "the rescue offer steps back";
+    EXPECT_FALSE(Shown("PlayUI.SosNotification"));
+    for (const char* button : {"PlayUI.ShowShipRescuePanel", "PlayUI.RescueWithCoins",
+                               "PlayUI.RescueWithVideoAd", "PlayUI.FillFuelWithCoins"}) {
+        const Json tap = d().Send({{"cmd", "tap"}, {"handler", button}});
+        EXPECT_FALSE(tap["ok"].get<bool>()) << button << ": " << tap.dump();
+    }
+    EXPECT_FALSE(View(d(), "PlayUI.FuelRefillWithCoinsButton")["interactable"].get<bool>()) << "100 coins";
+    EXPECT_EQ(Coins(), 100);
+    EXPECT_NEAR(View(d(), "PlayUI.DamageFillBar")["fill"].get<double>(), 0.01, 1e-6) << "no rescue";
+
+    Tap(d(), "PlayUI.CloseFuelRefillPanel");
+    EXPECT_FALSE(Active("PlayUI.FuelRefillPanel"));
+    EXPECT_TRUE(Shown("PlayUI.SosNotification")) << "the call for help is back";
+    EXPECT_TRUE(Value(d(), "Gameplay.IsEngineFailed").get<bool>()) << "fuel does not mend the hull";
+    Tap(d(), "PlayUI.ShowShipRescuePanel");
+    EXPECT_TRUE(Active("PlayUI.SosPanel"));
+    EXPECT_EQ(d().Quit(), 0);
+}
+
+// A video button pressed again while its video is starting: the one video plays to its end and pays
+// once, no second one starts, and nothing is cut short; in the HUD (the refill) and in the menu (the
+// coins). Afterwards the button asks for a video again.
+TEST_F(ServicesTest, ASecondPressOfAVideoButtonWhileItsVideoStartsPlaysOneVideoToItsEnd) {
+    struct Case {
+        const char* where;
+        const char* button;
+        std::function<void()> open;     // to the button
+        std::function<void()> paidOff;  // what the one video bought
+    };
+    const std::vector<Case> cases = {
+        {"the refill", "PlayUI.FillFuelWithVideoAd",
+         [&] {
+             Play({{"mode", "harbour"}, {"ship", 0}, {"port", 0}});
+             Ok(d(), {{"cmd", "call"}, {"op", "GameManager.UpdateFuelAmount"}, {"args", {0.5}}});
+             Play({{"mode", "harbour"}, {"ship", 0}, {"port", 0}});
+             Step(d(), 0.5);
+             Ok(d(), {{"cmd", "place"}, {"ref", "/Port1/FuelStation"}});
+             Step(d(), 0.1);
+             ASSERT_TRUE(Active("PlayUI.FuelRefillPanel"));
+         },
+         [&] {
+             EXPECT_FALSE(Active("PlayUI.FuelRefillPanel"));
+             EXPECT_GT(View(d(), "PlayUI.FuelFillBar")["fill"].get<double>(), 0.99) << "filled from half";
+         }},
+        {"the menu's coins", "MainMenu.OnWatchAdClick",
+         [&] {
+             Step(d(), 1.5);
+             Tap(d(), "LoadingGame.SkipIntro");
+             ASSERT_TRUE(StepUntilScene(d(), "MainMenu", 10.0));
+             Step(d(), 0.5);
+         },
+         [&] { EXPECT_EQ(Coins(), 100 + 500) << "one video's coins"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        TempDir fresh;
+        driver = std::make_unique<DriverProcess>(
+            std::vector<std::string>{"--data-dir", fresh.path().string(), "--quiet"});
+        Step(d(), 0.1);
+        ASSERT_NO_FATAL_FAILURE(c.open());
+        Ok(d(), {{"cmd", "events"}});
+        Tap(d(), c.button);
+        Step(d(), 0.5);
+        driver->Send({{"cmd", "tap"}, {"handler", c.button}});  // refused or let go: either way, one video
+        Step(d(), 0.6);
+        EXPECT_TRUE(Shown("/AdOverlay/Screen")) << "the video is on screen a second after the first press";
+        Step(d(), 5.0 + 3.0);
+        int shows = 0;
+        int rewards = 0;
+        std::vector<bool> closes;
+        const Json events = Ok(d(), {{"cmd", "events"}});
+        for (const Json& a : events["ads"]) {
+            shows += a["event"] == "show" && a["kind"] == "rewarded" ? 1 : 0;
+            rewards += a["event"] == "reward" ? 1 : 0;
+            if (a["event"] == "close" && a["kind"] == "rewarded") {
+                closes.push_back(a["watched"].get<bool>());
+            }
+        }
+        EXPECT_EQ(shows, 1) << events["ads"].dump();
+        EXPECT_EQ(closes, std::vector<bool>{true}) << "watched to its end, not cut short";
+        EXPECT_EQ(rewards, 1);
+        c.paidOff();
+        EXPECT_FALSE(Shown("/AdOverlay/Screen"));
+        EXPECT_EQ(d().Quit(), 0);
+        driver.reset();
+    }
 }
 
 struct DockingCase {

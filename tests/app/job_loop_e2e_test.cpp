@@ -1,6 +1,6 @@
 // A cargo job and a passenger job on the real harbour, docked by hand, through the driver of the real
 // program: the job point, the list, the choice, the fades and placement, the countdown, the berth and
-// the reward, and what is stored afterwards.
+// the reward, and what is stored afterwards; the doubled reward, paid once.
 
 #include <gtest/gtest.h>
 
@@ -121,6 +121,50 @@ TEST(JobLoopRerunTest, AJobSailedAgainInTheSameVisitHasItsBerthAndLineBack) {
         Ok(driver, {{"cmd", "step"}, {"physics_steps", 215}});
         Step(driver, 4.0);
         EXPECT_EQ(Get(driver, "GameManager.Currency")["value"], 100 + 1000 * run);
+        Ok(driver, {{"cmd", "tap"}, {"handler", "PlayUI.OnJobCompleteCloseClick"}});
+        Step(driver, 2.0);
+    }
+    EXPECT_EQ(driver.Quit(), 0);
+}
+
+// The doubled reward through the job-complete panel's own button: one watched video pays the reward once
+// more and the panel shows the double it paid; the button is gone then, so no second video pays a third
+// time; the next job completed offers the double again.
+TEST(JobLoopRerunTest, TheDoubledRewardPaysOnceAndThePanelShowsWhatWasPaid) {
+    TempDir data;
+    DriverProcess driver({"--data-dir", data.path().string(), "--quiet"});
+    Step(driver, 0.1);
+    Ok(driver, {{"cmd", "play"}, {"mode", "harbour"}, {"ship", 0}, {"port", 0}});
+    Step(driver, 0.5);
+    const std::string button = "/Canvas/PlayUI/JobCompletePanel/DoubleRewardButton";
+    const auto coins = [&] { return Get(driver, "GameManager.Currency")["value"].get<int>(); };
+    const auto shown = [&] { return Get(driver, "PlayUI.CoinsRewardTextOnJobComplete")["object"]["text"]; };
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("job " + std::to_string(run));
+        Ok(driver, {{"cmd", "place"}, {"ref", "/Port1/Jobs"}});
+        Step(driver, 1.0);
+        Ok(driver, {{"cmd", "tap"}, {"handler", "PlayUI.SelectCargoJob"}, {"args", {0}}});
+        Step(driver, 4.0);
+        const int before = coins();
+        Ok(driver, {{"cmd", "place"}, {"ref", "LevelData.Instance.JobEndPosition"}});
+        Ok(driver, {{"cmd", "step"}, {"physics_steps", 215}});
+        Step(driver, 8.0);  // the docking sequence, then the panel's interstitial turn
+        ASSERT_TRUE(Get(driver, "PlayUI.JobCompletePanel")["object"]["visible"]);
+        ASSERT_EQ(coins(), before + 1000);
+        EXPECT_TRUE(Get(driver, button)["object"]["visible"]) << "every completed job offers the double";
+
+        EXPECT_EQ(Ok(driver, {{"cmd", "tap"}, {"handler", "PlayUI.OnDoubleRewardButtonClick"}})["path"],
+                  button);
+        Step(driver, 1.0 + 5.0 + 0.5);  // the video shown after a second, watched to its end
+        EXPECT_EQ(coins(), before + 2000);
+        EXPECT_EQ(shown(), "2000");
+        // A second press, if the panel still takes one, pays nothing more than the panel shows.
+        const Json again = driver.Send({{"cmd", "tap"}, {"handler", "PlayUI.OnDoubleRewardButtonClick"}});
+        Step(driver, 1.0 + 5.0 + 0.5);
+        EXPECT_FALSE(again["ok"].get<bool>()) << "the double is paid: its button is gone " << again.dump();
+        EXPECT_EQ(coins(), before + 2000) << "paid double, not triple";
+        EXPECT_EQ(shown(), "2000");
+        EXPECT_EQ(Ok(driver, {{"cmd", "prefs"}})["saved"]["Curreny"], before + 2000);
         Ok(driver, {{"cmd", "tap"}, {"handler", "PlayUI.OnJobCompleteCloseClick"}});
         Step(driver, 2.0);
     }

@@ -1,8 +1,9 @@
 // What a player reaches through the menus and the HUD of the real program, driven by its driver: a
 // parking level chosen in the menu, won and left through its home button with the next level open in
 // the menu; the control scheme and the sound setting chosen in the settings and the tutorial skipped,
-// all kept across a relaunch; pause and resume with the sound off; the shallow-water warning along the
-// shore; and the notice that no video is to be had.
+// all kept across a relaunch; pause and resume with the sound off; the sound switched off kept through
+// home and the next launch; the menu's interstitial gone before the gameplay scene comes; the
+// shallow-water warning along the shore; and the notice that no video is to be had.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,9 @@ TEST(PlayerPathsTest, AParkingLevelChosenInTheMenuIsWonAndItsHomeButtonLeadsBack
         << "the level won opened the next";
     EXPECT_TRUE(View(d, "/Canvas/LevelSelectionPanel/Level2/Glow")["visible"]) << "and the menu offers it";
     EXPECT_TRUE(View(d, "/Canvas/LevelSelectionPanel/Level3/Lock")["visible"]);
+    EXPECT_TRUE(View(d, "/Canvas/LevelSelectionPanel/Level1/Done")["visible"]) << "the level won is marked";
+    EXPECT_FALSE(View(d, "/Canvas/LevelSelectionPanel/Level2/Done")["visible"]) << "the one opened is not";
+    EXPECT_EQ(Ok(d, {{"cmd", "prefs"}})["saved"].value("Level1IsCompleted", 0), 1) << "and it is kept";
     EXPECT_EQ(Value(d, "GameManager.SelectedLevel.Id"), 2);
     EXPECT_EQ(d.Quit(), 0);
 }
@@ -127,6 +131,86 @@ TEST(PlayerPathsTest, TheSettingsAndTheSkippedTutorialHoldAcrossARelaunchAndPaus
     Tap(d, "PlayUI.OnShipHornButtonClick");
     Step(d, 0.1);
     EXPECT_EQ(Volumes(d, "horn"), std::vector<double>{0.0}) << "the sound setting kept";
+    EXPECT_EQ(d.Quit(), 0);
+}
+
+// The sound switched off in the settings stays off: home from the pause menu, back through the loading
+// scene to the menu, and the next launch up to the menu, every click is silent, and the sound manager's
+// mute agrees with the game manager's setting all the way.
+TEST(PlayerPathsTest, TheSoundSwitchedOffStaysOffThroughHomeAndTheNextLaunch) {
+    TempDir data;
+    const std::vector<std::string> args = {"--data-dir", data.path().string(), "--quiet"};
+    const auto bothOff = [](DriverProcess& d, const char* where) {
+        EXPECT_EQ(Value(d, "GameManager.IsSoundOn"), false) << where;
+        EXPECT_EQ(Value(d, "SoundManager.IsSoundOn"), false) << where;
+    };
+    {
+        DriverProcess d(args);
+        ToTheMenu(d);
+        Tap(d, "MainMenu.OnSettingsButtonClick");
+        Tap(d, "MainMenu.OnSoundOnOffClick");
+        Tap(d, "MainMenu.OnCloseSettingsButtonClick");
+        bothOff(d, "in the menu");
+        Tap(d, "MainMenu.OnPlayClick");
+        Tap(d, "MainMenu.OnShipSelectionPlayClick");
+        Tap(d, "MainMenu.OnModeSelectionClick", {1});
+        Tap(d, "MainMenu.OnPortSelectionButtonClick", {0});
+        ASSERT_TRUE(StepUntilScene(d, "GamePlay", 15.0));
+        Step(d, 0.5);
+        Tap(d, "PlayUI.OnPauseButtonClick");
+        Step(d, 0.1);
+        Ok(d, {{"cmd", "events"}});
+        Tap(d, "PlayUI.OnHomeButtonClick");
+        ASSERT_TRUE(StepUntilScene(d, "MainMenu", 15.0));
+        Step(d, 0.25);
+        bothOff(d, "back in the menu");
+        Tap(d, "MainMenu.OnSettingsButtonClick");
+        Step(d, 0.05);
+        const std::vector<double> clicks = Volumes(d, "click");
+        EXPECT_EQ(clicks, (std::vector<double>{0.0, 0.0})) << "the home control's click and the menu's";
+        EXPECT_EQ(d.Quit(), 0);
+    }
+    DriverProcess d(args);
+    ASSERT_TRUE(StepUntilScene(d, "MainMenu", 10.0));
+    Step(d, 0.25);
+    bothOff(d, "after the next launch");
+    Ok(d, {{"cmd", "events"}});
+    Tap(d, "MainMenu.OnSettingsButtonClick");
+    Step(d, 0.05);
+    EXPECT_EQ(Volumes(d, "click"), std::vector<double>{0.0}) << "the stored setting, kept";
+    EXPECT_EQ(d.Quit(), 0);
+}
+
+// The menu's interstitial turn on the way to the harbour: the ad goes up, and the gameplay scene comes
+// only after it has left the screen, a second later, never under it.
+TEST(PlayerPathsTest, TheMenusInterstitialHasLeftTheScreenBeforeTheGameplaySceneComes) {
+    TempDir data;
+    DriverProcess d({"--data-dir", data.path().string(), "--quiet"});
+    ToTheMenu(d);
+    Tap(d, "MainMenu.OnPlayClick");
+    Tap(d, "MainMenu.OnShipSelectionPlayClick");
+    Tap(d, "MainMenu.OnModeSelectionClick", {1});
+    Tap(d, "MainMenu.OnPortSelectionButtonClick", {0});
+    const auto adShown = [&] { return View(d, "/AdOverlay/Screen")["visible"].get<bool>(); };
+    bool adSeen = false;
+    double adGoneAt = -1.0;
+    double sceneAt = -1.0;
+    for (int frame = 0; frame < 60 * 15 && sceneAt < 0.0; ++frame) {
+        const Json step = Step(d, 1.0 / 60.0);
+        const bool ad = adShown();
+        if (step["scene"] == "GamePlay") {
+            sceneAt = step["game_time"].get<double>();
+            EXPECT_FALSE(ad) << "the gameplay scene came under the menu's interstitial";
+        } else if (ad) {
+            adSeen = true;
+        } else if (adSeen && adGoneAt < 0.0) {
+            adGoneAt = step["game_time"].get<double>();
+        }
+    }
+    ASSERT_TRUE(adSeen) << "the menu's ad turn showed an interstitial";
+    ASSERT_GE(sceneAt, 0.0) << "no gameplay scene in 15 s";
+    ASSERT_GE(adGoneAt, 0.0) << "the interstitial was still up when the scene came";
+    EXPECT_NEAR(sceneAt - adGoneAt, 1.0, 0.05) << "a second after the ad has gone";
     EXPECT_EQ(d.Quit(), 0);
 }
 

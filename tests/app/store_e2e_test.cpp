@@ -1,7 +1,8 @@
 // The saved game through the real program, as a player or a QA tool meets it: floats readable in the
 // sqlite3 tool and stores of the first form rewritten; a store the game may not use (no permission,
 // read-only, a link to nothing); saves that start failing during a run (a full disk, a file size
-// limit); a headless run ended by a signal.
+// limit); an empty store file beside its journal; a store of many keys; a headless run ended by a
+// signal.
 
 #include <signal.h>
 #include <sqlite3.h>
@@ -9,7 +10,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/prefs/data_dir.h"
+#include "platform/prefs/preference_store.h"
 #include "support/driver_process.h"
 #include "support/driver_steps.h"
 #include "support/test_engine.h"
@@ -409,6 +414,175 @@ TEST(SavesOffTheFrameTest, WhatTheDriverHasAnsweredSurvivesAKill) {
         EXPECT_EQ(Ok(driver, {{"cmd", "log"}})["lines"], Json::array()) << "the store opened as it was";
         EXPECT_EQ(driver.Quit(), 0);
     }
+}
+
+// ---------------------------------------------------------------- an empty store file beside its journal
+
+// The moved-aside files in `data`: the store file's new name first, then its companions.
+std::vector<fs::path> MovedAside(const fs::path& data) {
+    std::vector<fs::path> moved;
+    for (const auto& entry : fs::directory_iterator(data)) {
+        if (entry.path().filename().string().find(".corrupt-") != std::string::npos) {
+            moved.push_back(entry.path());
+        }
+    }
+    std::sort(moved.begin(), moved.end());
+    return moved;
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A rollback journal's header (its magic, then how many pages it holds) padded to 512 bytes, then the
+// pages: what SQLite leaves beside a store it was changing.
+std::string RollbackJournal(uint32_t pages) {
+    std::string bytes("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        bytes.push_back(static_cast<char>((pages >> shift) & 0xff));
+    }
+    bytes.resize(512, '\0');
+    bytes.append(pages * (4 + 4096 + 4), '\x5a');
+    return bytes;
+}
+
+struct EmptyStoreCase {
+    const char* name;
+    const char* journal;  // the companion beside the empty store file, or nullptr
+    bool movedAside;      // the store and its journal moved aside, with one line, or simply begun
+};
+
+void PrintTo(const EmptyStoreCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EmptyStoreTest : public ::testing::TestWithParam<EmptyStoreCase> {};
+
+// Until its pages are copied back into the store file, a killed game's saves are in the WAL; SQLite
+// deletes a journal it finds beside an empty store file. So an empty store file beside a journal that
+// holds pages is moved aside with it, one line naming both, and the game starts on defaults: the journal
+// keeps its bytes, and put back beside the store file's own bytes it is the saved game again. An empty
+// store file beside a journal of no page (what a kill leaves during the very first start) or alone holds
+// nothing to lose and is simply begun, with no line.
+TEST_P(EmptyStoreTest, BesideAJournalThatHoldsPagesIsMovedAsideWithIt) {
+    const EmptyStoreCase& c = GetParam();
+    TempDir tmp;
+    const fs::path data = tmp.path() / "data";
+    std::string storeBytes;  // before it was emptied: the page the WAL's pages go with
+    std::string journalBytes;
+    const std::string journalName = c.journal != nullptr ? kPreferencesFileName + std::string(c.journal) : "";
+    if (c.journal != nullptr && std::string(c.journal) == "-wal") {
+        DriverProcess driver(DriverArgs(data));
+        Step(driver, 0.1);
+        Ok(driver,
+           {{"cmd", "call"}, {"op", "GameManager.UpdateCurrencyStatus"}, {"args", Json::array({1500})}});
+        ASSERT_EQ(::kill(driver.Process().Pid(), SIGKILL), 0);
+        ASSERT_EQ(driver.Process().Wait(), 128 + SIGKILL);
+        ASSERT_TRUE(fs::exists(Wal(data)));
+        storeBytes = ReadBytes(Store(data));
+        journalBytes = ReadBytes(Wal(data));
+    } else {
+        fs::create_directories(data);
+        if (c.journal != nullptr) {
+            journalBytes = RollbackJournal(c.movedAside ? 1 : 0);
+            WriteBytes(data / journalName, journalBytes);
+        }
+    }
+    WriteBytes(Store(data), "");
+
+    DriverProcess driver(DriverArgs(data));
+    Step(driver, 0.1);
+    EXPECT_EQ(Value(driver, "GameManager.Currency"), 100) << "started on defaults";
+    const Json lines = Ok(driver, {{"cmd", "log"}})["lines"];
+    EXPECT_EQ(driver.Quit(), 0);
+    const std::vector<fs::path> moved = MovedAside(data);
+    if (!c.movedAside) {
+        EXPECT_EQ(moved, std::vector<fs::path>());
+        EXPECT_EQ(lines, Json::array());
+        return;
+    }
+    // The store file, its journal and whatever else the kill left beside it (the WAL's "-shm"), paired.
+    ASSERT_GE(moved.size(), 2u);
+    EXPECT_EQ(fs::file_size(moved[0]), 0u);
+    for (const fs::path& companion : moved) {
+        EXPECT_THAT(companion.string(), StartsWith(moved[0].string()));
+    }
+    const fs::path journal = moved[0].string() + c.journal;
+    EXPECT_EQ(ReadBytes(journal), journalBytes) << "the journal keeps every byte";
+    ASSERT_EQ(lines.size(), 1u) << lines.dump();
+    const std::string line = lines[0].get<std::string>();
+    EXPECT_THAT(line, HasSubstr(Store(data).string() + " was unreadable"));
+    EXPECT_THAT(line, HasSubstr(moved[0].string()));
+    EXPECT_THAT(line, HasSubstr(journal.string()));
+    EXPECT_THAT(line, HasSubstr("started on defaults"));
+    if (!storeBytes.empty()) {
+        WriteBytes(moved[0], storeBytes);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(moved[0].c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        int coins = -1;
+        if (sqlite3_prepare_v2(db, "SELECT ival FROM prefs WHERE key = 'Curreny'", -1, &stmt, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            coins = sqlite3_column_int(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        EXPECT_EQ(coins, 1600) << "the WAL held the saved game";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, EmptyStoreTest,
+                         ::testing::Values(EmptyStoreCase{"AWalOfAKilledGame", "-wal", true},
+                                           EmptyStoreCase{"ARollbackJournalOfAPage", "-journal", true},
+                                           EmptyStoreCase{"ARollbackJournalOfNoPage", "-journal", false},
+                                           EmptyStoreCase{"NoJournal", nullptr, false}),
+                         [](const ::testing::TestParamInfo<EmptyStoreCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+// ---------------------------------------------------------------- a store of many keys
+
+// The prefs answer for a store of 100,000 keys comes whole: every key with its value. The answer was
+// once quadratic in the keys (0.5 s for 20,000 and 12 s for 80,000 in an optimised build, none in 300 s
+// for a million): the hang guard is set short enough to catch that, never as a measurement.
+TEST(LargeStoreTest, ThePrefsAnswerHoldsEveryKeyOfALargeStore) {
+    constexpr int kKeys = 100000;
+    const auto key = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "Key%07d", i);
+        return std::string(text);
+    };
+    TempDir tmp;
+    const fs::path data = tmp.path() / "data";
+    fs::create_directories(data);
+    {
+        std::string error;
+        auto store = PreferenceStore::Open(Store(data), {}, &error);
+        ASSERT_NE(store, nullptr) << error;
+        for (int i = 0; i < kKeys; ++i) {
+            store->SetInt(key(i), i);
+        }
+        ASSERT_TRUE(store->SaveAndWait());
+    }
+    ProcessOptions options;
+    options.hangGuard = std::chrono::seconds(15);
+    DriverProcess driver(DriverArgs(data), options);
+    Step(driver, 0.1);
+    // Read as a plain map: the test's own reading of so large an object must not be quadratic either.
+    const nlohmann::json answer = nlohmann::json::parse(driver.SendLine(R"({"cmd":"prefs"})"));
+    ASSERT_TRUE(answer.value("ok", false));
+    const nlohmann::json& saved = answer["saved"];
+    int found = 0;
+    for (int i = 0; i < kKeys; ++i) {
+        const auto it = saved.find(key(i));
+        found += it != saved.end() && *it == i ? 1 : 0;
+    }
+    EXPECT_EQ(found, kKeys);
+    EXPECT_EQ(saved.value("Curreny", 0), 100);
+    EXPECT_EQ(answer["pending"], nlohmann::json::object());
+    EXPECT_EQ(driver.Quit(), 0);
 }
 
 // ---------------------------------------------------------------- signals in a headless run

@@ -4,7 +4,11 @@
 // harbour; the camera rigs giving different pictures; the two graphics qualities drawing differently; the
 // menu's title written. And for the layout faults a player would see: a control or a row running off the
 // window once its panel has slid in, labels against the window's edge, a panel drawn under what it should
-// cover or a notice drawn over its buttons, the help overlay without its gamepad column.
+// cover or a notice drawn over its buttons, the help overlay without its gamepad column. And the answers
+// to a newcomer's presses: too few coins, a locked level, a level lost in the danger colour. And what the
+// helm and the hull show: the throttle lever where the throttle is, the flash of a hit, a failed engine.
+// And where to go: the first hint, the job cards' coins and colours, the berth's column from afar and
+// the arrow facing away.
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -82,9 +87,11 @@ auto Near(Rgb want, int by) {
         return std::abs(c.r - want.r) <= by && std::abs(c.g - want.g) <= by && std::abs(c.b - want.b) <= by;
     };
 }
-const Rgb kMenuButton{13, 89, 153};  // MenuButton's plate
-const Rgb kCoinButton{153, 77, 13};  // the menu's "+500" button
-const Rgb kHudButton{26, 140, 217};  // HudButton's plate
+const Rgb kMenuButton{13, 89, 153};      // MenuButton's plate
+const Rgb kCoinButton{153, 77, 13};      // the menu's "+500" button
+const Rgb kHudButton{26, 140, 217};      // HudButton's plate
+const Rgb kPrimaryButton{237, 128, 26};  // a panel's primary button, in the accent colour
+const Rgb kDanger{107, 15, 15};          // a failure panel
 
 // The share of pixels that differ by more than `by` in some channel.
 double Difference(const Picture& a, const Picture& b, int by) {
@@ -108,6 +115,19 @@ int Strokes(const Picture& p, int x0, int y0, int x1, int y1) {
             const int a = Luma(At(p, x, y));
             const int b = Luma(At(p, x - 1, y));
             steps += std::max(a, b) > 225 && std::abs(a - b) > 120 ? 1 : 0;
+        }
+    }
+    return steps;
+}
+
+// Steps into lettering greyed with a button that cannot be pressed (light grey on its card, no shadow).
+int GreyedStrokes(const Picture& p, int x0, int y0, int x1, int y1) {
+    int steps = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0 + 1; x < x1; ++x) {
+            const int a = Luma(At(p, x, y));
+            const int b = Luma(At(p, x - 1, y));
+            steps += std::max(a, b) > 140 && std::abs(a - b) > 50 ? 1 : 0;
         }
     }
     return steps;
@@ -196,7 +216,7 @@ TEST(TourTest, WalksTheGameAndEveryPictureShowsWhatItShould) {
     // Layout (rectangles in picture pixels, half the 1280 x 720 reference). The showroom has slid in
     // within its second: the sail button whole where it rests (reference 950..1170 x 628..692), not off
     // at the window's edge.
-    EXPECT_GT(ShareIn(pic("05-showroom-ship1.png"), 480, 318, 580, 342, Near(kMenuButton, 6)), 0.8);
+    EXPECT_GT(ShareIn(pic("05-showroom-ship1.png"), 480, 318, 580, 342, Near(kPrimaryButton, 6)), 0.8);
     // The back button (reference 20..180 x 30..90) is not covered by anything; the stat labels keep
     // clear of the window's left edge.
     EXPECT_GT(ShareIn(pic("06-showroom-ship2.png"), 12, 17, 88, 43, Near(kMenuButton, 6)), 0.75);
@@ -209,13 +229,79 @@ TEST(TourTest, WalksTheGameAndEveryPictureShowsWhatItShould) {
                           return c.r > 50 && c.g > 65 && c.b > 80 && c.b < 130 && std::abs(c.r - c.g) < 25;
                       }),
               0.05);
+    // Where to go. The first harbour run's hint, green across the foot of the screen (reference
+    // 300..980 x 610..690).
+    EXPECT_GT(ShareIn(pic("10b-job-point-hint.png"), 160, 308, 480, 342,
+                      [](const Rgb& c) { return c.g > c.r + 60 && c.g > c.b + 30; }),
+              0.5);
+    // The job cards: a coin beside each reward (reference y 240..274), and a stripe under each name
+    // (reference y 226) in its destination's colour, seven ports, seven colours.
+    const auto gold = [](const Rgb& c) { return c.r > 200 && c.g > 140 && c.g < 230 && c.b < 120; };
+    EXPECT_GT(ShareIn(pic("11-harbour-jobs.png"), 0, 120, 640, 138, gold), 0.05);
+    std::vector<Rgb> stripes;
+    for (int card = 0; card < 7; ++card) {
+        stripes.push_back(At(pic("11-harbour-jobs.png"), 56 + 88 * card, 113));
+    }
+    for (std::size_t a = 0; a < stripes.size(); ++a) {
+        for (std::size_t b = 0; b < a; ++b) {
+            EXPECT_FALSE(Near(stripes[a], 40)(stripes[b])) << "cards " << b + 1 << " and " << a + 1;
+        }
+    }
+    // The berth from across the bay, straight ahead: its column of light stands over the horizon in the
+    // middle of the view, warm against the sky, and nowhere else.
+    const auto warm = [](const Rgb& c) { return c.r > 150 && c.r > c.b + 20; };
+    EXPECT_GT(ShareIn(pic("11b-destination-far.png"), 310, 40, 330, 90, warm), 0.15);
+    EXPECT_LT(ShareIn(pic("11b-destination-far.png"), 180, 40, 290, 90, warm), 0.01);
+    // Facing away from it, behind to starboard: the gold arrow toward the foot of the screen, right of the
+    // middle.
+    EXPECT_GT(ShareIn(pic("11c-edge-arrow.png"), 340, 240, 420, 300, gold), 0.05);
+    EXPECT_LT(ShareIn(pic("11c-edge-arrow.png"), 220, 240, 300, 300, gold), 0.01);
+
     // The pause menu's buttons read clearly while the ad notice is up: nothing dims them.
-    EXPECT_GT(ShareIn(pic("16-pause.png"), 250, 145, 390, 175, Near(kHudButton, 8)), 0.7);
+    EXPECT_GT(ShareIn(pic("16-pause.png"), 250, 145, 390, 175, Near(kPrimaryButton, 8)), 0.7);
     // The help overlay: the keyboard's and the gamepad's columns lettered, the actions beside them.
     EXPECT_GT(GoldStrokes(pic("15-help.png"), 60, 105, 240, 290), 100);
     EXPECT_GT(GoldStrokes(pic("15-help.png"), 250, 105, 350, 290), 60);
     EXPECT_GT(Strokes(pic("15-help.png"), 380, 105, 560, 290), 60);
     EXPECT_LT(GoldStrokes(pic("14-orbit.png"), 250, 105, 350, 290), 20);
+
+    // What a press answers. BUY short of coins: the notice's words, and its video button in the accent,
+    // whole, in front of the showroom (reference 430..850 x 375..445).
+    EXPECT_GT(Strokes(pic("18-not-enough-coins.png"), 220, 145, 420, 172), 30);
+    EXPECT_GT(ShareIn(pic("18-not-enough-coins.png"), 220, 188, 420, 193, Near(kPrimaryButton, 8)), 0.8);
+    // A locked level: the notice's words across the middle, and the last card's number beside its lock
+    // (greyed with the card, which cannot be pressed).
+    EXPECT_GT(Strokes(pic("19-level-locked.png"), 180, 170, 460, 192), 30);
+    EXPECT_GT(GreyedStrokes(pic("19-level-locked.png"), 560, 245, 600, 268), 4);
+    // A lost level: the panel in the danger colour, and the HUD's pause button behind it dimmed.
+    EXPECT_GT(ShareIn(pic("20-level-failed.png"), 155, 200, 200, 230, Near(kDanger, 10)), 0.9);
+    EXPECT_LT(ShareIn(pic("20-level-failed.png"), 145, 15, 170, 40, Near(kHudButton, 8)), 0.05);
+    // What the helm is doing: the throttle lever's knob (reference x 1160..1240) stands where the driver's
+    // throttle is, at the top at full ahead and in the red zone below its zero going astern; a hull
+    // half worn is amber.
+    const auto knob = Near({250, 250, 255}, 25);
+    EXPECT_GT(ShareIn(pic("12-job-chase.png"), 588, 216, 612, 228, knob), 0.5) << "full ahead";
+    EXPECT_GT(ShareIn(pic("21-helm-astern.png"), 588, 306, 612, 318, knob), 0.5) << "astern";
+    EXPECT_LT(ShareIn(pic("21-helm-astern.png"), 588, 216, 612, 228, knob), 0.1);
+    const auto amber = [](const Rgb& c) { return c.r > 200 && c.g > 120 && c.g < 215 && c.b < 90; };
+    EXPECT_GT(ShareIn(pic("21-helm-astern.png"), 12, 32, 60, 42, amber), 0.8) << "the hull bar at 0.45";
+    // The hit: the window's edges red, and a red rim round the hull bar (reference 12..268 x 52..96),
+    // neither there before it.
+    const auto red = [](const Rgb& c) { return c.r > c.g + 60 && c.r > c.b + 40; };
+    for (const char* name : {"23-damage-flash.png", "24-engine-failure.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(ShareIn(pic(name), 0, 150, 8, 250, red), 0.5);
+        EXPECT_GT(ShareIn(pic(name), 632, 150, 640, 250, red), 0.5);
+    }
+    EXPECT_LT(ShareIn(pic("21-helm-astern.png"), 0, 150, 8, 250, red), 0.1);
+    EXPECT_GT(ShareIn(pic("23-damage-flash.png"), 20, 26, 120, 29, red), 0.8);
+    EXPECT_LT(ShareIn(pic("21-helm-astern.png"), 20, 26, 120, 29, red), 0.1);
+    // The engine's failure: the SOS notice across the foot (reference 380..900 x 610..690), the hull bar
+    // empty.
+    EXPECT_GT(ShareIn(pic("24-engine-failure.png"), 200, 308, 440, 342,
+                      [](const Rgb& c) { return c.r > 180 && c.g < 110 && c.b < 100; }),
+              0.6);
+    EXPECT_LT(ShareIn(pic("24-engine-failure.png"), 12, 32, 60, 42, amber), 0.1);
 }
 
 }  // namespace

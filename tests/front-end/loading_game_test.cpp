@@ -257,7 +257,9 @@ TEST_F(LoadingGameTest, MissingManagersSkipOnlyTheirStepsAndTheMenuStillLoadsAtT
     }
 }
 
-TEST_F(LoadingGameTest, TheMenuGetsFullVolumeAndTheMusicAtPointFourWhateverTheSoundSetting) {
+// The sound comes back as the player's setting has it: a game switched silent stays silent in the menu,
+// and the sound manager's mute agrees with the game manager's setting.
+TEST_F(LoadingGameTest, TheMenuGetsTheSoundAsTheSettingHasItAndTheMusicAtPointFour) {
     for (const int soundSetting : {0, 1}) {
         SCOPED_TRACE(soundSetting);
         MakeGame(1, soundSetting);
@@ -269,8 +271,8 @@ TEST_F(LoadingGameTest, TheMenuGetsFullVolumeAndTheMusicAtPointFourWhateverTheSo
             << "the game manager's start";
         RunUntilMenu(10.0);
         ASSERT_EQ(engine->SceneName(), "MainMenu");
-        EXPECT_EQ(engine->audio().ListenerVolume(), 1.0f);
-        EXPECT_TRUE(sound->IsSoundOn);
+        EXPECT_EQ(engine->audio().ListenerVolume(), soundSetting == 0 ? 0.0f : 1.0f);
+        EXPECT_EQ(sound->IsSoundOn, soundSetting != 0);
         ASSERT_NE(sound->backgroundLoop.Get(), nullptr);
         EXPECT_FLOAT_EQ(sound->backgroundLoop->volume, LoadingGame::kMenuMusicVolume);
         EXPECT_EQ(engine->prefs().GetInt(GameUtils::SOUND_STATUS), soundSetting)

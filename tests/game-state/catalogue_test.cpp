@@ -17,7 +17,7 @@ namespace qs::test {
 namespace {
 
 // Two ships, two levels, two ports of two jobs each: every field of every kind of row, with values
-// unlike the game's.
+// unlike the game's; the first port with its colour, the second without.
 Json SmallCatalogue() {
     return Json::parse(R"({
       "ships": [
@@ -31,7 +31,8 @@ Json SmallCatalogue() {
         {"Name": "Lock", "IsLocked": true, "Reward": 20, "TimeSeconds": 0}
       ],
       "ports": [
-        {"cargo": [
+        {"Accent": [0.1, 0.5, 1],
+         "cargo": [
            {"Name": "Coal", "DestinationName": "Harwich", "JobReward": 5, "CargoWeight": 6,
             "TotalDistance": 7, "JobTime": 8, "IsLocked": false},
            {"Name": "Salt", "DestinationName": "Leith", "JobReward": 9, "CargoWeight": 10,
@@ -112,6 +113,41 @@ TEST_F(CatalogueFileTest, AFileOfItsOwnIsServedRowForRowWithIdsByPlace) {
     // Ports are as many as the file lists.
     EXPECT_TRUE(DataProvider::GetCargoJobsDataList(3).empty());
     EXPECT_TRUE(DataProvider::GetPort3PassengerJobsDataList().empty());
+
+    // A port is named by the one destination its lists leave out (port 1 sends nothing to Wick), else by
+    // its number (port 2 leaves out both Harwich and Leith); it has its colour, or a light grey.
+    EXPECT_EQ(DataProvider::GetPortName(1), "Wick");
+    EXPECT_EQ(DataProvider::GetPortName(2), "Port 2");
+    EXPECT_EQ(DataProvider::GetPortName(3), "");
+    EXPECT_EQ(DataProvider::GetPortNumber("Wick"), 1);
+    EXPECT_EQ(DataProvider::GetPortNumber("Leith"), 0) << "a destination no port is called";
+    EXPECT_EQ(DataProvider::GetPortAccent(1), glm::vec3(0.1f, 0.5f, 1.0f));
+    EXPECT_EQ(DataProvider::GetPortAccent(2), DataProvider::GetPortAccent(9));
+    EXPECT_NE(DataProvider::GetPortAccent(2), DataProvider::GetPortAccent(1));
+}
+
+TEST_F(CatalogueFileTest, TheGamesPortsAreNamedAndColouredOnceForTheMapTheMenuAndTheHud) {
+    std::string error;
+    ASSERT_TRUE(DataProvider::LoadCatalogueFile(m_dir.path() / "none.json", &error)) << error;
+    const char* const names[] = {"Kenitra", "Carloforte", "Galway", "ProvinceTown",
+                                 "Baracoa", "Carupano",   "Macapa", "Dakar"};
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(DataProvider::GetPortName(n), names[n - 1]);
+        EXPECT_EQ(DataProvider::GetPortNumber(names[n - 1]), n);
+        for (int m = 1; m < n; ++m) {
+            EXPECT_NE(DataProvider::GetPortAccent(n), DataProvider::GetPortAccent(m)) << "port " << m;
+        }
+    }
+    // Every destination of every job is one of the eight.
+    for (int n = 1; n <= 8; ++n) {
+        for (const auto& job : DataProvider::GetCargoJobsDataList(n)) {
+            EXPECT_NE(DataProvider::GetPortNumber(job->DestinationName), 0) << job->DestinationName;
+        }
+        for (const auto& job : DataProvider::GetPassengerJobsDataList(n)) {
+            EXPECT_NE(DataProvider::GetPortNumber(job->DestinationName), 0) << job->DestinationName;
+        }
+    }
 }
 
 TEST_F(CatalogueFileTest, NoFileBringsBackTheBuiltInRows) {
@@ -177,7 +213,19 @@ TEST_F(CatalogueFileTest, DamageIsRefusedNamingTheFileTheRowAndTheFieldAndChange
         {"a port without passengers", [](Json& j) { j["ports"][1].erase("passengers"); },
          R"(port 2: no "passengers" list)"},
         {"a port with a part it does not know", [](Json& j) { j["ports"][0]["fuel"] = Json::array(); },
-         R"(port 1: unknown part "fuel" (only "cargo", "passengers"))"},
+         R"(port 1: unknown part "fuel" (only "Accent", "cargo", "passengers"))"},
+        {"a port's colour of two numbers",
+         [](Json& j) {
+             j["ports"][0]["Accent"] = Json::array({0.1, 0.2});
+         },
+         R"(port 1: "Accent" must be [r, g, b], three numbers from 0 to 1, got [0.1, 0.2])"},
+        {"a port's colour beyond 1",
+         [](Json& j) {
+             j["ports"][1]["Accent"] = Json::array({0.1, 1.5, 0});
+         },
+         R"(port 2: "Accent" must be [r, g, b], three numbers from 0 to 1, got [0.1, 1.5, 0])"},
+        {"a port's colour a name", [](Json& j) { j["ports"][1]["Accent"] = "gold"; },
+         R"(port 2: "Accent" must be [r, g, b], three numbers from 0 to 1, got "gold")"},
         {"a cargo job's time missing", [](Json& j) { j["ports"][0]["cargo"][1].erase("JobTime"); },
          R"(port 1, cargo job 2: no "JobTime")"},
         {"a cargo job with a head count",

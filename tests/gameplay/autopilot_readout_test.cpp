@@ -59,6 +59,8 @@ TEST(AutopilotReadoutTest, EveryStateReadsByItsNameForTheDriverAndTheOverlay) {
         {AutopilotState::ClearingWay, "clearing a boat's way"},
         {AutopilotState::Holding, "holding"},
         {AutopilotState::Arrived, "arrived"},
+        {AutopilotState::LiningUp, "lining up"},
+        {AutopilotState::CannotReach, "cannot reach the berth"},
     };
     pilot->IsOn = true;
     pilot->Following = "/Level3/GuidePath";
@@ -77,7 +79,8 @@ TEST(AutopilotReadoutTest, EveryStateReadsByItsNameForTheDriverAndTheOverlay) {
     EXPECT_FALSE(WritePlainJson(ref.field, "drifting", &error));
     EXPECT_EQ(error,
               "expected one of \"off\", \"sailing\", \"approaching\", \"giving way\", \"clearing a "
-              "boat's way\", \"holding\", \"arrived\", got \"drifting\"");
+              "boat's way\", \"holding\", \"arrived\", \"lining up\", \"cannot reach the berth\", got "
+              "\"drifting\"");
     EXPECT_EQ(pilot->State, AutopilotState::Holding);
     pilot->IsOn = false;
 }

@@ -43,9 +43,10 @@ protected:
     void WatchTheVideo() { Run(1.0 + AdNetwork::kVideoSeconds + 0.5); }
 };
 
-// All four offers are open at once, each with something to show if it ran: the job under way at its
-// docking offer, a drained tank at the refill panel, a worn hull at the rescue, the reward on show. The
-// video asked for by one offer's button buys that service and no other.
+// All four offers are open, each with something to show if it ran: the job under way at its docking
+// offer, a drained tank at the refill panel, a worn hull at the rescue, the reward on show (the rescue's
+// without the refill offer, behind which it is not offered). The video asked for by one offer's button
+// buys that service and no other.
 TEST_F(HudPanelsTest, AWatchedVideoBuysOnlyTheServiceItsButtonAskedFor) {
     struct Case {
         std::string button;
@@ -67,7 +68,9 @@ TEST_F(HudPanelsTest, AWatchedVideoBuysOnlyTheServiceItsButtonAskedFor) {
             ui().ApplyDamage();
         }
         ui().ShowParkingOptions();
-        ui().ShowFuelRefillPanel();
+        if (!c.rescues) {
+            ui().ShowFuelRefillPanel();
+        }
         ui().ShowShipRescuePanel();
         ui().ShowLevelComplete();
         Run(4.0);  // the interstitial turn is over

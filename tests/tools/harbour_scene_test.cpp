@@ -1075,6 +1075,77 @@ TEST_F(HarbourSceneTest, ParkingLevelsStandApartFromTheBay) {
     }
 }
 
+// The box a renderer's shape fills, in the world.
+Obb ShapeOf(const MeshRenderer& r) {
+    const GameObject& o = r.gameObject();
+    const glm::vec3 scale = WorldScale(o);
+    return {o.Position() + o.Rotation() * (r.center * scale), o.Rotation(), 0.5f * r.size * glm::abs(scale)};
+}
+
+// Nothing the 3D view draws hangs in the air: every shape, shown now or switched on later (a port's marker,
+// a lane's warning light), stands in the water or on the ground, or rests on another shape.
+TEST_F(HarbourSceneTest, EveryShapeStandsInTheWaterOrOnAnotherShape) {
+    std::vector<const MeshRenderer*> shapes;
+    for (const MeshRenderer* r : AllOf<MeshRenderer>(*scene.world)) {
+        if (r->mesh != "water") {
+            shapes.push_back(r);
+        }
+    }
+    ASSERT_GT(shapes.size(), 100u);
+    std::vector<Obb> boxes;
+    for (const MeshRenderer* r : shapes) {
+        boxes.push_back(ShapeOf(*r));
+    }
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const Obb& b = boxes[i];
+        // The middle of the shape's underside.
+        const glm::vec3 foot = b.centre - b.rotation * glm::vec3(0.0f, b.half.y, 0.0f);
+        bool stands = foot.y <= 0.3f;
+        for (std::size_t k = 0; k < boxes.size() && !stands; ++k) {
+            stands = k != i && Contains(Grown(boxes[k], 0.05f), foot);
+        }
+        EXPECT_TRUE(stands) << shapes[i]->gameObject().Path() << " (" << shapes[i]->mesh
+                            << ") hangs with its foot at " << foot.x << ", " << foot.y << ", " << foot.z;
+    }
+}
+
+// The parking basin is out of sight of the bay, and the bay of it: no camera of the ships sees from one to
+// the other (from the bay the basin stood above the far shores, a slab with nothing under it).
+TEST_F(HarbourSceneTest, TheParkingBasinIsBeyondTheCamerasReachFromTheBay) {
+    float farthest = 0.0f;
+    for (const Camera* c : AllOf<Camera>(*scene.world)) {
+        farthest = std::max(farthest, c->farClip);
+    }
+    ASSERT_GT(farthest, 1000.0f);
+    const GameObject* basin = scene.world->FindByPath("/ParkingArea");
+    ASSERT_NE(basin, nullptr);
+    std::vector<glm::vec3> bay;
+    std::vector<glm::vec3> parking;
+    for (const MeshRenderer* r : AllOf<MeshRenderer>(*scene.world)) {
+        const bool inBasin = IsUnder(r->gameObject(), *basin);
+        if (!inBasin && r->mesh == "water") {
+            continue;  // the sea runs on under the land: the land and what stands on it are what is seen
+        }
+        for (const glm::vec3& corner : Corners(ShapeOf(*r))) {
+            (inBasin ? parking : bay).push_back(corner);
+        }
+    }
+    ASSERT_FALSE(bay.empty());
+    ASSERT_FALSE(parking.empty());
+    // The bay's reach round its middle, and the basin's nearest corner.
+    float bayReach = 0.0f;
+    for (const glm::vec3& p : bay) {
+        bayReach = std::max(bayReach, Flat(p, scene.bayCentre));
+    }
+    float nearest = 1e30f;
+    for (const glm::vec3& p : parking) {
+        nearest = std::min(nearest, Flat(p, scene.bayCentre));
+    }
+    EXPECT_GT(nearest - bayReach, farthest)
+        << "the basin's nearest shape is " << nearest - bayReach
+        << " m from the bay's farthest, within the cameras' " << farthest << " m";
+}
+
 // The water a ship takes up with its centre at (x, z) heading along `heading` (a unit x, z vector).
 Obb HullAt(const Scene& s, glm::vec2 at, glm::vec2 heading) {
     const float yaw = std::atan2(heading.x, heading.y);

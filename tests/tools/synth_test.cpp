@@ -106,10 +106,18 @@ TEST(Synth, LevelsAreBalancedAndNothingClips) {
         bool loops;
     };
     const std::map<std::string, Band> bands = {
-        {"music", {-6, -2, -22, -15, 16.0, true}},   {"click", {-10, -6, -30, -20, 0.04, false}},
-        {"horn", {-7, -3, -21, -14, 2.6, false}},    {"engine", {-8, -4, -20, -12, 1.0, true}},
-        {"success", {-8, -4, -24, -16, 1.4, false}}, {"failure", {-17, -13, -23, -15, 1.0, false}},
-        {"beep", {-14, -10, -26, -18, 0.6, true}},   {"attach", {-8, -4, -27, -18, 0.4, false}},
+        {"music", {-6, -2, -22, -15, 16.0, true}},
+        {"click", {-10, -6, -30, -20, 0.04, false}},
+        {"horn", {-7, -3, -21, -14, 2.6, false}},
+        {"engine", {-8, -4, -20, -12, 1.0, true}},
+        {"success", {-8, -4, -24, -16, 1.4, false}},
+        {"failure", {-17, -13, -23, -15, 1.0, false}},
+        {"beep", {-14, -10, -26, -18, 0.6, true}},
+        {"attach", {-8, -4, -27, -18, 0.4, false}},
+        // A hit is felt, not startling: below the horn and the click's peak; the engine's failure a little
+        // louder, once.
+        {"hit", {-10, -7, -28, -20, 0.5, false}},
+        {"enginefail", {-9, -5, -28, -20, 1.8, false}},
     };
     ASSERT_EQ(Clips().size(), bands.size());
     for (const synth::SynthClip& clip : Clips()) {

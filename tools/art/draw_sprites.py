@@ -191,7 +191,7 @@ def draw_minimap(size=512):
 
 def draw_cockpit(width=640, height=360):
     """The bridge seen from the helm: window posts at the sides and top, the console along the bottom with
-    two dials; the middle stays clear. Drawn over the whole window and magnified to it: half the reference
+    two dial faces (their needles are the HUD's, live) and a screen between them; the middle stays clear. Drawn over the whole window and magnified to it: half the reference
     size keeps its edges clean at 1280 x 720 and costs the texture a quarter of the memory (this picture is
     the largest the game shows). Measures are at the 1280 x 720 reference, scaled by `k`."""
     c = Canvas(width, height)
@@ -220,10 +220,24 @@ def draw_cockpit(width=640, height=360):
             a = math.radians(-120 + i * 30)
             c.paint(stroke([(x + math.sin(a) * 36 * k, y - math.cos(a) * 36 * k),
                             (x + math.sin(a) * 44 * k, y - math.cos(a) * 44 * k)], 3 * k), WHITE)
-        c.paint(stroke([(x, y), (x + math.sin(math.radians(30 * (1 if dx > 0 else -1))) * 34 * k,
-                                  y - math.cos(math.radians(30)) * 34 * k)], 5 * k), hex_colour("ff8a3d"))
     c.paint(rounded_rect(width * 0.44, height * 0.8, width * 0.56, height * 0.94, 10 * k), hex_colour("0f2a1f"))
     c.paint(rounded_rect(width * 0.455, height * 0.815, width * 0.545, height * 0.925, 6 * k), hex_colour("1f7a4a"))
+    return c
+
+
+def draw_hitedge(width=320, height=180):
+    """A red glow along the window's edges, clear in the middle: the flash of a hit. Drawn small and
+    magnified to the window, which only softens it further."""
+    c = Canvas(width, height)
+    k = width / 1280.0
+    red = hex_colour("ff2a1a")
+    whole = rounded_rect(-10, -10, width + 10, height + 10, 0)
+    # Layers of a thin veil, each reaching a little further in: dense at the edge, gone by ~120 px.
+    layers = 14
+    for i in range(layers):
+        inset = (120.0 * k) * (i + 1) / layers
+        hole = rounded_rect(inset, inset, width - inset, height - inset, 80 * k)
+        c.paint(cut(whole, hole), (red[0], red[1], red[2], 0.16))
     return c
 
 
@@ -253,14 +267,29 @@ def draw_pause(size=256):
 
 
 def draw_horn(size=256):
-    """A ship's horn: a flared bell on its stem, with the sound going out."""
+    """A ship's air horn: a long trumpet flaring from its valve on the left to a wide open bell on the
+    right, standing on its bracket. No sound waves and no box behind a cone: it must not read as a
+    loudspeaker."""
     c = Canvas(size, size)
     s = size / 256.0
-    bell = polygon([(40 * s, 108 * s), (96 * s, 108 * s), (150 * s, 70 * s), (150 * s, 186 * s), (96 * s, 148 * s),
-                    (40 * s, 148 * s)])
-    waves = union(stroke(arc_points(150 * s, 128 * s, 40 * s, 50, 130, 16), 14 * s),
-                  stroke(arc_points(150 * s, 128 * s, 76 * s, 55, 125, 20), 14 * s))
-    shadowed(c, union(rounded_rect(28 * s, 104 * s, 60 * s, 152 * s, 8 * s), bell, waves), size)
+    top, bottom = [], []
+    for i in range(25):
+        t = i / 24.0
+        x = 58 + 150 * t
+        h = 9 + 43 * t ** 2.6  # a narrow tube that flares into the bell
+        top.append((x * s, (112 - h) * s))
+        bottom.append((x * s, (112 + h) * s))
+    trumpet = polygon(top + list(reversed(bottom)))
+    mouth = [(208 * s + 16 * s * math.cos(math.radians(a)), 112 * s + 52 * s * math.sin(math.radians(a)))
+             for a in range(0, 360, 10)]
+    bell = union(trumpet, polygon(mouth))
+    # The opening of the bell, seen a little from the side: the button's colour shows through.
+    opening = [(210 * s + 8 * s * math.cos(math.radians(a)), 112 * s + 40 * s * math.sin(math.radians(a)))
+               for a in range(0, 360, 10)]
+    valve = rounded_rect(26 * s, 90 * s, 62 * s, 134 * s, 8 * s)
+    bracket = union(rounded_rect(104 * s, 112 * s, 124 * s, 196 * s, 4 * s),
+                    rounded_rect(74 * s, 190 * s, 154 * s, 208 * s, 6 * s))
+    shadowed(c, union(cut(bell, polygon(opening)), valve, bracket), size)
     return c
 
 
@@ -276,7 +305,92 @@ def draw_headlight(size=256):
     return c
 
 
+def arrowhead(s, tip_x, back_x, half, cy):
+    """A bold arrowhead pointing right: a long point and a straight back, nothing that reads as a tail."""
+    return polygon([(tip_x * s, cy * s), (back_x * s, (cy - half) * s), (back_x * s, (cy + half) * s)])
+
+
+def draw_waypoint(size=256):
+    """The HUD's pointer at the screen's edge toward the destination: a gold arrowhead pointing right, dark
+    edged so that it reads over sky, water and land; turned in the game to point the way."""
+    c = Canvas(size, size)
+    s = size / 256.0
+    head = arrowhead(s, 236, 52, 92, 128)
+    c.paint(grown(head, 14 * s), hex_colour("000814", 0.35))
+    c.paint(grown(head, 9 * s), INK)
+    c.paint(head, GOLD)
+    c.paint(arrowhead(s, 196, 84, 50, 128), GOLD_LIGHT)
+    return c
+
+
+def draw_pin(size=128):
+    """The minimap's destination, on its place: a gold ring round a white centre and a gold dot."""
+    c = Canvas(size, size)
+    cx = cy = size / 2
+    c.paint(circle(cx, cy, size * 0.46), INK)
+    c.paint(circle(cx, cy, size * 0.4), GOLD)
+    c.paint(circle(cx, cy, size * 0.25), WHITE)
+    c.paint(circle(cx, cy, size * 0.13), GOLD_DARK)
+    return c
+
+
+def draw_pin_rim(size=128):
+    """The minimap's destination beyond its range, on the rim: the gold mark with a point to the right,
+    turned in the game to point the way."""
+    c = Canvas(size, size)
+    s = size / 128.0
+    mark = union(circle(52 * s, 64 * s, 34 * s), polygon([(122 * s, 64 * s), (62 * s, 26 * s), (62 * s, 102 * s)]))
+    c.paint(grown(mark, 6 * s), INK)
+    c.paint(mark, GOLD)
+    c.paint(circle(52 * s, 64 * s, 16 * s), WHITE)
+    return c
+
+
+def draw_distance(size=128):
+    """A job card's distance: a way between two points, dashed."""
+    c = Canvas(size, size)
+    s = size / 128.0
+    dots = [(30 + 68 * i / 6.0, 92 - 56 * i / 6.0 - 14 * math.sin(math.pi * i / 6.0)) for i in range(7)]
+    for x, y in dots[1:-1]:
+        c.paint(circle(x * s, y * s, 5 * s), WHITE)
+    for x, y in (dots[0], dots[-1]):
+        c.paint(circle(x * s, y * s, 14 * s), INK)
+        c.paint(circle(x * s, y * s, 10 * s), SKY)
+    return c
+
+
+def draw_cargo(size=128):
+    """A job card's cargo: a shipping container, ribbed."""
+    c = Canvas(size, size)
+    s = size / 128.0
+    box = rounded_rect(12 * s, 34 * s, 116 * s, 96 * s, 6 * s)
+    c.paint(grown(box, 5 * s), INK)
+    c.paint(box, hex_colour("e07a3a"))
+    for i in range(1, 7):
+        x = (12 + 104 * i / 7.0) * s
+        c.paint(stroke([(x, 42 * s), (x, 88 * s)], 4 * s), hex_colour("a8501f"))
+    return c
+
+
+def draw_passengers(size=128):
+    """A job card's passengers: two people side by side."""
+    c = Canvas(size, size)
+    s = size / 128.0
+    for cx, tint in ((46, SKY), (84, WHITE)):
+        head = circle(cx * s, 44 * s, 16 * s)
+        body = rounded_rect((cx - 24) * s, 66 * s, (cx + 24) * s, 112 * s, 20 * s)
+        c.paint(grown(union(head, body), 5 * s), INK)
+        c.paint(union(head, body), tint)
+    return c
+
+
 SPRITES = {
+    "waypoint": draw_waypoint,
+    "pin": draw_pin,
+    "pin_rim": draw_pin_rim,
+    "distance": draw_distance,
+    "cargo": draw_cargo,
+    "passengers": draw_passengers,
     "arrow": draw_arrow,
     "pause": draw_pause,
     "horn": draw_horn,
@@ -291,6 +405,7 @@ SPRITES = {
     "logo": draw_logo,
     "minimap": draw_minimap,
     "cockpit": draw_cockpit,
+    "hitedge": draw_hitedge,
 }
 
 

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "game-state/data_provider.h"
+
 namespace qs::harbour {
 
 namespace {
@@ -26,7 +28,8 @@ double Vary(int a, int b) {
 }  // namespace
 
 Node PortDressing(int n) {
-    const Colour accent = C(kPortAccents[(n - 1) % kShores]);
+    const glm::vec3 tint = DataProvider::GetPortAccent(n);
+    const Colour accent = {tint.r, tint.g, tint.b};
     Node d("Dressing");
 
     // The quay along the shore, with the pier's root in it.
@@ -59,6 +62,10 @@ Node PortDressing(int n) {
         MeshOf(lamp)["glow"] = 1.0;
         d.Add(std::move(lamp));
     }
+
+    // The berth's beacon mast at the pier head; its lantern is the "Port" volume's marker.
+    d.Add(Prop("BeaconMast", "cylinder", kWhite, kBeaconX, kLandTop + kBeaconMastHeight / 2.0, kBeaconZ,
+               kBeaconMastSize, kBeaconMastHeight, kBeaconMastSize));
 
     // The port's sign on the quay, facing the sea; the fuel dock's pump sign and tank.
     d.Add(Prop("Sign", "sign", accent, kPortSign.x, kQuayTop + kPortSign.sizeY / 2.0, kPortSign.z,

@@ -53,7 +53,6 @@ inline constexpr double kWaterSize = 3000.0;  // the water plane's side
 // ---------------------------------------------------------------- one port, in its frame
 inline constexpr Box kPier{0.0, -3.5, 55.0, 14.0, 13.0, 130.0};       // from 10 m inland out to z 120
 inline constexpr Box kPortArea{40.0, 0.0, 60.0, 60.0, 10.0, 110.0};   // "Port" volume around the berth
-inline constexpr double kPortMarkerHeight = 18.0;                     // the marker beacon above it
 inline constexpr Spot kShipStart{-20.0, 50.0, 0.0};                   // facing out to the bay
 inline constexpr Box kJobPoint{-20.0, 0.0, 135.0, 36.0, 10.0, 16.0};  // 85 m ahead of the start
 inline constexpr Spot kDummyShip{-55.0, 45.0, 0.0};
@@ -71,6 +70,7 @@ inline constexpr double kApproachZ = 240.0;
 inline constexpr double kRouteStartX = -20.0;
 inline constexpr double kRouteStartZ = 250.0;
 inline constexpr double kMapLineHeight = 0.3;
+inline constexpr double kDestinationColumnHeight = 320.0;  // metres: the light over a running job's berth
 
 // ---------------------------------------------------------------- traffic lanes across the bay (world)
 struct Lane {
@@ -84,7 +84,12 @@ inline constexpr Lane kTrafficLanes[] = {
     {"TrafficLaneEast", 300.0, -50.0, 60.0, 900.0},
 };
 inline constexpr double kTrafficHeight = 10.0;
-inline constexpr double kWarningLightHeight = 12.0;
+// Each lane's warning light is the lamp of a light tower on its middle (the boats keep 12 m either side of
+// it): a float in the water, a post, and the light on top, lit while a ship is in the lane.
+inline constexpr double kWarningLightHeight = 12.0;  // the light's middle
+inline constexpr double kWarningLightSize = 3.0;
+inline constexpr double kTowerFloatSize = 3.0, kTowerFloatY = 0.9, kTowerFloatHeight = 3.6;
+inline constexpr double kTowerPostSize = 0.6;
 
 // ---------------------------------------------------------------- the player ships, from the catalogue
 // Ratings are 0 to 1 (VehicleItem Speed, Length, Torque, Weight).
@@ -102,6 +107,13 @@ inline constexpr double kAccelerationPerTorque = 1.0;
 inline constexpr double kTurnRateBase = 8.0;  // degrees per second
 inline constexpr double kTurnRatePerTorque = 12.0;
 inline constexpr double kAngularDamping = 0.5;
+// Handling near quays and in the shallows: astern gives this share of the full thrust (a ship stops in a
+// berth and backs off a shore in good time), the screw's wash gives the rudder its full effect at full
+// ahead with no way on (a ship with its bow on a quay still turns away under power), and the hull slides
+// along what it touches (fenders, a quay's face) instead of gripping it.
+inline constexpr double kAsternShare = 0.8;
+inline constexpr double kRudderWash = 1.0;
+inline constexpr double kHullFriction = 0.1;
 inline constexpr double kDamageSpeed = 1.0;  // m/s: ImpluseForce = mass x this
 // The engine's hum on every player ship (the "engine" clip): volume and pitch from idle to top speed.
 inline constexpr double kEngineIdleVolume = 0.2;
@@ -136,6 +148,7 @@ inline constexpr Rig kCameraRigs[] = {
 inline constexpr double kCockpitNearClip = 0.1;
 inline constexpr std::size_t kCockpitRig = 1;
 inline constexpr double kHeadlightReach = 70.0;  // metres of water the headlights light ahead
+inline constexpr double kHeadlightSize = 0.5;    // the lamps' height on the foredeck
 
 // The parking basin and its levels: parking_levels.h.
 
@@ -145,12 +158,8 @@ struct Tint {
     double r, g, b;
 };
 
-// Each port's own accent colour: its cranes and its sign (and its marker on the minimap), so that players
-// know where they are.
-inline constexpr Tint kPortAccents[kShores] = {
-    {1.00, 0.78, 0.10}, {0.88, 0.22, 0.16}, {0.20, 0.48, 0.88}, {0.98, 0.50, 0.10},
-    {0.22, 0.68, 0.34}, {0.58, 0.32, 0.78}, {0.10, 0.66, 0.68}, {0.92, 0.36, 0.58},
-};
+// Each port's own accent colour (its cranes, its sign, its marker on the minimap) is the catalogue's
+// "Accent" (DataProvider::GetPortAccent), which the menu and the HUD show too.
 // Walls of sheds and warehouses, in muted pastels, and the darker roofs that go with them.
 inline constexpr Tint kPastels[] = {{0.93, 0.86, 0.70}, {0.74, 0.84, 0.90}, {0.93, 0.76, 0.74},
                                     {0.76, 0.88, 0.78}, {0.95, 0.90, 0.80}, {0.84, 0.80, 0.92}};
@@ -186,6 +195,13 @@ inline constexpr Building kBuildings[] = {
 inline constexpr double kPierLampX = 6.0;  // lamps along the berth side of the pier
 inline constexpr double kPierLampZ[] = {12.0, 36.0, 60.0, 84.0, 108.0};
 inline constexpr double kLampHeight = 8.0;
+// The berth's beacon at the pier head, on the berth side: a mast on the deck whose lantern is the "Port"
+// volume's marker, lit while a ship is in the port.
+inline constexpr double kBeaconX = 5.5, kBeaconZ = 117.0;
+inline constexpr double kBeaconMastHeight = 10.0;  // above the deck
+inline constexpr double kBeaconMastSize = 0.5;
+inline constexpr double kBeaconLanternSize = 1.8;
+inline constexpr double kBeaconLight = 30.0;  // metres of water and pier its lantern lights
 inline constexpr Box kPortSign{-28.0, 0.0, -7.0, 14.0, 9.0, 0.5};  // on the quay, facing the sea
 inline constexpr Box kFuelPump{120.0, 0.0, 26.0, 3.4, 7.5, 0.3};   // on the fuel dock's end
 inline constexpr Box kFuelTank{138.0, 0.0, -22.0, 9.0, 7.0, 9.0};  // behind the fuel dock

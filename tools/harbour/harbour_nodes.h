@@ -173,6 +173,7 @@ inline constexpr Colour kCargoHull{0.65, 0.18, 0.15};
 inline constexpr Colour kPassengerHull{0.92, 0.92, 0.9};
 inline constexpr Colour kWhite{1.0, 1.0, 1.0};
 inline constexpr Colour kGold{1.0, 0.8, 0.2};
+inline constexpr Colour kColumnGold{1.0, 0.7, 0.05};  // deep enough to read through the haze
 
 inline Json Rgb(const Colour& c) {
     return Vec(c.r, c.g, c.b);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,35 +31,17 @@ struct Route {
 };
 
 struct PortPlan {
-    std::string name;  // the display name: the one destination the port's lists leave out
+    std::string name;  // the display name (DataProvider::GetPortName)
     std::vector<Route> routes;
 };
 
 std::vector<PortPlan> PlanPorts() {
     std::vector<PortPlan> ports(kShores);
-    std::set<std::string> everyName;
     for (int n = 1; n <= kShores; ++n) {
+        ports[n - 1].name = DataProvider::GetPortName(n);
         for (const auto& job : DataProvider::GetCargoJobsDataList(n)) {
-            ports[n - 1].routes.push_back({job->Name, job->DestinationName, 0});
-            everyName.insert(job->DestinationName);
-        }
-    }
-    for (PortPlan& port : ports) {
-        std::set<std::string> left = everyName;
-        for (const Route& r : port.routes) {
-            left.erase(r.destination);
-        }
-        if (left.size() == 1) {
-            port.name = *left.begin();
-        }
-    }
-    for (PortPlan& port : ports) {
-        for (Route& r : port.routes) {
-            for (int m = 1; m <= kShores; ++m) {
-                if (ports[m - 1].name == r.destination) {
-                    r.destinationPort = m;
-                }
-            }
+            ports[n - 1].routes.push_back(
+                {job->Name, job->DestinationName, DataProvider::GetPortNumber(job->DestinationName)});
         }
     }
     return ports;
@@ -79,11 +60,24 @@ const std::string kHudName = "Canvas";
 const std::string kFade = "/Canvas/FadeInOut";
 const std::string kThrottle = "/Canvas/PlayUI/PlayPanel/ThrottleSlider";
 const std::string kParkingImage = "/Canvas/PlayUI/PlayPanel/ParkingImage";
+const std::string kMiniMap = "PlayUI/PlayPanel/MiniMapObject/MiniMapImage";  // below the HUD's root
 
+// The HUD, with the minimap's port markers in the ports' own colours.
 Json HudInstance() {
+    Json markers = Json::array();
+    for (int n = 1; n <= kShores; ++n) {
+        const glm::vec3 accent = DataProvider::GetPortAccent(n);
+        Json marker = Json::object();
+        marker["target"] = PortPath(n);
+        marker["color"] = Vec(accent.r, accent.g, accent.b);
+        markers.push_back(std::move(marker));
+    }
+    Json map = Json::object();
+    map["markers"] = std::move(markers);
     Json j = Json::object();
     j["prefab"] = kHudPrefab;
     j["name"] = kHudName;
+    j["parts"][kMiniMap]["fields"]["MiniMap"] = std::move(map);
     return j;
 }
 
@@ -136,9 +130,18 @@ Node BuildTraffic() {
         n.Tag(tags::kTraffic).At(lane.x, 0.0, lane.z);
         n.With(BoxCollider(lane.sizeX, kTrafficHeight, lane.sizeZ, true));
         Node light("WarningLight");
-        light.Off().At(0.0, kWarningLightHeight, 0.0).With(Mesh("cylinder", kWarningRed, 3.0, 3.0, 3.0));
+        light.Off()
+            .At(0.0, kWarningLightHeight, 0.0)
+            .With(Mesh("cylinder", kWarningRed, kWarningLightSize, kWarningLightSize, kWarningLightSize));
         MeshOf(light)["glow"] = 1.0;
         n.Add(std::move(light));
+        // The tower it stands on, always there.
+        const double postFrom = kTowerFloatY + kTowerFloatHeight / 2.0;
+        const double postTo = kWarningLightHeight - kWarningLightSize / 2.0;
+        n.Add(Prop("TowerFloat", "cylinder", Colour{kLaneBuoy.r, kLaneBuoy.g, kLaneBuoy.b}, 0.0, kTowerFloatY,
+                   0.0, kTowerFloatSize, kTowerFloatHeight, kTowerFloatSize));
+        n.Add(Prop("TowerPost", "cylinder", kWhite, 0.0, (postFrom + postTo) / 2.0, 0.0, kTowerPostSize,
+                   postTo - postFrom, kTowerPostSize));
         traffic.Add(std::move(n));
     }
     return traffic;
@@ -179,6 +182,12 @@ Node BuildRoute(int n, const Route& route) {
         .Turn(there.heading + kBerth.heading - home.heading);
     end.With(BoxCollider(kBerthSizeX, kBerthSizeY, kBerthSizeZ, true));
     end.With(WaterMarker(kBerthMark));
+    // The column of light the HUD switches on over the running job's berth, to be found from afar.
+    Json column = Component("LightColumn");
+    column["enabled"] = false;
+    column["color"] = Rgb(kColumnGold);
+    column["height"] = Num(kDestinationColumnHeight);
+    end.With(std::move(column));
     r.Add(std::move(end));
 
     const Point autoHere = home.ToLocal(autoParking);
@@ -220,12 +229,16 @@ Node BuildPort(int n, const PortPlan& plan) {
     portLevels["Levels"] = std::move(levels);
     port.With(std::move(portLevels));
 
-    // The "Port" volume; the ship switches its first child, the marker, on and off.
+    // The "Port" volume; the ship switches its first child, the marker, on and off: the lantern on the
+    // berth's beacon mast (the port's dressing), which lights up while a ship is in the port.
     Node area = Volume("PortArea", tags::kPort, kPortArea);
     Node marker("Marker");
-    marker.Off().At(0.0, kPortMarkerHeight, 0.0).With(Mesh("cylinder", kMarkerBlue, 4.0, 8.0, 4.0));
+    marker.Off()
+        .At(kBeaconX - kPortArea.x, kLandTop + kBeaconMastHeight + kBeaconLanternSize / 2.0,
+            kBeaconZ - kPortArea.z)
+        .With(Mesh("cylinder", kMarkerBlue, kBeaconLanternSize, kBeaconLanternSize, kBeaconLanternSize));
     MeshOf(marker)["glow"] = 1.0;
-    MeshOf(marker)["alpha"] = 0.8;
+    MeshOf(marker)["light"] = kBeaconLight;
     area.Add(std::move(marker));
     port.Add(std::move(area));
 
@@ -274,6 +287,7 @@ Node BuildShip(const VehicleItem& v, int index, bool passengers) {
     Json body = Component("Rigidbody");
     body["mass"] = Num(mass);
     body["angularDamping"] = Num(kAngularDamping);
+    body["friction"] = Num(kHullFriction);
     ship.With(std::move(body));
     // The hull: keel kDraft below the waterline (the object's origin floats at the surface).
     ship.With(BoxCollider(beam, kHullHeight, length, false, kHullHeight / 2.0 - kDraft));
@@ -282,6 +296,8 @@ Node BuildShip(const VehicleItem& v, int index, bool passengers) {
     physics["maxSpeed"] = Num(kSpeedBase + kSpeedPerRating * v.Speed);
     physics["acceleration"] = Num(kAccelerationBase + kAccelerationPerTorque * v.Torque);
     physics["maxTurnRate"] = Num(kTurnRateBase + kTurnRatePerTorque * v.Torque);
+    physics["asternShare"] = Num(kAsternShare);
+    physics["rudderWash"] = Num(kRudderWash);
     physics["length"] = Num(length);
     physics["beam"] = Num(beam);
     physics["draft"] = Num(kDraft);
@@ -320,8 +336,8 @@ Node BuildShip(const VehicleItem& v, int index, bool passengers) {
     spray.Off().At(0.0, 0.1, -length / 2.0);
     ship.Add(std::move(spray));
     Node lights("Headlights");
-    lights.Off().At(0.0, kHullHeight - kDraft + 0.6, length / 2.0 - 2.0);
-    lights.With(Mesh("box", {kHeadlight.r, kHeadlight.g, kHeadlight.b}, beam * 0.4, 0.5, 0.4));
+    lights.Off().At(0.0, kHullHeight - kDraft + kHeadlightSize / 2.0, length / 2.0 - 2.0);  // on the deck
+    lights.With(Mesh("box", {kHeadlight.r, kHeadlight.g, kHeadlight.b}, beam * 0.4, kHeadlightSize, 0.4));
     MeshOf(lights)["glow"] = 1.0;
     MeshOf(lights)["light"] = Num(kHeadlightReach);
     ship.Add(std::move(lights));

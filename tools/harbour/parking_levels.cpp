@@ -11,7 +11,9 @@ namespace qs::harbour {
 namespace {
 
 // ---------------------------------------------------------------- the basin (world)
-constexpr double kParkingX = 4000.0;  // centre of the basin, well away from the bay
+// The centre of the basin: out of sight of the bay. Nearer, it stood above the far shores as a slab with
+// nothing under it (the cameras see 5 km); here its nearest wall is more than 5.5 km from the bay's land.
+constexpr double kParkingX = 8000.0;
 constexpr double kParkingZ = 0.0;
 constexpr int kColumns = 5;
 constexpr int kRows = 3;

@@ -169,10 +169,12 @@ Json Boat(const std::string& name, const TrafficBoatPlan& plan, const std::strin
     Json foam = Effect("VehicleWaterFoam", "WaterParticle", Json::array({"./BowSpray", "./Wake"}),
                        kBoatFoamMin, kBoatFoamMax);
     foam["ShipController"] = ".";
+    // The hull with its keel kBoatDraft under the water and its deck where the cabin stands.
+    const double deck = kind.height - kBoatDraft;
     Json look = Mesh("hull", kind.r, kind.g, kind.b, kind.beam, kind.height, kind.length);
+    look["center"] = JsonVec(0.0, deck - kind.height / 2.0, 0.0);
     boat["components"] = Json::array({body, hull, driver, engine, exhaust, foam, look});
 
-    const double deck = kind.height - kBoatDraft;
     Json cabin = Named("Cabin");
     cabin["position"] = JsonVec(0.0, deck + 1.25, -kind.length * 0.1);
     cabin["components"] = Json::array({Mesh("box", 0.9, 0.9, 0.88, kind.beam * 0.6, 2.5, kind.length * 0.3)});

@@ -511,6 +511,66 @@ SynthClip Attach() {
     return MonoClip("attach", t, -6.0, false);
 }
 
+SynthClip Hit() {
+    // A hull meeting a quay: a low thump falling in pitch, the wooden knock of a fender and a little
+    // ring of the plates, short and soft-edged so that it is felt rather than startling.
+    constexpr double kLength = 0.5;
+    Noise noise(0x5eed0004u);
+    Track knock(kEffectRate, kLength, false);
+    knock.Render(0.0, 0.15,
+                 [&](double s) { return noise.Next() * std::min(1.0, s / 0.002) * std::exp(-s / 0.022); });
+    knock.LowPass(900.0);
+    knock.LowPass(900.0);
+    Track t(kEffectRate, kLength, false);
+    double phase = 0.0;
+    t.Render(0.0, kLength, [&](double s) {
+        const double fade = s > kLength - 0.04 ? (kLength - s) / 0.04 : 1.0;
+        const double hz = 56.0 + 44.0 * std::exp(-s / 0.035);
+        phase += kTwoPi * hz / kEffectRate;
+        const double thump = std::sin(phase) * std::exp(-s / 0.1);
+        const double plates = 0.22 * std::sin(kTwoPi * 143.0 * s) * std::exp(-s / 0.08) +
+                              0.1 * std::sin(kTwoPi * 311.0 * s) * std::exp(-s / 0.05);
+        return (thump + plates) * std::min(1.0, s / 0.003) * fade;
+    });
+    t.Mix(knock, 0.7 / knock.Peak());
+    t.LowPass(2800.0);
+    return MonoClip("hit", t, -8.0, false);
+}
+
+SynthClip EngineFail() {
+    // The diesel dying: its hum sags in pitch and sputters out over a second and a half, after the clank
+    // of something giving way.
+    constexpr double kLength = 1.8;
+    constexpr double kFundamental = 46.0;
+    Noise noise(0x5eed0005u);
+    Track clank(kEffectRate, kLength, false);
+    clank.Render(0.0, 0.3, [&](double s) {
+        const double ring = 0.5 * std::sin(kTwoPi * 587.0 * s) * std::exp(-s / 0.07) +
+                            0.3 * std::sin(kTwoPi * 1361.0 * s) * std::exp(-s / 0.04);
+        return (ring + 0.5 * noise.Next() * std::exp(-s / 0.01)) * std::min(1.0, s / 0.002);
+    });
+    Track t(kEffectRate, kLength, false);
+    double phases[12] = {};
+    t.Render(0.0, kLength, [&](double s) {
+        const double share = s / kLength;
+        const double hz = kFundamental * (1.0 - 0.6 * std::pow(share, 0.7));
+        double sum = 0.0;
+        for (int n = 1; n <= 12; ++n) {
+            phases[n - 1] += kTwoPi * hz * n / kEffectRate;
+            const double emphasis = (n == 2 || n == 3) ? 1.6 : 1.0;
+            sum += emphasis * std::pow(n, -0.9) * std::sin(phases[n - 1]);
+        }
+        // The last beats of the cylinders: slower and slower, each weaker.
+        const double beat = 0.5 + 0.5 * std::sin(kTwoPi * (7.0 - 3.0 * share) * s);
+        const double attack = std::min(1.0, s / 0.01);
+        const double fade = s > kLength - 0.3 ? (kLength - s) / 0.3 : 1.0;
+        return sum * (0.35 + 0.65 * beat) * std::exp(-s / 0.7) * attack * fade * fade;
+    });
+    t.Mix(clank, 0.6 / clank.Peak() * t.Peak());
+    t.LowPass(1500.0);
+    return MonoClip("enginefail", t, -7.0, false);
+}
+
 double ToDb(double share) {
     return share > 0.0 ? 20.0 * std::log10(share) : -200.0;
 }
@@ -533,6 +593,8 @@ std::vector<SynthClip> SynthesiseAll() {
     clips.push_back(Failure());
     clips.push_back(Beep());
     clips.push_back(Attach());
+    clips.push_back(Hit());
+    clips.push_back(EngineFail());
     return clips;
 }
 

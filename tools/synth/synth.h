@@ -10,6 +10,8 @@
 //   failure   a low falling tone for a failure
 //   beep      the reversing beep, one beep and its pause, looped
 //   attach    a short metal clunk for a line made fast
+//   hit       a soft thud of the hull meeting something hard
+//   enginefail  the engine dying: a clank, then the hum sagging and sputtering out
 //
 // A loop is made to repeat without a click: every tail that runs past its end is folded back onto its
 // start, and every steady partial completes whole cycles in the loop's length.

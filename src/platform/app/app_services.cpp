@@ -13,11 +13,12 @@ std::string AppServices::StoreIdentifier() const {
     return m_settings.Get("store_id", "com.quayside.game");
 }
 
-void AppServices::OpenURL(const std::string& url) {
+AppServices::LinkOutcome AppServices::OpenURL(const std::string& url) {
     m_openedLinks.push_back(url);
-    if (m_opener != nullptr) {
-        m_opener->Open(url);
+    if (m_opener == nullptr) {
+        return LinkOutcome::NoOpener;
     }
+    return m_opener->Open(url) ? LinkOutcome::Opened : LinkOutcome::Refused;
 }
 
 std::vector<std::string> AppServices::TakeOpenedLinks() {

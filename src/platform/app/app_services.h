@@ -29,7 +29,9 @@ private:
 class LinkOpener {
 public:
     virtual ~LinkOpener() = default;
-    virtual void Open(const std::string& url) = 0;
+    // True when the link was handed to something that opens it (the desktop's browser); false when this
+    // platform cannot open a link of that kind (a store link on a desktop) or the opener could not start.
+    virtual bool Open(const std::string& url) = 0;
 };
 
 class AppServices {
@@ -44,8 +46,15 @@ public:
     void Quit() { m_quitRequested = true; }
     bool QuitRequested() const { return m_quitRequested; }
 
+    // What became of a link asked for.
+    enum class LinkOutcome {
+        Opened,    // handed to what opens it (the desktop's browser)
+        NoOpener,  // this run opens no links (headless and automated runs)
+        Refused,   // the opener cannot open a link of this kind here (a store link on a desktop), or could
+                   // not start
+    };
     // Opens a link through the installed opener; every request is recorded.
-    void OpenURL(const std::string& url);
+    LinkOutcome OpenURL(const std::string& url);
     void SetLinkOpener(LinkOpener* opener) { m_opener = opener; }
     std::vector<std::string> TakeOpenedLinks();
 

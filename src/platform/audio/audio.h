@@ -69,6 +69,12 @@ public:
     float ListenerVolume() const { return m_listenerVolume; }
     void SetListenerVolume(float volume);
 
+    // A face that plays sound found no audio device to play it on (the desktop with no sound card): the
+    // game runs silent, whatever its sound setting says. Headless runs, silent by design, never set it.
+    void SetNoDevice(std::string why) { m_noDevice = std::move(why); }
+    bool NoDevice() const { return !m_noDevice.empty(); }
+    const std::string& NoDeviceReason() const { return m_noDevice; }
+
     // Paused while the app is in the background (Engine::SetInBackground).
     bool Paused() const { return m_paused; }
     void SetPaused(bool paused);
@@ -90,6 +96,7 @@ private:
     std::unique_ptr<AudioBackend> m_backend;
     float m_listenerVolume = 1.0f;
     bool m_paused = false;
+    std::string m_noDevice;  // why there is no audio device; empty while there is one or none is wanted
     std::vector<PlayedSound> m_played;
 };
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/library_chatter.h"
 #include "platform/log.h"
 
 namespace qs {
@@ -245,12 +246,23 @@ std::unique_ptr<MixerBackend> MixerBackend::Open(const std::filesystem::path& au
         *error = "the audio device is already open";
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    // A machine without a sound card has the sound libraries say so at length on stderr; the caller
+    // says it in one line.
+    int started = 0;
+    int opened = -1;
+    {
+        const LibraryChatterHidden probe;
+        started = SDL_InitSubSystem(SDL_INIT_AUDIO);
+        if (started == 0) {
+            opened = Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kDeviceChannels, kBlockFrames, nullptr, 0);
+        }
+    }
+    if (started != 0) {
         *error = std::string("no audio (") + SDL_GetError() + ")";
         g_deviceHeld = false;
         return nullptr;
     }
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kDeviceChannels, kBlockFrames, nullptr, 0) != 0) {
+    if (opened != 0) {
         *error = std::string("no sound device (") + Mix_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         g_deviceHeld = false;

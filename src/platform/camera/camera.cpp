@@ -6,6 +6,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/engine.h"
+
 namespace qs {
 
 namespace {
@@ -16,12 +18,57 @@ void Camera::Describe(ClassBuilder<Camera>& c) {
     c.Field("fieldOfView", &Camera::fieldOfView);
     c.Field("nearClip", &Camera::nearClip);
     c.Field("farClip", &Camera::farClip);
+    c.View<bool>("shaking", [](const Camera& camera) { return camera.Shaking(); });
+    c.Op("Shake", &Camera::Shake);
     c.Static("Main", [] { return Camera::Main(); });
+}
+
+void Camera::Shake(float seconds, float degrees) {
+    if (!std::isfinite(seconds) || !std::isfinite(degrees) || seconds <= 0.0f) {
+        return;
+    }
+    m_shakeStart = engine().clock().gameTime;
+    m_shakeSeconds = std::min(seconds, 10.0f);
+    m_shakeDegrees = std::clamp(degrees, 0.0f, 10.0f);
+}
+
+bool Camera::Shaking() const {
+    const double t = engine().clock().gameTime - m_shakeStart;
+    return m_shakeSeconds > 0.0f && t >= 0.0 && t < m_shakeSeconds;
+}
+
+glm::quat Camera::ShakeTurn() const {
+    if (!Shaking()) {
+        return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    // Two quick wobbles that never line up, dying away as the square of the time left.
+    const float t = static_cast<float>(engine().clock().gameTime - m_shakeStart);
+    const float left = 1.0f - t / m_shakeSeconds;
+    const float a = glm::radians(m_shakeDegrees) * left * left;
+    constexpr float kTwoPi = 6.2831853f;
+    const float pitch = a * std::sin(kTwoPi * 13.0f * t);
+    const float yaw = a * 0.7f * std::sin(kTwoPi * 17.0f * t + 1.0f);
+    return glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)) *
+           glm::angleAxis(pitch, glm::vec3(1.0f, 0.0f, 0.0f));
 }
 
 Camera* Camera::Main() {
     std::erase_if(s_enabled, [](const Handle<Camera>& h) { return !h || !h->IsActiveAndEnabled(); });
     return s_enabled.empty() ? nullptr : s_enabled.back().Get();
+}
+
+glm::vec3 Camera::ViewPoint(const glm::vec3& world) const {
+    const GameObject& eye = gameObject();
+    return glm::inverse(eye.Rotation()) * (world - eye.Position());
+}
+
+glm::vec3 Camera::ViewportPoint(const glm::vec3& world, float aspect) const {
+    const glm::vec3 p = ViewPoint(world);
+    // The vertical field of view the 3D view draws with (held to 5 to 150 degrees).
+    const float halfHeight = std::tan(glm::radians(std::clamp(fieldOfView, 5.0f, 150.0f)) * 0.5f);
+    const float halfWidth = halfHeight * (aspect > 0.0f && std::isfinite(aspect) ? aspect : 1.0f);
+    const float z = std::fabs(p.z) > 1e-6f ? p.z : 1e-6f;
+    return {0.5f + 0.5f * p.x / (z * halfWidth), 0.5f + 0.5f * p.y / (z * halfHeight), p.z};
 }
 
 void Camera::OnEnable() {

@@ -11,9 +11,11 @@
 
 #include "platform/desktop/gl.h"
 #include "platform/desktop/input_router.h"
+#include "platform/library_chatter.h"
 #include "platform/log.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/widget_painter.h"
 
 namespace qs {
@@ -77,7 +79,13 @@ namespace {
 bool StartGl(DesktopFace::Impl& impl, const DesktopOptions& options, std::string* error) {
     // The driver keeps a few allocations of its start-up for the life of the process.
     const DriverAllocationsIgnored quietLeakChecker;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int videoStarted = 0;
+    {
+        // A display server that is not there is reported below, in one line of the game's own.
+        const LibraryChatterHidden probe;
+        videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (videoStarted != 0) {
         *error = std::string("no display to open a window on (") + SDL_GetError() +
                  "); run with --tour DIR or --driver --render to draw offscreen";
         return false;
@@ -127,16 +135,16 @@ ErrorScreen ScreenFor(const Engine::SceneLoadFailure& failure) {
     ErrorScreen screen;
     screen.title = "The game cannot go on";
     if (failure.file.empty()) {
-        screen.lines.push_back("The scene " + failure.scene + " could not be loaded:");
+        screen.lines.emplace_back("The scene " + failure.scene + " could not be loaded:");
     } else {
-        screen.lines.push_back("The scene file");
-        screen.lines.push_back(failure.file.string());
-        screen.lines.push_back("could not be loaded:");
+        screen.lines.emplace_back("The scene file");
+        screen.lines.emplace_back(failure.file.string());
+        screen.lines.emplace_back("could not be loaded:");
     }
-    screen.lines.push_back(failure.reason.size() > 600 ? failure.reason.substr(0, 600) + " ..."
-                                                       : failure.reason);
-    screen.lines.push_back("");
-    screen.lines.push_back("Reinstalling the game brings its files back.");
+    screen.lines.emplace_back(failure.reason.size() > 600 ? failure.reason.substr(0, 600) + " ..."
+                                                          : failure.reason);
+    screen.lines.emplace_back("");
+    screen.lines.emplace_back("Reinstalling the game brings its files back.");
     screen.button = "Quit";
     return screen;
 }
@@ -211,6 +219,9 @@ bool DesktopFace::OnScreen() const {
 
 void DesktopFace::Input(Engine& engine) {
     m_impl->frameStart = std::chrono::steady_clock::now();
+    if (Width() > 0 && Height() > 0) {
+        engine.Shared<ScreenSize>() = ScreenSize{Width(), Height()};
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {

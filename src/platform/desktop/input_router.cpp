@@ -69,6 +69,9 @@ bool PressButton(World& world, const std::vector<std::pair<std::string, std::str
     Button* topmost = nullptr;
     const ScreenLayout layout(1280, 720);  // the order is what matters here, not the size
     ForEachWidgetInDrawOrder(world, layout, [&](GameObject& o, const WidgetBox& /*box*/) {
+        if (IsShownModal(o)) {
+            topmost = nullptr;  // what lies behind a modal panel takes no press
+        }
         auto* b = o.GetComponent<Button>();
         if (b == nullptr || !b->IsActiveAndEnabled() || !b->interactable || !IsVisible(o)) {
             return;
@@ -367,12 +370,13 @@ void InputRouter::Update(Engine& engine) {
     float throttle = 0.0f;
     if (up || down) {
         if (Slider* slider = ShownThrottleSlider(engine.world())) {
-            const float span = slider->maxValue - slider->minValue;
+            // The slider's value is the throttle it feeds: a lever that spans astern is moved into it at
+            // the same pace.
             if (up) {
-                slider->SetValue(slider->value + b.throttleRate * span * dt);
+                slider->SetValue(slider->value + b.throttleRate * dt);
                 m.astern = 0.0f;
             } else if (slider->value > slider->minValue) {
-                slider->SetValue(slider->value - b.throttleRate * span * dt);
+                slider->SetValue(slider->value - b.throttleRate * dt);
             } else {
                 m.astern = Approach(m.astern, -1.0f, b.asternRate * dt);
             }

@@ -5,8 +5,9 @@
 //
 //   steering keys, the d-pad   the provider "Keyboard" (steer) and the keyboard's share of the axis
 //                              "Horizontal", easing to full over 1/steer_rate s and back when let go
-//   throttle keys              move the shown throttle slider (an InputSlider feeding "throttle"); held
-//                              down with the throttle at its least, the ship goes astern through the
+//   throttle keys              move the shown throttle slider (an InputSlider feeding "throttle"), into
+//                              astern on a lever that spans it; held down with the throttle at its least
+//                              (0 on a lever without astern), the ship goes astern through the
 //                              "Keyboard" provider until let go. With no throttle slider shown, the
 //                              "Keyboard" provider's throttle moves and stays.
 //   gamepad stick, triggers    the provider "Gamepad <id>" (steer from the stick, ahead minus astern

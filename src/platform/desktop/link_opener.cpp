@@ -98,7 +98,7 @@ DesktopLinkOpener::DesktopLinkOpener() : DesktopLinkOpener(SpawnWithoutShell) {}
 
 DesktopLinkOpener::DesktopLinkOpener(Spawner spawner) : m_spawn(std::move(spawner)) {}
 
-void DesktopLinkOpener::Open(const std::string& url) {
+bool DesktopLinkOpener::Open(const std::string& url) {
     // Logged cut short and on one line: the address may be long and hold anything.
     std::string shown = url.size() > 200 ? url.substr(0, 200) + "..." : url;
     std::replace_if(
@@ -107,19 +107,20 @@ void DesktopLinkOpener::Open(const std::string& url) {
     switch (ClassifyLink(url)) {
         case LinkKind::Store:
             DebugLog("Link not opened: store links (market://) cannot be opened on a desktop: " + shown);
-            return;
+            return false;
         case LinkKind::Refused:
             DebugLog("Link not opened: only http and https addresses are opened: " + shown);
-            return;
+            return false;
         case LinkKind::Web:
             break;
     }
     std::string error;
     if (!m_spawn({"xdg-open", url}, &error)) {
         DebugLog("Link not opened: xdg-open could not be started (" + error + "): " + shown);
-        return;
+        return false;
     }
     DebugLog("Link opened with xdg-open: " + shown);
+    return true;
 }
 
 }  // namespace qs

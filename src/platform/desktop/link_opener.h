@@ -34,7 +34,7 @@ public:
     DesktopLinkOpener();
     explicit DesktopLinkOpener(Spawner spawner);
 
-    void Open(const std::string& url) override;
+    bool Open(const std::string& url) override;
 
 private:
     Spawner m_spawn;

@@ -181,6 +181,7 @@ struct BodyRecord {
     glm::vec3 centerOfMass{0.0f};
     float linearDamping = -1.0f;
     float angularDamping = -1.0f;
+    float friction = -1.0f;
     glm::vec3 freezePosition{-1.0f};
     glm::vec3 freezeRotation{-1.0f};
 

@@ -19,7 +19,8 @@ using Place = ColliderRecord::Place;
 
 namespace {
 
-constexpr float kMaxMass = 1.0e9f;  // kg
+constexpr float kMaxMass = 1.0e9f;     // kg
+constexpr float kMaxFriction = 10.0f;  // Bullet holds a contact's friction to this
 
 // Identifies the chain of parents above an object, to notice reparenting.
 uint64_t ChainKey(const GameObject& object) {
@@ -205,6 +206,7 @@ void PhysicsWorld::Impl::SyncBodySettings(BodyRecord& b) {
     pack(rb.centerOfMass);
     pack(rb.linearDamping);
     pack(rb.angularDamping);
+    pack(rb.friction);
     pack(rb.freezePosition);
     pack(rb.freezeRotation);
     pack(rb.isKinematic);
@@ -237,6 +239,11 @@ void PhysicsWorld::Impl::SyncBodySettings(BodyRecord& b) {
         b.linearDamping = linear;
         b.angularDamping = angular;
         b.body->setDamping(BulletDamping(linear), BulletDamping(angular));
+    }
+    const float friction = std::isfinite(rb.friction) ? std::clamp(rb.friction, 0.0f, kMaxFriction) : 0.5f;
+    if (friction != b.friction) {
+        b.friction = friction;
+        b.body->setFriction(friction);
     }
     if (detail::LockedAxes(rb.freezePosition) != b.freezePosition ||
         detail::LockedAxes(rb.freezeRotation) != b.freezeRotation) {

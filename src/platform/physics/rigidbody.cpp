@@ -17,6 +17,7 @@ void Rigidbody::Describe(ClassBuilder<Rigidbody>& c) {
     c.Field("useGravity", &Rigidbody::useGravity);
     c.Field("linearDamping", &Rigidbody::linearDamping);
     c.Field("angularDamping", &Rigidbody::angularDamping);
+    c.Field("friction", &Rigidbody::friction);
     c.Field("freezePosition", &Rigidbody::freezePosition);
     c.Field("freezeRotation", &Rigidbody::freezeRotation);
     c.Field("centerOfMass", &Rigidbody::centerOfMass);

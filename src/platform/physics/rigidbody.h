@@ -5,8 +5,8 @@
 //
 // Scene file fields (defaults in brackets): "mass" [1] kg, "isKinematic" [false], "ambient" [false],
 // "useGravity" [true], "linearDamping" [0], "angularDamping" [0.05], "freezePosition" [[0,0,0]],
-// "freezeRotation" [[0,0,0]], "centerOfMass" [[0,0,0]]. Fields written at run time (by game code or the
-// driver) take effect at the next step; the setters below take effect at once.
+// "freezeRotation" [[0,0,0]], "centerOfMass" [[0,0,0]], "friction" [0.5]. Fields written at run time (by game
+// code or the driver) take effect at the next step; the setters below take effect at once.
 //
 // An ambient body (not kinematic, "ambient" set) is background traffic, light to simulate: each step
 // carries it along its velocity (as set, exactly) and nothing else moves it: no gravity, forces, damping
@@ -46,6 +46,9 @@ public:
         0.0f};  // per world axis x, y, z: 1 locks motion along that axis, 0 leaves it free
     glm::vec3 freezeRotation{0.0f};  // per world axis x, y, z: 1 locks turning about that axis
     glm::vec3 centerOfMass{0.0f};    // metres from the object's origin, in its rotated (unscaled) frame
+    // How much its surface grips what it slides on, 0 (ice) or more: a contact's friction is the product of
+    // both sides' (a static collider's is 0.5).
+    float friction = 0.5f;
 
     ~Rigidbody() override;
 

@@ -14,11 +14,13 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "platform/prefs/store_write_fault.h"
 #include "platform/prefs/wal_checkpointer.h"
 
 namespace qs {
@@ -354,6 +356,40 @@ bool LooksLikeDatabase(const fs::path& file) {
     return got == 0 || (got == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0);
 }
 
+bool IsEmptyFile(const fs::path& file) {
+    std::error_code ec;
+    return fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec;
+}
+
+// The journal beside `file` that may hold pages the store file lacks, if there is one: a WAL with more
+// than its 32-byte header (a frame), or a rollback journal whose header counts a page (SQLite counts
+// them before it changes the store file). SQLite deletes either when it finds it beside an empty store
+// file, taking it for a new database; a rollback journal of no page is what a kill leaves while the very
+// first start creates the file.
+std::optional<fs::path> JournalWithPages(const fs::path& file) {
+    constexpr std::uintmax_t kWalHeaderBytes = 32;
+    static constexpr unsigned char kJournalMagic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    std::error_code ec;
+    const fs::path wal = WithSuffix(file, "-wal");
+    if (fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) > kWalHeaderBytes && !ec) {
+        return wal;
+    }
+    const fs::path journal = WithSuffix(file, "-journal");
+    if (!fs::is_regular_file(journal, ec)) {
+        return std::nullopt;
+    }
+    std::FILE* in = std::fopen(journal.c_str(), "rb");
+    if (in == nullptr) {
+        return journal;  // cannot be read, so cannot be judged empty
+    }
+    unsigned char head[12] = {};
+    const size_t got = std::fread(head, 1, sizeof head, in);
+    std::fclose(in);
+    const bool pages = got == sizeof head && std::memcmp(head, kJournalMagic, sizeof kJournalMagic) == 0 &&
+                       (head[8] | head[9] | head[10] | head[11]) != 0;
+    return pages ? std::optional<fs::path>(journal) : std::nullopt;
+}
+
 std::vector<fs::path> ExistingCompanions(const fs::path& file) {
     std::vector<fs::path> found;
     for (const char* suffix : kCompanionSuffixes) {
@@ -640,8 +676,18 @@ PreferenceStore::Attach PreferenceStore::AttachFile(std::string* reason) {
         return Attach::Unreadable;
     }
 
+    // An empty store file beside a journal of saved pages (a store file emptied after a kill left the
+    // game in its WAL): SQLite would start a new database and delete the journal.
+    if (existed && IsEmptyFile(m_file)) {
+        if (const std::optional<fs::path> journal = JournalWithPages(m_file)) {
+            *reason = "it is empty, beside " + journal->filename().string() + ", which holds saved pages";
+            return Attach::Unreadable;
+        }
+    }
+
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, StoreVfsName());
     DbPtr db(raw);
     if (rc != SQLITE_OK) {
         const std::string why = ErrorText(raw, rc);
@@ -844,6 +890,26 @@ int PreferenceStore::CheckpointsDone() const {
 }
 
 void PreferenceStore::Save() {
+    if (m_batchDepth > 0) {
+        m_saveWanted = true;
+        return;
+    }
+    HandOver();
+}
+
+PreferenceStore::Batch::~Batch() {
+    if (--m_store.m_batchDepth > 0 || !m_store.m_saveWanted) {
+        return;
+    }
+    m_store.m_saveWanted = false;
+    try {
+        m_store.HandOver();
+    } catch (...) {
+        // Out of memory handing over: the changes stay pending for the next save.
+    }
+}
+
+void PreferenceStore::HandOver() {
     TakeSaveResults();
     // Nothing new, and nothing kept by a failed save to try again: nothing to hand over.
     if (m_pending.empty() && m_deleted.empty() && m_saveError.empty()) {
@@ -867,7 +933,7 @@ bool PreferenceStore::WaitForSaves() {
 }
 
 bool PreferenceStore::SaveAndWait() {
-    Save();
+    HandOver();
     return WaitForSaves();
 }
 
@@ -928,7 +994,7 @@ PrefMap PreferenceStore::ReadSaved() const {
     Settle(true);
     try {
         sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(m_file.string().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        const int rc = sqlite3_open_v2(m_file.string().c_str(), &raw, SQLITE_OPEN_READONLY, StoreVfsName());
         DbPtr db(raw);
         PrefMap saved;
         DbProblem problem;

@@ -12,8 +12,11 @@
 //   nothing it has acknowledged can be lost by a kill. SaveAndWait() is both. Writing a value equal to the
 //   saved one still counts as a change (simple and predictable; the save rewrites the row).
 //
-//   A change that belongs with others (several keys of one player action) is written with them by setting
-//   them all before the one Save(): a save is one transaction whatever it holds.
+//   A change that belongs with others (several keys of one player action) is written with them: a save is
+//   one transaction whatever it holds, so the keys of one action are set before the one Save() that
+//   commits them. An action made of steps that each save (the game manager's operations) runs inside a
+//   Batch: while one is alive, Save() only notes that a save is wanted, and the last Batch to end makes
+//   it, so a kill leaves all of the action or none of it. Writes stay visible to Get* at once.
 //
 // Pending changes
 //   Pending() lists the keys written and not yet in the file, with their new values: those written since
@@ -62,7 +65,10 @@
 //   shared-memory file left behind without its store file is moved aside the same way before a fresh
 //   store is created, so it cannot leak old pages into the new file. A file that exists but is empty,
 //   or a database with no tables at all, is simply initialised: it holds nothing to lose (this is what a
-//   kill during the very first start leaves).
+//   kill during the very first start leaves, beside a rollback journal of no page). An empty file beside
+//   a journal that holds pages (a WAL with a frame, a rollback journal counting a page) is moved aside
+//   with it instead: SQLite would take the file for a new database and delete the journal, which may be
+//   the whole saved game (until the pages of a WAL are copied back, the store file may lack them all).
 //
 // Use a store from one thread (its writer thread is its own).
 
@@ -118,13 +124,32 @@ public:
     void DeleteKey(const std::string& key);  // pending until saved, like writes
 
     // Hands every pending change (with those of a save that failed) to the writer as one transaction and
-    // returns at once, without touching the disk. A cheap no-op when nothing is pending.
+    // returns at once, without touching the disk. A cheap no-op when nothing is pending. Inside a Batch,
+    // only notes that a save is wanted: the batch's end makes it.
     void Save();
     // Blocks until every save asked for so far has been written or has failed, then takes the results
     // (as TakeSaveResults). True when the last of them was written.
     bool WaitForSaves();
-    // Save() and WaitForSaves(): true when everything pending is in the file. For quitting and tests.
+    // Hands everything pending over (a Batch alive or not) and waits: true when everything pending is in
+    // the file. For quitting and tests, never in the middle of an action.
     bool SaveAndWait();
+
+    // One player action's saves as one: while a Batch is alive, the store's Save() calls are held, and
+    // the end of the outermost one makes one save if any was asked for (keys written with no save asked,
+    // such as first-run markers, stay pending as they would have). Batches nest. The game opens one
+    // around every action that changes several keys; the engine opens one for each frame and the driver
+    // for each request that runs the game outside the frames, so whatever a tap, a trigger, a delayed
+    // call or a video's reward changes is whole in the file or not there, even where nobody thought of it.
+    class Batch {
+    public:
+        explicit Batch(PreferenceStore& store) : m_store(store) { ++m_store.m_batchDepth; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        PreferenceStore& m_store;
+    };
     // Whether a save asked for is still being written (it has neither landed nor failed), without waiting.
     bool SavesInFlight() const { return m_writer != nullptr && !m_writer->Idle(); }
     // Takes the results of the saves the writer has finished, without waiting: a failure sets SaveError()
@@ -165,6 +190,7 @@ private:
     // Every change not yet in the file, once the saves asked for so far are done.
     PrefChanges Unsaved() const;
     void Set(const std::string& key, PrefValue value);
+    void HandOver();  // Save() outside any Batch
     void Log(const std::string& line) const;
     void CloseDatabase();
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
@@ -186,6 +212,8 @@ private:
     PrefMap m_current;  // m_stored with the pending changes applied
     PrefMap m_pending;  // written since the last Save()
     std::set<std::string> m_deleted;
+    int m_batchDepth = 0;       // Batches alive
+    bool m_saveWanted = false;  // a Save() was held by a Batch
 };
 
 // Where an unreadable `file` found at local time `when` is moved: "<file>.corrupt-YYYYmmddTHHMMSS", or

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/prefs/store_write_fault.h"
+
 namespace qs {
 
 WalCheckpointer::WalCheckpointer(std::filesystem::path file) : m_file(std::move(file)) {}
@@ -61,7 +63,7 @@ void WalCheckpointer::Run() {
         std::string failure;
         bool done = false;
         if (db == nullptr) {
-            const int rc = sqlite3_open_v2(m_file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            const int rc = sqlite3_open_v2(m_file.c_str(), &db, SQLITE_OPEN_READWRITE, StoreVfsName());
             if (rc != SQLITE_OK) {
                 failure = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
                 sqlite3_close_v2(db);

@@ -224,9 +224,15 @@ int MakeTemporaryBeside(const std::filesystem::path& target, std::filesystem::pa
     static std::atomic<unsigned> s_made{0};
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::filesystem::path name =
-            target.parent_path() / ("." + target.filename().string() + ".part-" + std::to_string(::getpid()) +
-                                    "-" + std::to_string(s_made++) + "-" + std::to_string(random() % 100000));
+        std::string leaf = ".";
+        leaf += target.filename().string();
+        leaf += ".part-";
+        leaf += std::to_string(::getpid());
+        leaf += '-';
+        leaf += std::to_string(s_made++);
+        leaf += '-';
+        leaf += std::to_string(random() % 100000);
+        const std::filesystem::path name = target.parent_path() / leaf;
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) {
             *temporary = name;

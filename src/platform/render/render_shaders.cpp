@@ -56,8 +56,10 @@ vec4 HazeAt(vec3 p) {
     }
     vec3 v = p - uEye;
     float d = length(v);
+    // Squared exponential: next to nothing over the near harbour, the far ports softened toward the
+    // horizon, and all but gone where the bay ends.
     float x = d * uFogDensity;
-    float f = 1.0 - 1.0 / (1.0 + 1.2 * x * x);
+    float f = 1.0 - exp(-x * x);
     float toSun = max(dot(v, uSunDir) / max(d, 0.001), 0.0);
     vec3 haze = uHorizon + uSunColor * 0.12 * toSun * toSun * toSun;
     return vec4(haze * f, 1.0 - f);
@@ -66,6 +68,13 @@ vec4 HazeAt(vec3 p) {
 vec3 Hazed(vec3 c, vec3 p) {
     vec4 h = HazeAt(p);
     return c * h.a + h.rgb;
+}
+
+// What glows (lamps, beacons, the marks on the water) shines through half the haze: a light column stays a
+// light from the far side of the bay.
+vec4 HazeThrough(vec4 h, float glow) {
+    float k = 1.0 - 0.5 * glow;
+    return vec4(h.rgb * k, 1.0 - (1.0 - h.a) * k);
 }
 )"},
     {"ShadowAt(", R"(
@@ -76,15 +85,15 @@ uniform highp sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 #ifdef SHADOWS
 float ShadowAt(vec3 p, vec3 n) {
-    vec4 s = uShadowMatrix * vec4(p + n * 0.25, 1.0);
+    vec4 s = uShadowMatrix * vec4(p + n * 0.35, 1.0);
     vec3 q = s.xyz / s.w;
     if (q.x <= 0.0 || q.y <= 0.0 || q.x >= 1.0 || q.y >= 1.0 || q.z >= 1.0) {
         return 1.0;
     }
-    float lit = texture(uShadowMap, vec3(q.xy + vec2(-0.5, -0.5) * uShadowTexel, q.z - 0.0015));
-    lit += texture(uShadowMap, vec3(q.xy + vec2(0.5, -0.5) * uShadowTexel, q.z - 0.0015));
-    lit += texture(uShadowMap, vec3(q.xy + vec2(-0.5, 0.5) * uShadowTexel, q.z - 0.0015));
-    lit += texture(uShadowMap, vec3(q.xy + vec2(0.5, 0.5) * uShadowTexel, q.z - 0.0015));
+    float lit = texture(uShadowMap, vec3(q.xy + vec2(-0.5, -0.5) * uShadowTexel, q.z - 0.0003));
+    lit += texture(uShadowMap, vec3(q.xy + vec2(0.5, -0.5) * uShadowTexel, q.z - 0.0003));
+    lit += texture(uShadowMap, vec3(q.xy + vec2(-0.5, 0.5) * uShadowTexel, q.z - 0.0003));
+    lit += texture(uShadowMap, vec3(q.xy + vec2(0.5, 0.5) * uShadowTexel, q.z - 0.0003));
     return lit * 0.25;
 }
 #else
@@ -167,7 +176,7 @@ void main() {
     vec3 n = normalize(mat3(uModel) * aNormal);
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * max(dot(n, uSunDir), 0.0);
     vColor = vec4(mix(aColor.rgb * light, aColor.rgb, aGlow), aColor.a);
-    vHaze = HazeAt(w.xyz);
+    vHaze = HazeThrough(HazeAt(w.xyz), aGlow);
 #endif
 }
 )";
@@ -187,7 +196,8 @@ void main() {
     vec4 w = uModel * vec4(aPosition, 1.0);
     vec4 h = HazeAt(w.xyz);
     vLit = vec4(aColor.rgb * (uSkyAmbient + uSunColor * uSunDir.y) * h.a + h.rgb, aColor.a);
-    vGlowing = vec4(aColor.rgb * h.a + h.rgb, aColor.a);
+    vec4 through = HazeThrough(h, 1.0);
+    vGlowing = vec4(aColor.rgb * through.a + through.rgb, aColor.a);
     vGlow = aGlow;
     gl_Position = uViewProj * w;
 }
@@ -210,7 +220,8 @@ void main() {
     float sun = max(dot(n, uSunDir), 0.0) * ShadowAt(vWorld, n);
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * sun;
     vec3 c = mix(vColor.rgb * light, vColor.rgb, vGlow);
-    fragColor = vec4(Hazed(c, vWorld), vColor.a);
+    vec4 h = HazeThrough(HazeAt(vWorld), vGlow);
+    fragColor = vec4(c * h.a + h.rgb, vColor.a);
 #else
     fragColor = vec4(vColor.rgb * vHaze.a + vHaze.rgb, vColor.a);
 #endif
@@ -262,8 +273,9 @@ vec2 WaveSlope(vec2 p, float t) {
 }
 
 // The sea of colour `base` at a point seen along v (toward the eye), facing n: the light of the sky, and
-// apart from it (in `sun`) the sun's share, which a shadow takes away.
-vec3 SeaLight(vec3 v, vec3 n, vec3 base, out vec3 sun) {
+// apart from it the sun's share, which a shadow takes away: its light on the water (`sun`, which varies
+// slowly) and its glint (`glint`, sharp: a facet has it whole or not at all).
+vec3 SeaLight(vec3 v, vec3 n, vec3 base, out vec3 sun, out vec3 glint) {
     float k = 1.0 - max(dot(n, v), 0.0);
     float k2 = k * k;
     float fresnel = clamp(0.02 + 0.98 * k2 * k2 * k, 0.0, 0.75);
@@ -274,8 +286,8 @@ vec3 SeaLight(vec3 v, vec3 n, vec3 base, out vec3 sun) {
     float s16 = s4 * s4 * s4 * s4;
     float s64 = s16 * s16 * s16 * s16;
     float s256 = s64 * s64 * s64 * s64;
-    sun = base * uSunColor * (max(dot(n, uSunDir), 0.0) * 0.6 * (1.0 - fresnel)) +
-          uSunColor * (s256 * s256 * s256 * 1.1 + s64 * 0.10 + s16 * 0.04);
+    sun = base * uSunColor * (max(dot(n, uSunDir), 0.0) * 0.6 * (1.0 - fresnel));
+    glint = uSunColor * (s256 * s256 * s256 * 1.1 + s64 * 0.10 + s16 * 0.04);
     return base * uSkyAmbient * (1.1 * (1.0 - fresnel)) + SkyColor(r) * fresnel;
 }
 
@@ -297,7 +309,8 @@ void main() {
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 0.001);
     vec3 calmSun;
-    vec3 calm = SeaLight(v, vec3(0.0, 1.0, 0.0), base, calmSun);
+    vec3 calmGlint;  // left to the facets
+    vec3 calm = SeaLight(v, vec3(0.0, 1.0, 0.0), base, calmSun, calmGlint);
 
     // The facet's tilt: the waves' slope at its centre and a little of its own, so that each facet
     // catches the light as a whole, as low-poly water does. Far away, where facets are smaller than a
@@ -310,21 +323,25 @@ void main() {
     slope *= (1.0 - 0.85 * smoothstep(0.3, 2.5, footprint)) * min(1.0, uFacet / aTile.z);
     vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
     // What the tilt changes, seen from the eye toward the facet's centre: a facet near the camera spans
-    // much of the picture, and its look is its middle's.
+    // much of the picture, and its look is its middle's. The glint is the facet's own, whole: taken as a
+    // difference from the calm sea's at the middle, a glint there that the corners' calm colour did not
+    // have would darken the facet's far corners to black.
     vec3 toCentre = normalize(uEye - vec3(facet.x, uWaterCenter.y, facet.y));
     vec3 tiltedSun;
-    vec3 tilted = SeaLight(toCentre, n, base, tiltedSun);
+    vec3 tiltedGlint;
+    vec3 tilted = SeaLight(toCentre, n, base, tiltedSun, tiltedGlint);
     vec3 levelSun;
-    vec3 level = SeaLight(toCentre, vec3(0.0, 1.0, 0.0), base, levelSun);
+    vec3 levelGlint;
+    vec3 level = SeaLight(toCentre, vec3(0.0, 1.0, 0.0), base, levelSun, levelGlint);
 
     // The haze, which mixes toward one colour: applied to the calm colour, it only scales the tilt's.
     vec4 haze = HazeAt(world);
     vCalm = (calm + calmSun) * haze.a + haze.rgb;
-    vFacet = (tilted + tiltedSun - level - levelSun) * haze.a;
+    vFacet = (tilted + tiltedSun - level - levelSun + tiltedGlint) * haze.a;
 #ifdef SHADOWS
     vWorld = world;
     vCalmSun = calmSun * haze.a;
-    vFacetSun = (tiltedSun - levelSun) * haze.a;
+    vFacetSun = (tiltedSun - levelSun + tiltedGlint) * haze.a;
 #endif
 }
 )";

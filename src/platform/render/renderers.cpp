@@ -90,6 +90,21 @@ void WaterMarker::Awake() {
     }
 }
 
+void LightColumn::Describe(ClassBuilder<LightColumn>& c) {
+    c.Field("height", &LightColumn::height);
+    c.Field("radius", &LightColumn::radius);
+    c.Field("color", &LightColumn::color);
+}
+
+void LightColumn::OnEnable() {
+    engine().Shared<RenderList>().columns.emplace_back(this);
+}
+
+void LightColumn::OnDisable() {
+    std::erase_if(engine().Shared<RenderList>().columns,
+                  [this](const Handle<LightColumn>& h) { return !h || h.Get() == this; });
+}
+
 void ShallowBand::Describe(ClassBuilder<ShallowBand>&) {}
 
 }  // namespace qs

@@ -32,6 +32,13 @@
 //                filled and outlined. Another name is logged when the marker wakes and draws nothing.
 //   "color"      [[1,1,1]] rgb 0 to 1
 //
+// LightColumn scene file fields: a tall column of light standing on the water at the object's position
+// while the object is active and the component enabled, to be found from anywhere in the bay: it keeps a
+// few pixels' width however far off it is, and a ring pulses round its foot.
+//   "height"     [300] metres above the water
+//   "radius"     [4] metres, near by (from afar it is drawn wider, so that it never thins to nothing)
+//   "color"      [[1,0.82,0.2]] rgb 0 to 1
+//
 // ShallowBand (no fields): the sea is shallow over the rectangle of the BoxCollider on the same object,
 // and is drawn lighter there, fading out over kShallowFade metres round it.
 
@@ -94,6 +101,19 @@ public:
     void Awake() override;
 };
 
+class LightColumn : public ComponentOf<LightColumn> {
+public:
+    static constexpr const char* kClassName = "LightColumn";
+    static void Describe(ClassBuilder<LightColumn>& c);
+
+    float height = 300.0f;
+    float radius = 4.0f;
+    glm::vec3 color{1.0f, 0.82f, 0.2f};
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
 class ShallowBand : public ComponentOf<ShallowBand> {
 public:
     static constexpr const char* kClassName = "ShallowBand";
@@ -102,10 +122,12 @@ public:
 };
 
 // The renderers that are active and enabled now, in the order they were switched on, for the face to
-// draw: one list per engine (Engine::Shared). `generation` changes whenever either list does.
+// draw: one list per engine (Engine::Shared). `generation` changes whenever the meshes or the lines do
+// (the light columns are drawn afresh every frame and leave it as it is).
 struct RenderList {
     std::vector<Handle<MeshRenderer>> meshes;
     std::vector<Handle<LineRenderer>> lines;
+    std::vector<Handle<LightColumn>> columns;
     uint64_t generation = 0;
 };
 

@@ -164,6 +164,44 @@ void Beacon(Painter& p, const glm::vec3& base, float radius, float height, const
     }
 }
 
+// A tall column of light on the water, turned to face the eye about the vertical: a bright core inside a
+// wide soft glow, both fading upward, bands of light rising through it, and a ring pulsing at its foot. A
+// pixel or two at any distance: its width grows with the distance once that is what it takes.
+void Column(Painter& p, const glm::vec3& base, float radius, float height, const glm::vec3& rgb,
+            const glm::vec3& eye, float time) {
+    glm::vec3 toEye = eye - base;
+    toEye.y = 0.0f;
+    const float distance = glm::length(toEye);
+    const glm::vec3 side =
+        distance > 1e-3f ? glm::vec3(-toEye.z, 0.0f, toEye.x) / distance : glm::vec3(1.0f, 0.0f, 0.0f);
+    const float r = std::max(radius, distance * 0.008f);
+    const glm::vec3 up(0.0f, height, 0.0f);
+    const glm::vec3 white = glm::mix(rgb, glm::vec3(1.0f), 0.6f);
+    auto beam = [&](float half, const glm::vec3& colour, float foot, float top) {
+        const glm::vec3 q[4] = {base - side * half, base + side * half, base + side * half * 0.7f + up,
+                                base - side * half * 0.7f + up};
+        const float a[4] = {foot, foot, top, top};
+        p.Quad(q, colour, a, 1.0f);
+    };
+    beam(r * 3.0f, rgb, 0.4f, 0.05f);
+    beam(r, rgb, 1.0f, 0.4f);
+    beam(r * 0.4f, white, 1.0f, 0.45f);
+    // Bands of light climbing the column, so that it reads as a beacon, not a pole.
+    constexpr float kBands = 3.0f;
+    for (float k = 0.0f; k < kBands; k += 1.0f) {
+        const float t = std::fmod(time * 0.25f + k / kBands, 1.0f);
+        const glm::vec3 at = base + up * t * 0.8f;
+        const float h = std::max(2.0f, height * 0.03f);
+        const float half = r * 1.3f;
+        const glm::vec3 q[4] = {at - side * half, at + side * half, at + side * half + glm::vec3(0, h, 0),
+                                at - side * half + glm::vec3(0, h, 0)};
+        p.Quad(q, white, 0.55f * (1.0f - t), 1.0f);
+    }
+    const float pulse = std::fmod(time * 0.5f, 1.0f);
+    const float ring = r * (2.0f + 4.0f * pulse);
+    Ring(p, FlatOf(base, 0.0f), glm::vec2(ring), std::max(0.8f, r * 0.5f), rgb, 0.8f * (1.0f - pulse), 0.0f);
+}
+
 // A soft disc facing the eye: the halo around a light.
 void Halo(Painter& p, const glm::vec3& c, float radius, const glm::vec3& eye, const glm::vec3& rgb,
           float alpha) {
@@ -365,6 +403,18 @@ void SceneGather::BuildOverlay(Engine& engine, const glm::vec3& eye, double time
                     break;
             }
         }
+    }
+
+    // Light columns over the places to be found.
+    for (const auto& h : engine.Shared<RenderList>().columns) {
+        const LightColumn* column = h.Get();
+        if (column == nullptr) {
+            continue;
+        }
+        glm::vec3 base = column->gameObject().Position();
+        base.y = SurfaceHeightAt(m_water, base) + kOverlayLift;
+        Column(p, base, std::max(0.2f, column->radius), std::max(1.0f, column->height),
+               glm::clamp(column->color, glm::vec3(0.0f), glm::vec3(1.0f)), eye, static_cast<float>(time));
     }
 
     // Route lines.

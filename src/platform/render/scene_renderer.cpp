@@ -35,7 +35,9 @@ constexpr glm::vec3 kSkyAmbient{0.50f, 0.62f, 0.80f};
 constexpr glm::vec3 kGroundAmbient{0.30f, 0.33f, 0.34f};
 constexpr glm::vec3 kZenith{0.14f, 0.38f, 0.78f};
 constexpr glm::vec3 kHorizon{0.78f, 0.86f, 0.93f};
-constexpr float kFogDensity = 0.00048f;  // per metre: about half faded at 2 km
+// The haze takes 1 - exp(-(d x kFogDensity)^2) of the colour at d metres: 3 % at 300 m (the harbour
+// round the ship), 29 % at 1 km, 75 % at 2 km (the far side of the bay), 96 % at 3 km.
+constexpr float kFogDensity = 1.0f / 1700.0f;
 
 struct QualitySettings {
     float renderScale;     // of the window's pixels (a smaller picture is scaled up into the window)
@@ -1082,10 +1084,11 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         return;
     }
 
-    // The camera: its object's pose, looking along its +z with +x to the right; GL looks down -z.
+    // The camera: its object's pose (turned by its shake), looking along its +z with +x to the right; GL
+    // looks down -z.
     const GameObject& eyeObject = camera->gameObject();
     const glm::vec3 eye = eyeObject.Position();
-    const glm::quat turn = eyeObject.Rotation();
+    const glm::quat turn = camera->ViewRotation();
     const glm::mat4 pose = glm::translate(glm::mat4(1.0f), eye) * glm::mat4_cast(turn);
     const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(pose);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);

@@ -44,6 +44,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     registry.Register<RectTransform>();
     registry.Register<RowLayout>();
     registry.Register<PointerPassThrough>();
+    registry.Register<ModalPanel>();
     registry.Register<TweenRunner>();
     registry.Register<ShipPhysics>();
     registry.Register<EngineSound>();
@@ -52,6 +53,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     registry.Register<MeshRenderer>();
     registry.Register<LineRenderer>();
     registry.Register<WaterMarker>();
+    registry.Register<LightColumn>();
     registry.Register<ShallowBand>();
     registry.Register<ParticleSystem>();
     registry.Register<SteeringWheel>();

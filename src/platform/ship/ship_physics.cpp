@@ -22,6 +22,7 @@ void ShipPhysics::Describe(ClassBuilder<ShipPhysics>& c) {
     c.Field("asternShare", &ShipPhysics::asternShare);
     c.Field("maxTurnRate", &ShipPhysics::maxTurnRate);
     c.Field("turnSpeed", &ShipPhysics::turnSpeed);
+    c.Field("rudderWash", &ShipPhysics::rudderWash);
     c.Field("sideDrag", &ShipPhysics::sideDrag);
     c.Field("heel", &ShipPhysics::heel);
     c.Field("length", &ShipPhysics::length);
@@ -143,10 +144,13 @@ void ShipPhysics::Step(double /*seconds*/) {
     const float vs = glm::dot(v, flatSide);
     body->AddForce(flatSide * (-m * sideDrag * vs));
 
-    // Helm: a turning rate asked for by the rudder, growing with way, reversed astern.
-    const float way = std::clamp(std::fabs(vf) / std::max(turnSpeed, 0.1f), 0.0f, 1.0f);
-    const float direction = vf >= 0.0f ? 1.0f : -1.0f;
-    const float wanted = glm::radians(maxTurnRate) * std::clamp(steer, -1.0f, 1.0f) * way * direction;
+    // Helm: a turning rate asked for by the rudder, growing with the water flowing past it: the ship's way
+    // (reversed astern), and going ahead the screw's wash, so a ship with no way (its bow on a quay) still
+    // turns under power.
+    const float way = std::clamp(vf / std::max(turnSpeed, 0.1f), -1.0f, 1.0f);
+    const float wash = thrust > 0.0f ? std::max(rudderWash, 0.0f) * thrust / fullThrust : 0.0f;
+    const float flow = std::clamp(way + wash, -1.0f, 1.0f);
+    const float wanted = glm::radians(maxTurnRate) * std::clamp(steer, -1.0f, 1.0f) * flow;
     const float current = body->AngularVelocity().y;
     const float inertia = m * (length * length + beam * beam) / 12.0f;
     body->AddTorque(up * (inertia * 2.0f * (wanted - current)));

@@ -5,11 +5,14 @@
 //   buoyancy   four probes under the hull corners push up in proportion to their depth below the water
 //              (y = waterLevel), with damping: a released ship settles at its draft and pitches and rolls
 //              a little as it turns and meets waves of its own making;
-//   thrust     along the bow, throttle times the full thrust (half of it astern), only while the engine runs;
+//   thrust     along the bow, throttle times the full thrust (asternShare of it astern), only while the
+//              engine runs;
 //   drag       quadratic and linear along the keel, so full throttle settles at maxSpeed; strong sideways
 //              drag, so the ship carries way ahead and does not slide;
-//   helm       the rudder asks for a turning rate that grows with speed through the water (no way, no
-//              turn) and reverses going astern; a yaw torque follows it, and the ship heels out of the turn.
+//   helm       the rudder asks for a turning rate that grows with the water flowing past it: the ship's way
+//              (reversed astern) and, going ahead, the screw's wash (rudderWash of the full effect at full
+//              ahead, so that a ship with no way on, its bow on a quay, still turns under power); a yaw
+//              torque follows it, and the ship heels out of the turn.
 // Steering +1 turns to starboard: the heading (GameObject::Yaw) grows.
 //
 // A component with simulate off applies nothing: it is the engine flag and the speed of a boat that something
@@ -39,6 +42,7 @@ public:
     float asternShare = 0.5f;   // share of the full thrust available astern
     float maxTurnRate = 20.0f;  // degrees per second at full rudder and full way
     float turnSpeed = 4.0f;     // m/s of way at which the rudder reaches full effect
+    float rudderWash = 0.0f;    // share of the full effect the screw's wash gives the rudder at full ahead
     float sideDrag = 1.5f;      // per second: how fast sideways motion dies
     float heel = 0.02f;         // how far the ship leans out of a turn
     // Hull, for buoyancy

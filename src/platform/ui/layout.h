@@ -55,6 +55,14 @@ struct WidgetBox {
     glm::vec2 PixelScale() const;
 };
 
+// The window the widgets are laid out in, in pixels (engine.Shared<ScreenSize>()), for game code that
+// places widgets by what the 3D view shows: the desktop face writes its picture's size as each frame
+// starts, the driver its --size; a run with neither lays the widgets out in 1280 x 720.
+struct ScreenSize {
+    int width = 1280;
+    int height = 720;
+};
+
 class ScreenLayout {
 public:
     static constexpr float kReferenceWidth = 1280.0f;

@@ -27,7 +27,10 @@ void DrawHelpOverlay(WidgetDrawer& drawer, const ScreenLayout& layout, const std
     const glm::vec2 centre(static_cast<float>(layout.width()) * 0.5f,
                            static_cast<float>(layout.height()) * 0.5f);
     const glm::vec2 half = glm::vec2(width, height) * 0.5f * s;
-    drawer.Panel(centre - half, centre + half, {0.05f, 0.09f, 0.19f, 0.94f}, 16.0f * s, true);
+    // In front of everything: what is behind is dimmed, and none of it shows through the card.
+    drawer.Panel({0.0f, 0.0f}, {static_cast<float>(layout.width()), static_cast<float>(layout.height())},
+                 {0.0f, 0.02f, 0.06f, 0.55f}, 0.0f, false);
+    drawer.Panel(centre - half, centre + half, {0.05f, 0.09f, 0.19f, 0.98f}, 16.0f * s, true);
     float y = centre.y - half.y + 44.0f * s;
     drawer.TextAt({centre.x, y}, 36.0f * s, true, {1.0f, 1.0f, 1.0f, 1.0f}, "Controls", true);
     y += 50.0f * s;

@@ -37,6 +37,7 @@ void SteeringWheel::Describe(ClassBuilder<SteeringWheel>& c) {
     c.Field("axis", &SteeringWheel::axis);
     c.Field("maxAngle", &SteeringWheel::maxAngle);
     c.Field("returnSpeed", &SteeringWheel::returnSpeed);
+    c.View<float>("shownAngle", [](const SteeringWheel& w) { return w.ShownAngle(); });
 }
 
 void SteeringWheel::PointerDown(const PointerEvent& event) {
@@ -87,8 +88,16 @@ void SteeringWheel::OnDisable() {
 void SteeringWheel::Apply() {
     const float limit = std::max(maxAngle, 1.0f);
     engine().input().SetAxisShare(axis, ShareName(*this), m_angle / limit);
+    ShowTurn(m_angle);
+}
+
+void SteeringWheel::ShowTurn(float degrees) {
+    if (!std::isfinite(degrees) || degrees == m_shown) {
+        return;
+    }
+    m_shown = degrees;
     // Clockwise on screen is a negative turn about the screen's normal.
-    gameObject().SetLocalRotation(glm::angleAxis(glm::radians(-m_angle), glm::vec3(0.0f, 0.0f, 1.0f)));
+    gameObject().SetLocalRotation(glm::angleAxis(glm::radians(-degrees), glm::vec3(0.0f, 0.0f, 1.0f)));
 }
 
 void AxisButton::Describe(ClassBuilder<AxisButton>& c) {

@@ -2,7 +2,8 @@
 // The on-screen ship controls, as widget components that the pointer (a mouse or a finger) works:
 //
 //   SteeringWheel   on a round picture: dragged round its centre, it turns and drives its share of a
-//                   virtual axis ("Horizontal"); let go, it turns back to the middle.
+//                   virtual axis ("Horizontal"); let go, it turns back to the middle. What it shows can be
+//                   set apart from what the hand does (ShowTurn), so that it turns with every source.
 //   AxisButton      on a button: held down, it drives its share of an axis by `value` (the arrow
 //                   buttons: -1 and +1).
 //   InputSlider     on a Slider: its value feeds a ship input provider's throttle or steer every frame
@@ -56,9 +57,13 @@ public:
     float maxAngle = 270.0f;          // degrees either way for a full share (-1 or +1)
     float returnSpeed = 540.0f;       // degrees a second back to the middle once let go
 
-    // The wheel's turn now: degrees, positive to starboard (clockwise on screen).
+    // The wheel's turn by the hand on it: degrees, positive to starboard (clockwise on screen).
     float Angle() const { return m_angle; }
     bool Held() const { return m_pointer.has_value(); }
+    // The turn it shows on screen: its own, until something shows another (the HUD shows the ship's rudder
+    // whatever steers it: the wheel, a key, a pad, the driver). Read as the field "shownAngle".
+    float ShownAngle() const { return m_shown; }
+    void ShowTurn(float degrees);
 
     void PointerDown(const PointerEvent& event) override;
     void PointerDrag(const PointerEvent& event) override;
@@ -70,6 +75,7 @@ private:
     void Apply();
     std::optional<int> m_pointer;
     float m_angle = 0.0f;
+    float m_shown = 0.0f;
     float m_grab = 0.0f;  // the pointer's angle round the centre when last seen, degrees
 };
 

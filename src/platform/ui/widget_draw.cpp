@@ -13,6 +13,7 @@
 #include "platform/scene/world.h"
 #include "platform/ui/font_bank.h"
 #include "platform/ui/minimap.h"
+#include "platform/ui/text_fit.h"
 #include "platform/ui/texture_cache.h"
 #include "platform/ui/widgets.h"
 
@@ -77,56 +78,6 @@ bool ClipToDisc(glm::vec2& a, glm::vec2& b, glm::vec2 c, float r) {
     a = start + d * t0;
     b = start + d * t1;
     return true;
-}
-
-struct Line {
-    const char* begin;
-    const char* end;
-    float width;
-};
-
-// Splits text into lines no wider than wrapWidth at `pixels` (explicit newlines kept). *brokeWord tells
-// whether a word too wide for a line of its own had to be cut.
-std::vector<Line> LayOut(const ImFont& font, float pixels, const std::string& text, float wrapWidth,
-                         float* widest, bool* brokeWord) {
-    std::vector<Line> lines;
-    *widest = 0.0f;
-    *brokeWord = false;
-    const float fontScale = pixels / font.FontSize;
-    const char* s = text.data();
-    const char* const end = s + text.size();
-    while (s <= end) {
-        const char* paragraphEnd = std::find(s, end, '\n');
-        const char* p = s;
-        do {
-            const char* wrap = paragraphEnd;
-            if (wrapWidth > 0.0f) {
-                wrap = font.CalcWordWrapPositionA(fontScale, p, paragraphEnd, wrapWidth);
-                if (wrap <= p) {
-                    wrap = p + 1;
-                    while (wrap < paragraphEnd && (static_cast<unsigned char>(*wrap) & 0xC0) == 0x80) {
-                        ++wrap;  // a whole UTF-8 character
-                    }
-                }
-            }
-            if (wrap < paragraphEnd && wrap > p && wrap[-1] != ' ' && *wrap != ' ') {
-                *brokeWord = true;
-            }
-            const char* lineEnd = wrap;
-            while (lineEnd > p && lineEnd[-1] == ' ') {
-                --lineEnd;
-            }
-            const float w = font.CalcTextSizeA(pixels, FLT_MAX, 0.0f, p, lineEnd).x;
-            lines.push_back(Line{p, lineEnd, w});
-            *widest = std::max(*widest, w);
-            p = wrap;
-            while (p < paragraphEnd && *p == ' ') {
-                ++p;
-            }
-        } while (p < paragraphEnd);
-        s = paragraphEnd + 1;
-    }
-    return lines;
 }
 
 }  // namespace
@@ -264,7 +215,7 @@ float WidgetDrawer::TextAt(glm::vec2 centre, float pixels, bool bold, const glm:
     return size.x;
 }
 
-void WidgetDrawer::DrawText(const WidgetBox& box, const Text& text, bool bold) {
+void WidgetDrawer::DrawText(const WidgetBox& box, const Text& text, bool bold, WidgetState state) {
     if (text.text.empty() || text.alpha <= 0.0f) {
         return;
     }
@@ -277,30 +228,22 @@ void WidgetDrawer::DrawText(const WidgetBox& box, const Text& text, bool bold) {
     if (measure == nullptr) {
         return;
     }
-    const float boxWidth = box.size.x * px.x;
-    const float boxHeight = box.size.y * px.y;
-    const float wrapWidth = boxWidth * 0.96f;
-    const float smallest = pixels * m_style.minTextShrink;
-    float widest = 0.0f;
-    bool brokeWord = false;
-    std::vector<Line> lines = LayOut(*measure, pixels, text.text, wrapWidth, &widest, &brokeWord);
-    // Too big for its rectangle, or a word cut in two: a little smaller at a time, down to the least size
-    // allowed.
-    while (pixels * 0.92f >= smallest && (brokeWord || widest > wrapWidth + 0.5f ||
-                                          static_cast<float>(lines.size()) * pixels > boxHeight + 0.5f)) {
-        pixels *= 0.92f;
-        lines = LayOut(*measure, pixels, text.text, wrapWidth, &widest, &brokeWord);
-    }
+    const FittedText fitted =
+        FitText(*measure, pixels, text.text, box.size.x * px.x, box.size.y * px.y, m_style.minTextShrink);
+    pixels = fitted.pixels;
+    const std::vector<TextLine>& lines = fitted.lines;
     ImFont* font = m_fonts.Get(bold, pixels, m_frame);
     const float luminance = 0.3f * text.color.r + 0.59f * text.color.g + 0.11f * text.color.b;
-    const bool shadow = luminance > 0.55f;
-    const glm::vec4 rgba(text.color, text.alpha);
+    const bool disabled = state == WidgetState::Disabled;
+    const bool shadow = luminance > 0.55f && !disabled;
+    const glm::vec4 rgba =
+        disabled ? WithState(text.color, text.alpha, state, m_style) : glm::vec4(text.color, text.alpha);
     const glm::vec2 centre = box.CentreInWindow();
     const float lineHeight = pixels;
     float y = centre.y - lineHeight * static_cast<float>(lines.size()) * 0.5f;
     const float d = std::max(
         1.0f, std::round(m_style.textShadow * m_scale * pixels / std::max(text.fontSize * m_scale, 1.0f)));
-    for (const Line& line : lines) {
+    for (const TextLine& line : lines) {
         const float w = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, line.begin, line.end).x;
         const ImVec2 at(std::round(centre.x - w * 0.5f), std::round(y));
         if (shadow && pixels >= 30.0f) {
@@ -333,7 +276,7 @@ void WidgetDrawer::DrawSlider(const WidgetBox& box, const Slider& slider, Widget
     auto at = [&](float value) {
         return range != 0.0f ? std::clamp((value - slider.minValue) / range, 0.0f, 1.0f) : 0.0f;
     };
-    const float t = at(slider.value);
+    const float t = at(slider.ShownValue());
     // A range across 0 (a rudder) fills from 0; others from their least value.
     const float t0 = (slider.minValue < 0.0f && slider.maxValue > 0.0f) ? at(0.0f) : 0.0f;
     const float pad = across * 0.3f;
@@ -378,19 +321,16 @@ void WidgetDrawer::DrawSlider(const WidgetBox& box, const Slider& slider, Widget
 void WidgetDrawer::DrawMiniMap(const WidgetBox& box, const MiniMap& map, const World& world, bool hasImage) {
     const glm::vec2 px = box.PixelScale();
     const glm::vec2 centreLocal = box.size * 0.5f;
-    const float radius = 0.5f * std::min(box.size.x, box.size.y) * 0.9f;
+    const float radius = MiniMap::DiscRadius(box.size);
     const float pixels = px.x;  // the layout scales uniformly
     const glm::vec2 centre = box.toWindow.Apply(centreLocal);
     if (!hasImage) {
-        m_list.AddCircleFilled(V(centre), radius * pixels / 0.9f, Colour({0.08f, 0.33f, 0.45f, 0.9f}), 64);
+        m_list.AddCircleFilled(V(centre), radius * pixels / MiniMap::kDiscShare,
+                               Colour({0.08f, 0.33f, 0.45f, 0.9f}), 64);
     }
     GameObject* ship = map.Centre();
-    const glm::vec3 focus = ship != nullptr ? ship->Position() : glm::vec3(0.0f);
-    const float metres = std::max(map.range, 1.0f);
-    auto toLocal = [&](const glm::vec3& world3) {
-        return centreLocal + glm::vec2(world3.x - focus.x, world3.z - focus.z) * (radius / metres);
-    };
-    // Lines on the water: the running job's route.
+    auto toLocal = [&](const glm::vec3& world3) { return centreLocal + map.MapOffset(world3, box.size); };
+    // Lines on the water (the running job's route), up to the rim where they lead beyond it.
     world.ForEachObject([&](GameObject& o) {
         const auto* line = o.GetComponent<LineRenderer>();
         if (line == nullptr || !line->IsActiveAndEnabled() || line->points.size() < 2) {
@@ -414,9 +354,9 @@ void WidgetDrawer::DrawMiniMap(const WidgetBox& box, const MiniMap& map, const W
         glm::vec2 p = toLocal(target->Position());
         const glm::vec2 off = p - centreLocal;
         const float distance = glm::length(off);
-        const bool beyond = distance > radius * 0.92f;
+        const bool beyond = distance > radius * MiniMap::kRimShare;
         if (beyond) {
-            p = centreLocal + off * (radius * 0.92f / distance);
+            p = centreLocal + off * (radius * MiniMap::kRimShare / distance);
         }
         const float r = (beyond ? 5.0f : 8.0f) * pixels;
         const glm::vec2 w = box.toWindow.Apply(p);
@@ -427,19 +367,19 @@ void WidgetDrawer::DrawMiniMap(const WidgetBox& box, const MiniMap& map, const W
     m_fonts.Get(true, 14.0f * pixels, m_frame);
     TextAt(box.toWindow.Apply(centreLocal + glm::vec2(0.0f, radius * 0.8f)), 14.0f * pixels, true,
            {1.0f, 1.0f, 1.0f, 0.9f}, "N", true);
-    // The ship: an arrow along its heading (clockwise from north).
+    // The ship: a bold arrowhead along its heading (clockwise from north), a long point ahead and a
+    // straight back, so that it cannot be read the wrong way round; dark edged, on a light halo.
     const float heading = ship != nullptr ? glm::radians(ship->Yaw()) : 0.0f;
     const glm::vec2 ahead(std::sin(heading), std::cos(heading));
     const glm::vec2 side(ahead.y, -ahead.x);
-    const glm::vec2 tip = centreLocal + ahead * 13.0f;
-    const glm::vec2 left = centreLocal - ahead * 8.0f - side * 8.0f;
-    const glm::vec2 right = centreLocal - ahead * 8.0f + side * 8.0f;
-    const glm::vec2 notch = centreLocal - ahead * 3.0f;
+    const glm::vec2 tip = centreLocal + ahead * 19.0f;
+    const glm::vec2 left = centreLocal - ahead * 11.0f - side * 10.0f;
+    const glm::vec2 right = centreLocal - ahead * 11.0f + side * 10.0f;
     const ImVec2 outline[] = {V(box.toWindow.Apply(tip)), V(box.toWindow.Apply(right)),
-                              V(box.toWindow.Apply(notch)), V(box.toWindow.Apply(left))};
+                              V(box.toWindow.Apply(left))};
+    m_list.AddPolyline(outline, 3, Colour({1.0f, 1.0f, 1.0f, 0.9f}), ImDrawFlags_Closed, 5.0f * pixels);
     m_list.AddTriangleFilled(outline[0], outline[1], outline[2], Colour({map.shipColor, 1.0f}));
-    m_list.AddTriangleFilled(outline[0], outline[2], outline[3], Colour({map.shipColor, 1.0f}));
-    m_list.AddPolyline(outline, 4, Colour({0.0f, 0.05f, 0.1f, 0.9f}), ImDrawFlags_Closed, 1.5f * pixels);
+    m_list.AddPolyline(outline, 3, Colour({0.0f, 0.05f, 0.1f, 0.95f}), ImDrawFlags_Closed, 2.0f * pixels);
 }
 
 }  // namespace qs

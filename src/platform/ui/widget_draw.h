@@ -51,7 +51,8 @@ public:
           m_frame(frame) {}
 
     void DrawImage(const WidgetBox& box, const Image& image, WidgetState state);
-    void DrawText(const WidgetBox& box, const Text& text, bool bold);
+    // Disabled: the text of a button that cannot be pressed, greyed as its box is.
+    void DrawText(const WidgetBox& box, const Text& text, bool bold, WidgetState state = WidgetState::Normal);
     void DrawSlider(const WidgetBox& box, const Slider& slider, WidgetState state);
     void DrawMiniMap(const WidgetBox& box, const MiniMap& map, const World& world, bool hasImage);
 

@@ -13,6 +13,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/minimap.h"
 #include "platform/ui/painter_overlays.h"
+#include "platform/ui/text_fit.h"
 #include "platform/ui/texture_cache.h"
 #include "platform/ui/widget_draw.h"
 #include "platform/ui/widget_gl.h"
@@ -116,8 +117,10 @@ struct WidgetPainter::Impl {
         return pointer.IsHovered(object) ? WidgetState::Hovered : WidgetState::Normal;
     }
 
+    // `greyed`: the object lies on a button that cannot be pressed, and is drawn greyed with it (its
+    // caption and icons as well as its box).
     void DrawTree(WidgetDrawer& drawer, const ScreenLayout& layout, const World& world, GameObject& object,
-                  const WidgetBox& parent, const Affine2& visual) {
+                  const WidgetBox& parent, const Affine2& visual, bool greyed = false) {
         if (!object.activeSelf() || object.IsDestroyQueued()) {
             return;
         }
@@ -125,12 +128,22 @@ struct WidgetPainter::Impl {
         WidgetBox drawn = box;
         drawn.toWindow = visual.Then(box.toWindow);
         Affine2 inner = visual;
+        if (const auto* modal = object.GetComponent<ModalPanel>();
+            modal != nullptr && modal->alpha > 0.0f && IsShownModal(object)) {
+            // Everything drawn so far lies behind the panel: dimmed over the whole window.
+            const ImVec2 display = ImGui::GetIO().DisplaySize;
+            drawer.Panel({0.0f, 0.0f}, {display.x, display.y},
+                         glm::vec4(modal->color, std::min(modal->alpha, 1.0f)), 0.0f, false);
+        }
         const auto* button = object.GetComponent<Button>();
         const bool buttonLive = button != nullptr && button->interactable && button->enabled();
-        WidgetState state = WidgetState::Normal;
-        if (button != nullptr) {
+        WidgetState state = greyed ? WidgetState::Disabled : WidgetState::Normal;
+        if (button != nullptr && !greyed) {
             state = StateOf(object, buttonLive);
-            if (state == WidgetState::Pressed) {
+            greyed = state == WidgetState::Disabled;
+            // A button that answers a press it cannot act on (its refusal) still looks pressed.
+            const bool refusing = !buttonLive && !button->onRefused.empty() && pointer.IsPressed(object);
+            if (state == WidgetState::Pressed || refusing) {
                 // Pressed: the button and all it holds a little smaller about its centre.
                 const glm::vec2 c = drawn.CentreInWindow();
                 const Affine2 press = Affine2::Translate(c)
@@ -143,7 +156,8 @@ struct WidgetPainter::Impl {
         if (IsVisible(object)) {
             const auto* image = object.GetComponent<Image>();
             if (image != nullptr && image->enabled()) {
-                drawer.DrawImage(drawn, *image, state);
+                const bool ownColour = image->keepsColour && state == WidgetState::Disabled;
+                drawer.DrawImage(drawn, *image, ownColour ? WidgetState::Normal : state);
             }
             if (const auto* slider = object.GetComponent<Slider>(); slider != nullptr && slider->enabled()) {
                 drawer.DrawSlider(drawn, *slider, StateOf(object, slider->interactable));
@@ -152,14 +166,12 @@ struct WidgetPainter::Impl {
                 drawer.DrawMiniMap(drawn, *map, world, image != nullptr);
             }
             if (const auto* text = object.GetComponent<Text>(); text != nullptr && text->enabled()) {
-                const GameObject* up = object.parent();
-                const bool bold = text->fontSize >= 30.0f || button != nullptr ||
-                                  (up != nullptr && up->GetComponent<Button>() != nullptr);
-                drawer.DrawText(drawn, *text, bold);
+                drawer.DrawText(drawn, *text, DrawsBold(object),
+                                greyed ? WidgetState::Disabled : WidgetState::Normal);
             }
         }
         for (GameObject* child : object.children()) {
-            DrawTree(drawer, layout, world, *child, box, inner);
+            DrawTree(drawer, layout, world, *child, box, inner, greyed);
         }
     }
 

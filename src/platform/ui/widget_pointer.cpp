@@ -91,6 +91,14 @@ bool AnswersPress(const GameObject& handler) {
     return ReceiverOf(handler) != nullptr;
 }
 
+bool AnyModalShown(const World& world) {
+    bool shown = false;
+    ForEachWidgetInDrawOrder(world, ScreenLayout(1280, 720), [&](GameObject& o, const WidgetBox& /*box*/) {
+        shown = shown || IsShownModal(o);
+    });
+    return shown;
+}
+
 bool IsWidget(const GameObject& object) {
     return object.GetComponent<RectTransform>() != nullptr || object.GetComponent<Text>() != nullptr ||
            object.GetComponent<Image>() != nullptr || object.GetComponent<Button>() != nullptr ||
@@ -128,6 +136,11 @@ std::optional<WindowRect> RectInWindow(const WidgetBox& box, const ScreenLayout&
 
 HitTargets::HitTargets(const World& world, const ScreenLayout& layout) {
     ForEachWidgetInDrawOrder(world, layout, [&](GameObject& object, const WidgetBox& box) {
+        if (IsShownModal(object)) {
+            // The whole window, behind the panel and what is drawn after it: a press that nothing in
+            // front takes is the panel's.
+            m_targets.emplace_back(&object, layout.Window());
+        }
         if (IsPointerTarget(object)) {
             m_targets.emplace_back(&object, box);
         }
@@ -237,7 +250,7 @@ void WidgetPointer::Drive(Held& held, const ScreenLayout& layout, int pointer, g
     }
     if (phase == kUp && held.over) {
         if (auto* button = object->GetComponent<Button>()) {
-            button->Click();  // refuses (and runs nothing) unless shown and interactable
+            button->Release();  // its click, or while it is not interactable its refusal
         }
     }
 }

@@ -27,6 +27,9 @@ bool HandlesPointer(const GameObject& object);
 // clicks, an interactable Slider moves, an enabled pointer control takes it.
 bool AnswersPress(const GameObject& handler);
 
+// Whether a modal panel (ModalPanel) is on screen anywhere now.
+bool AnyModalShown(const World& world);
+
 // Whether an object is a widget: it has a RectTransform, Text, Image, Button or Slider.
 bool IsWidget(const GameObject& object);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/log.h"
 
@@ -26,11 +27,23 @@ void Image::Describe(ClassBuilder<Image>& c) {
     c.Field("alpha", &Image::alpha);
     c.Field("fillAmount", &Image::fillAmount);
     c.Field("filled", &Image::filled);
+    c.Field("keepsColour", &Image::keepsColour);
 }
 
 void Button::Describe(ClassBuilder<Button>& c) {
     c.Field("interactable", &Button::interactable);
     c.Field("onClick", &Button::onClick);
+    c.Field("onRefused", &Button::onRefused);
+}
+
+void ModalPanel::Describe(ClassBuilder<ModalPanel>& c) {
+    c.Field("color", &ModalPanel::color);
+    c.Field("alpha", &ModalPanel::alpha);
+}
+
+bool IsShownModal(const GameObject& object) {
+    const auto* modal = object.GetComponent<ModalPanel>();
+    return modal != nullptr && modal->enabled() && IsVisible(object);
 }
 
 void Slider::Describe(ClassBuilder<Slider>& c) {
@@ -38,6 +51,8 @@ void Slider::Describe(ClassBuilder<Slider>& c) {
     c.Field("minValue", &Slider::minValue);
     c.Field("maxValue", &Slider::maxValue);
     c.Field("interactable", &Slider::interactable);
+    c.Field("showing", &Slider::showing);
+    c.Field("shown", &Slider::shown);
     c.Op("SetValue", &Slider::SetValue);
 }
 
@@ -57,6 +72,12 @@ void Slider::SetValue(float v) {
     value = std::clamp(v, minValue, maxValue);
 }
 
+void Slider::Show(float v) {
+    showing = true;
+    shown =
+        std::isfinite(v) ? std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue)) : value;
+}
+
 bool IsVisible(const GameObject& object) {
     if (!object.activeInHierarchy()) {
         return false;
@@ -69,6 +90,26 @@ bool IsVisible(const GameObject& object) {
     }
     return true;
 }
+
+namespace {
+void RunActions(const std::string& button, const std::vector<UiAction>& list) {
+    // Copy: an action may change this button's list or destroy it.
+    const std::vector<UiAction> actions = list;
+    for (const UiAction& a : actions) {
+        GameObject* target = a.target.Get();
+        Component* c = target ? target->GetComponent(a.component) : nullptr;
+        const OpInfo* op = c ? c->GetClass().FindOp(a.op) : nullptr;
+        if (op == nullptr) {
+            DebugLog("Button " + button + ": no " + a.component + "." + a.op + " to run");
+            continue;
+        }
+        const OpResult r = op->invoke(*c, a.args);
+        if (!r.ok) {
+            DebugLog("Button " + button + ": " + r.error);
+        }
+    }
+}
+}  // namespace
 
 bool Button::Runs(const std::string& className, const std::string& op, const Json& args) const {
     static const Json kNone = Json::array();
@@ -99,21 +140,21 @@ bool Button::Click(std::string* error) {
     if (!interactable) {
         return fail("the button " + gameObject().Path() + " is not interactable");
     }
-    // Copy: an action may change this button's list or destroy it.
-    const std::vector<UiAction> actions = onClick;
-    for (const UiAction& a : actions) {
-        GameObject* target = a.target.Get();
-        Component* c = target ? target->GetComponent(a.component) : nullptr;
-        const OpInfo* op = c ? c->GetClass().FindOp(a.op) : nullptr;
-        if (op == nullptr) {
-            DebugLog("Button " + gameObject().Path() + ": no " + a.component + "." + a.op + " to run");
-            continue;
-        }
-        const OpResult r = op->invoke(*c, a.args);
-        if (!r.ok) {
-            DebugLog("Button " + gameObject().Path() + ": " + r.error);
-        }
+    RunActions(gameObject().Path(), onClick);
+    return true;
+}
+
+bool Button::Release() {
+    if (!IsActiveAndEnabled() || !IsVisible(gameObject())) {
+        return false;
     }
+    if (interactable) {
+        return Click();
+    }
+    if (onRefused.empty()) {
+        return false;
+    }
+    RunActions(gameObject().Path(), onRefused);
     return true;
 }
 

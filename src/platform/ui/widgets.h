@@ -2,6 +2,7 @@
 // The retained widget model: texts, images with a fill amount, buttons and sliders. The desktop face
 // draws these every frame; headless runs and the driver read and press them directly.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     float alpha = 1.0f;       // 0 transparent to 1 opaque
     float fillAmount = 1.0f;  // 0 to 1, the shown share of a fill bar
     bool filled = false;      // true for a fill bar (fillAmount applies)
+    // Drawn in its own colour even on a button that cannot be pressed, which greys the rest of what it
+    // holds: a mark that says what a card is about (a colour, a coin) reads on a locked card too.
+    bool keepsColour = false;
 };
 
 class Button : public ComponentOf<Button> {
@@ -51,10 +55,16 @@ public:
 
     bool interactable = true;
     std::vector<UiAction> onClick;  // run in order on a click
+    // Run in order when a finger or the mouse lets go over the button while it is shown but not
+    // interactable: a control that cannot act now says why (a locked level, a price not yet reached).
+    std::vector<UiAction> onRefused;
 
     // A click as the player makes it: only while the button is shown and interactable.
     // Returns false (and runs nothing) otherwise; `error` says why.
     bool Click(std::string* error = nullptr);
+    // A press let go over the button: its click while it is interactable, else its refusal (onRefused,
+    // while it is shown). Returns whether either ran.
+    bool Release();
     // Whether a click would run `op` of `className` with exactly these arguments, or an operation that
     // answers to that name (OpInfo::aliases).
     bool Runs(const std::string& className, const std::string& op, const Json& args) const;
@@ -65,11 +75,20 @@ public:
     static constexpr const char* kClassName = "Slider";
     static void Describe(ClassBuilder<Slider>& c);
 
-    float value = 0.0f;
+    float value = 0.0f;  // what the player sets
     float minValue = 0.0f;
     float maxValue = 1.0f;
     bool interactable = true;
+    // A slider may show something besides its own setting (a helm control showing the ship's throttle
+    // whatever sets it: a key, a pad, the driver): while `showing`, the knob and the fill stand at `shown`
+    // and `value` stays what the player set.
+    bool showing = false;
+    float shown = 0.0f;
     void SetValue(float v);
+    // Shows `v` (held within the range) instead of the slider's own value.
+    void Show(float v);
+    // Where the knob stands.
+    float ShownValue() const { return showing && std::isfinite(shown) ? shown : value; }
 };
 
 // Where a widget sits on the screen. The screen is laid out at 1280 x 720 reference pixels and scaled to
@@ -104,6 +123,22 @@ public:
     static constexpr const char* kClassName = "PointerPassThrough";
     static void Describe(ClassBuilder<PointerPassThrough>& c);
 };
+
+// A panel in front that hides what is behind it and takes every press: while it is shown, everything
+// drawn before it is dimmed by a scrim over the whole window (`color` at `alpha`), and a press anywhere
+// in the window that nothing drawn at or after it takes goes to the panel, so nothing behind it is
+// pressed (nor reached by the keys' press bindings).
+class ModalPanel : public ComponentOf<ModalPanel> {
+public:
+    static constexpr const char* kClassName = "ModalPanel";
+    static void Describe(ClassBuilder<ModalPanel>& c);
+
+    glm::vec3 color{0.0f, 0.02f, 0.06f};  // the scrim's colour
+    float alpha = 0.55f;                  // and its opacity, 0 (none drawn) to 1
+};
+
+// Whether a widget object is a modal panel on screen now (shown, with an enabled ModalPanel).
+bool IsShownModal(const GameObject& object);
 
 // Whether a widget object is on screen: active in the hierarchy and not faded out (its own alpha and
 // every ancestor's image alpha above zero are not tracked; alpha 0 on its own text or image hides it, and

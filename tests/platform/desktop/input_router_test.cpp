@@ -143,6 +143,26 @@ TEST_F(InputRouterTest, ThrottleKeysMoveTheShownThrottleAndHoldingAtZeroGoesAste
     EXPECT_FLOAT_EQ(slider->value, 0.0f);
 }
 
+TEST_F(InputRouterTest, ThrottleKeysMoveALeverThatSpansAsternIntoItAtTheSamePace) {
+    GameObject* canvas = MakeWidget(*engine, nullptr, "Canvas", {0.5f, 0.5f}, {1280, 720});
+    GameObject* t = MakeWidget(*engine, canvas, "ThrottleLever", {1, 0}, {80, 260});
+    auto* lever = t->AddComponent<Slider>();
+    lever->minValue = -1.0f;
+    t->AddComponent<InputSlider>()->provider = "ThrottleSlider";
+
+    Send(Key(true, SDLK_w));
+    Run(0.5);
+    Send(Key(false, SDLK_w));
+    EXPECT_NEAR(lever->value, 0.3f, 0.02f) << "0.6 a second ahead, as on a lever without astern";
+    Send(Key(true, SDLK_s));
+    Run(1.5);
+    Send(Key(false, SDLK_s));
+    EXPECT_NEAR(lever->value, -0.6f, 0.03f) << "on through zero into astern";
+    Run(1.0);
+    EXPECT_NEAR(lever->value, -0.6f, 0.03f) << "and held there";
+    EXPECT_NEAR(engine->input().Combined().throttle, lever->value, 1e-6f) << "the lever alone drives";
+}
+
 TEST_F(InputRouterTest, PressKeysPressTheTopmostShownButtonOnce) {
     Probe* pause = engine->world().CreateObject("PauseCounter")->AddComponent<Probe>();
     Probe* resume = engine->world().CreateObject("ResumeCounter")->AddComponent<Probe>();
@@ -181,6 +201,30 @@ TEST_F(InputRouterTest, PressKeysPressTheTopmostShownButtonOnce) {
     EXPECT_FALSE(router.HelpShown());
     Send(Key(true, SDLK_F1));
     EXPECT_TRUE(router.HelpShown());
+}
+
+TEST_F(InputRouterTest, PressKeysReachNothingBehindAModalPanel) {
+    Probe* pause = engine->world().CreateObject("PauseCounter")->AddComponent<Probe>();
+    Probe* retry = engine->world().CreateObject("RetryCounter")->AddComponent<Probe>();
+    GameObject* canvas = MakeWidget(*engine, nullptr, "Canvas", {0.5f, 0.5f}, {1280, 720});
+    AddCountingButton(MakeWidget(*engine, canvas, "PauseButton", {0, 1}, {70, 70}), pause);
+    GameObject* panel = MakeWidget(*engine, canvas, "ResultPanel", {0.5f, 0.5f}, {600, 400});
+    AddPanel(panel);
+    panel->AddComponent<ModalPanel>();
+    GameObject* retryButton = MakeWidget(*engine, panel, "RetryButton", {0.5f, 0.5f}, {200, 80});
+    AddCountingButton(retryButton, retry);
+    // The panel's own button answers only Escape's binding (Probe.Total).
+    retryButton->GetComponent<Button>()->onClick[0].op = "Total";
+    retryButton->GetComponent<Button>()->onClick[0].args = Json::array();
+
+    Send(Key(true, SDLK_h));
+    Send(Key(false, SDLK_h));
+    Send(Key(true, SDLK_ESCAPE));
+    Send(Key(false, SDLK_ESCAPE));
+    EXPECT_EQ(pause->count, 0) << "the pause button behind the result panel is not live";
+    panel->SetActive(false);
+    Send(Key(true, SDLK_h));
+    EXPECT_EQ(pause->count, 1) << "the panel gone, the HUD's button is live again";
 }
 
 TEST_F(InputRouterTest, GamepadsSteerAndDriveAndOneUnpluggedLeavesTheRest) {

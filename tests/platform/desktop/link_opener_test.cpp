@@ -1,5 +1,6 @@
 // The desktop's link opener: web addresses go to xdg-open as one argument; store links and everything
-// else start no process and are logged; a failed start is logged too.
+// else start no process and are logged; a failed start is logged too. The game hears which: opened,
+// refused here, or no opener at all (a headless run).
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST_F(LinkOpenerTest, WebAddressesGoToXdgOpenAsOneArgument) {
           "HTTPS://Quayside.example/a?b=c&d=e#f", "https://quayside.example/$(reboot);rm${IFS}-rf'\"`x`"}) {
         SCOPED_TRACE(url);
         started.clear();
-        engine->app().OpenURL(url);
+        EXPECT_EQ(engine->app().OpenURL(url), AppServices::LinkOutcome::Opened);
         ASSERT_EQ(started.size(), 1u);
         EXPECT_EQ(started[0], (std::vector<std::string>{"xdg-open", url}));
         const auto lines = engine->log().Take();
@@ -72,7 +73,8 @@ TEST_F(LinkOpenerTest, StoreLinksAndEverythingElseStartNothing) {
           Case{"https://quayside.example/\nInjected line", "only http and https"},
           Case{tooLong, "only http and https"}}) {
         SCOPED_TRACE(c.url.substr(0, 60));
-        engine->app().OpenURL(c.url);
+        EXPECT_EQ(engine->app().OpenURL(c.url), AppServices::LinkOutcome::Refused)
+            << "the game is told that nothing opened it";
         EXPECT_TRUE(started.empty()) << "no process for a link that is not opened";
         const auto lines = engine->log().Take();
         ASSERT_EQ(lines.size(), 1u);
@@ -86,12 +88,18 @@ TEST_F(LinkOpenerTest, StoreLinksAndEverythingElseStartNothing) {
 
 TEST_F(LinkOpenerTest, AnOpenerThatCannotStartIsLogged) {
     spawnWorks = false;
-    engine->app().OpenURL("https://quayside.example/games");
+    EXPECT_EQ(engine->app().OpenURL("https://quayside.example/games"), AppServices::LinkOutcome::Refused);
     ASSERT_EQ(started.size(), 1u);
     const auto lines = engine->log().Take();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("xdg-open could not be started (No such file or directory)"), std::string::npos)
         << lines[0];
+}
+
+TEST(LinkOutcome, ARunWithNoOpenerOpensNothingAndSaysSo) {
+    auto engine = MakeEngine();
+    EXPECT_EQ(engine->app().OpenURL("https://quayside.example/privacy"), AppServices::LinkOutcome::NoOpener);
+    EXPECT_EQ(engine->app().TakeOpenedLinks(), std::vector<std::string>{"https://quayside.example/privacy"});
 }
 
 TEST(DesktopLinkOpenerSpawn, StartsTheOpenerWithTheAddressAsItsOneArgumentAndNoShell) {

@@ -1,5 +1,5 @@
-// Rigidbody: gravity, velocities, teleporting, axis locks, forces and step listeners, damping, kinematic
-// bodies, switching off, fields changed at run time, and non-finite input.
+// Rigidbody: gravity, velocities, teleporting, axis locks, forces and step listeners, damping, friction,
+// kinematic bodies, switching off, fields changed at run time, and non-finite input.
 
 #include <cmath>
 #include <functional>
@@ -270,6 +270,33 @@ TEST_F(RigidbodyTest, FieldsWrittenAtRunTimeTakeEffectAtTheNextStep) {
         Steps(10);
         EXPECT_LT(Find("/Ball").Position().y, 10.0f - 0.1f) << "falls after the change";
     }
+}
+
+TEST_F(RigidbodyTest, ABodySlidingOnTheFloorIsSlowedByBothSidesFriction) {
+    // A contact's friction is the product of both sides': the static floor's 0.5 and the body's own.
+    struct Case {
+        float friction;
+        float speedAfter;  // m/s, one second after sliding off at 3 m/s
+    };
+    const Case cases[] = {{0.5f, 3.0f - 0.25f * kG}, {0.1f, 3.0f - 0.05f * kG}, {0.0f, 3.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "friction " << c.friction);
+        Load(Json::array({Floor(), Object("Block", {0, 0.5f, 0},
+                                          Json::array({Body({{"friction", c.friction}}), Box({1, 1, 1})}))}));
+        Steps(25);  // resting on the floor
+        Rigidbody& block = BodyOf("/Block");
+        block.SetVelocity({3, 0, 0});
+        Steps(50);
+        EXPECT_NEAR(block.Velocity().x, c.speedAfter, 0.15f);
+    }
+    // Changed at run time, it holds from the next step.
+    Load(Json::array({Floor(), Object("Block", {0, 0.5f, 0}, Json::array({Body(), Box({1, 1, 1})}))}));
+    Steps(25);
+    Rigidbody& block = BodyOf("/Block");
+    block.friction = 0.0f;
+    block.SetVelocity({3, 0, 0});
+    Steps(50);
+    EXPECT_NEAR(block.Velocity().x, 3.0f, 0.15f);
 }
 
 TEST_F(RigidbodyTest, NonFiniteInputIsIgnored) {

@@ -238,6 +238,40 @@ TEST_P(StoreSemanticsTest, WritesAreVisibleAtOnceAndSavedOnlyBySave) {
     EXPECT_TRUE(SameMaps(m_store->ReadSaved(), written));
 }
 
+// The saves asked for while batches are alive are made once, as the outermost one ends; writes stay
+// visible at once; keys written with no save asked for stay pending; SaveAndWait writes everything.
+TEST_P(StoreSemanticsTest, BatchesHoldTheirSavesUntilTheOutermostEnds) {
+    {
+        PreferenceStore::Batch action(*m_store);
+        m_store->SetInt("Ship2IsLocked", 0);
+        m_store->Save();
+        {
+            PreferenceStore::Batch step(*m_store);
+            m_store->SetInt("Curreny", 90);
+            m_store->Save();
+        }
+        EXPECT_EQ(m_store->GetInt("Curreny"), 90);
+        EXPECT_THAT(m_store->ReadSaved(), IsEmpty()) << "an inner batch's end saves nothing";
+        EXPECT_TRUE(SameMaps(m_store->Pending(), {{"Ship2IsLocked", 0}, {"Curreny", 90}}));
+    }
+    EXPECT_TRUE(SameMaps(m_store->ReadSaved(), {{"Ship2IsLocked", 0}, {"Curreny", 90}}));
+    EXPECT_THAT(m_store->Pending(), IsEmpty());
+
+    {
+        PreferenceStore::Batch marker(*m_store);
+        m_store->SetInt("TutorialSkipped", 1);
+    }
+    EXPECT_TRUE(SameMaps(m_store->Pending(), {{"TutorialSkipped", 1}})) << "no save was asked for";
+
+    PreferenceStore::Batch quitting(*m_store);
+    m_store->SetInt("Curreny", 80);
+    m_store->Save();
+    ASSERT_TRUE(m_store->SaveAndWait());
+    EXPECT_TRUE(
+        SameMaps(m_store->ReadSaved(), {{"Ship2IsLocked", 0}, {"Curreny", 80}, {"TutorialSkipped", 1}}));
+    EXPECT_THAT(m_store->Pending(), IsEmpty());
+}
+
 TEST_P(StoreSemanticsTest, OverwritingCanChangeTheType) {
     m_store->SetInt("camera", 2);
     ASSERT_TRUE(m_store->SaveAndWait());

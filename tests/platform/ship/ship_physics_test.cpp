@@ -1,5 +1,5 @@
 // How a ship floats and answers the helm: buoyancy, engine, thrust and drag, carrying way, turning
-// with way, going astern.
+// with way and with the screw's wash, going astern.
 
 #include <cmath>
 
@@ -110,6 +110,35 @@ TEST_F(ShipPhysicsTest, TheRudderTurnsWithWayToStarboardAndNotAtRest) {
     EXPECT_GT(turned, 30.0f) << "steering +1 turns to starboard: the heading grows";
     EXPECT_LT(turned, 5.0f * 12.0f + 5.0f) << "no faster than the ship's turning rate";
     EXPECT_GT(physics->ForwardSpeed(), 5.0f) << "it keeps way through the turn";
+}
+
+TEST_F(ShipPhysicsTest, TheScrewsWashTurnsAShipHeldWithNoWayOnlyGoingAhead) {
+    // Held where it is (its bow on a quay): no way at all, only the wash of the screw over the rudder.
+    struct Case {
+        float wash;
+        float throttle;
+        float least, most;  // the turning rate after 2 s, degrees a second (starboard positive)
+    };
+    const Case cases[] = {
+        {0.0f, 1.0f, -0.1f, 0.1f},   // without it: no way, no turn
+        {1.0f, 1.0f, 8.0f, 12.0f},   // full ahead: the rudder's full effect (less the body's damping)
+        {1.0f, 0.5f, 4.0f, 6.5f},    // half ahead, half of it
+        {1.0f, 0.0f, -0.1f, 0.1f},   // no thrust, no wash
+        {1.0f, -1.0f, -0.1f, 0.1f},  // astern the screw pushes its wash away from the rudder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "wash " << c.wash << ", throttle " << c.throttle);
+        Load(10.0f);
+        physics->rudderWash = c.wash;
+        physics->StartEngine();
+        body->SetFreeze(glm::vec3(1.0f, 0.0f, 1.0f), glm::vec3(0.0f));
+        Helm(c.throttle, 1.0f);
+        StepSeconds(*engine, 2.0);
+        EXPECT_NEAR(physics->ForwardSpeed(), 0.0f, 0.01f) << "held";
+        const float rate = glm::degrees(body->AngularVelocity().y);
+        EXPECT_GE(rate, c.least);
+        EXPECT_LE(rate, c.most);
+    }
 }
 
 TEST_F(ShipPhysicsTest, AsternIsSlowerThanAheadAndTheHelmReverses) {

@@ -2,7 +2,8 @@
 // the left, a tall one from the bottom, a square one round from the top; a slider shows its value; a
 // picture that cannot be read is drawn as a plain stand-in in its colour and logged once; a picture the
 // game made while running is drawn from the image store, again when it changes; a picture file not drawn
-// for a while is let go and read again when it is shown again.
+// for a while is let go and read again when it is shown again; the minimap draws its ship as a solid
+// arrowhead along its heading and a line leading beyond it up to its rim.
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -11,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/desktop/desktop_face.h"
 #include "platform/render/image_store.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/minimap.h"
 #include "platform/ui/texture_cache.h"
 #include "platform/ui/widget_fixture.h"
 
@@ -236,6 +241,63 @@ TEST(WidgetDrawing, APictureNotDrawnForAWhileIsLetGoAndReadAgainWhenShown) {
     EXPECT_TRUE(Near(centre("briefly.png"), {255, 0, 0})) << "still held: not read again";
     hiddenFor(TextureCache::kIdleSeconds * 1.5);
     EXPECT_TRUE(Near(centre("later.png"), {0, 0, 255})) << "let go, then read again";
+    engine->SetFace(nullptr);
+}
+
+TEST(WidgetDrawing, TheMinimapsShipIsASolidArrowheadAndALineBeyondItRunsUpToTheRim) {
+    TempDir assets;
+    auto engine = MakeEngine({.assetsDir = assets.path()});
+    DesktopFace* attached = AttachFace(*engine, assets.path());
+    ASSERT_NE(attached, nullptr);
+    std::string error;
+    AddPanel(engine->world().CreateObject("Backdrop"), glm::vec3(0.0f));
+    // The map: 200 x 200 reference pixels in the middle (100 x 100 pixels round (320, 180)), its disc 45
+    // pixels across the middle for 100 m; the ship heading east.
+    GameObject* ship = engine->world().CreateObject("Ship");
+    ship->tag = "Hero";
+    ship->SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+    auto* map = MakeWidget(*engine, nullptr, "Map", {0.5f, 0.5f}, {200, 200})->AddComponent<MiniMap>();
+    map->targetTag = "Hero";
+    map->range = 100.0f;
+    auto line = [&](const char* name, glm::vec3 from, glm::vec3 to, glm::vec3 colour) {
+        auto* l = engine->world().CreateObject(name)->AddComponent<LineRenderer>();
+        l->points = {from, to};
+        l->color = colour;
+    };
+    line("East", {0.0f, 0.0f, 0.0f}, {1000.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 1.0f});       // out past the rim
+    line("Beyond", {0.0f, 0.0f, 300.0f}, {100.0f, 0.0f, 300.0f}, {0.0f, 1.0f, 1.0f});  // wholly outside it
+    engine->Frame(1.0 / 60.0);
+    const auto file = assets.path() / "map.png";
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(attached->SaveScreenshot(file, &w, &h, &error)) << error;
+    const Frame frame(file);
+    ASSERT_TRUE(frame.ok());
+    auto count = [&](int x0, int x1, int y0, int y1, auto is) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                n += is(frame.At(x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const auto magenta = [](Rgb c) { return c.r > 150 && c.b > 150 && c.g < 110; };
+    const auto cyan = [](Rgb c) { return c.g > 150 && c.b > 150 && c.r < 110; };
+    // The line up to the rim (45 pixels east of the middle), and not past it.
+    EXPECT_GT(count(352, 364, 178, 183, magenta), 6);
+    EXPECT_EQ(count(368, 380, 170, 190, magenta), 0);
+    EXPECT_EQ(count(270, 370, 130, 230, cyan), 0) << "a line wholly beyond the map draws nothing";
+    // The arrowhead, in the accent: solid from its straight back (5 pixels behind the middle) to its point
+    // (about 8 ahead), nothing cut out of its back, nothing ahead of its point.
+    const Rgb accent{255, 158, 41};
+    EXPECT_TRUE(Near(frame.At(316, 180), accent, 40)) << "behind the middle, where a notch would be";
+    EXPECT_TRUE(Near(frame.At(317, 178), accent, 40));
+    EXPECT_TRUE(Near(frame.At(317, 181), accent, 40));
+    EXPECT_TRUE(Near(frame.At(322, 180), accent, 40)) << "toward the point, east";
+    EXPECT_FALSE(Near(frame.At(333, 180), accent, 60)) << "past the point";
+    EXPECT_FALSE(Near(frame.At(311, 180), accent, 60)) << "behind the back";
+    EXPECT_FALSE(Near(frame.At(325, 172), accent, 60)) << "the point is narrow";
     engine->SetFace(nullptr);
 }
 

@@ -1,7 +1,8 @@
 // Pointer presses through the widget painter, as the window hands them over: a click reaches the same
-// Button::Click as the driver's tap and is refused in the same cases; sliders drag; the touch controls
-// feed the virtual axis and the ship input providers, several fingers at once; presses on widgets never
-// reach the 3D view.
+// Button::Click as the driver's tap and is refused in the same cases, and a button that cannot act answers
+// with its refusal; a modal panel takes every press that nothing in front of it takes; sliders drag; the
+// touch controls feed the virtual axis and the ship input providers, several fingers at once; presses on
+// widgets never reach the 3D view.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,66 @@ TEST_F(WidgetPointerTest, AClickRunsTheButtonExactlyWhenTheDriversTapWould) {
         engine->world().Destroy(holder);
         engine->world().FlushDestroyed();
     }
+}
+
+// A button adding 1 when clicked and 100 when it refuses.
+Button* AddRefusingButton(GameObject* o, Probe* counter) {
+    Button* button = AddCountingButton(o, counter);
+    UiAction refused = button->onClick[0];
+    refused.args = Json::array({100});
+    button->onRefused.push_back(refused);
+    return button;
+}
+
+TEST_F(WidgetPointerTest, AButtonThatCannotActAnswersWithItsRefusalAndNeverItsClick) {
+    GameObject* b = MakeWidget(*engine, canvas, "Locked", {0.5f, 0.5f}, {200, 80});
+    Button* button = AddRefusingButton(b, counter);
+    EXPECT_TRUE(Click(640, 360));
+    EXPECT_EQ(counter->count, 1) << "interactable: its click alone";
+    button->interactable = false;
+    EXPECT_TRUE(Click(640, 360));
+    EXPECT_EQ(counter->count, 101) << "not interactable: its refusal alone";
+    EXPECT_TRUE(Click(640, 360, 640, 600));
+    EXPECT_EQ(counter->count, 101) << "a finger that slid off answers nothing";
+    std::string why;
+    EXPECT_FALSE(button->Click(&why)) << "the driver's tap is refused as before";
+    EXPECT_NE(why.find("not interactable"), std::string::npos) << why;
+    EXPECT_EQ(counter->count, 101);
+    b->GetComponent<Image>()->alpha = 0.0f;
+    EXPECT_FALSE(Click(640, 360));
+    EXPECT_EQ(counter->count, 101) << "a button not shown answers nothing";
+}
+
+TEST_F(WidgetPointerTest, AModalPanelTakesEveryPressThatNothingInFrontOfItTakes) {
+    // Behind: a button at the top left. The modal panel in the middle with its own button; after it, a
+    // notice button drawn in front of it.
+    Probe* behind = engine->world().CreateObject("Behind")->AddComponent<Probe>();
+    Probe* front = engine->world().CreateObject("Front")->AddComponent<Probe>();
+    AddCountingButton(MakeWidget(*engine, canvas, "PauseButton", {0, 1}, {70, 70}), behind);
+    GameObject* panel = MakeWidget(*engine, canvas, "ResultPanel", {0.5f, 0.5f}, {600, 400});
+    AddPanel(panel);
+    auto* modal = panel->AddComponent<ModalPanel>();
+    AddCountingButton(MakeWidget(*engine, panel, "Retry", {0.5f, 0.5f}, {200, 80}), counter);
+    AddCountingButton(MakeWidget(*engine, canvas, "Notice", {0.5f, 0.0f}, {300, 60}), front);
+
+    EXPECT_TRUE(Click(35, 35)) << "the press is the widgets', not the 3D view's";
+    EXPECT_EQ(behind->count, 0) << "nothing behind the panel is pressed";
+    EXPECT_TRUE(Click(5, 700)) << "anywhere in the window";
+    EXPECT_EQ(HitTest(engine->world(), ScreenLayout(kW, kH), {35, 35}).graphic, panel);
+    EXPECT_TRUE(Click(640, 360));
+    EXPECT_EQ(counter->count, 1) << "the panel's own button";
+    EXPECT_TRUE(Click(640, 690));
+    EXPECT_EQ(front->count, 1) << "what is drawn in front of the panel";
+    EXPECT_TRUE(AnyModalShown(engine->world()));
+
+    modal->SetEnabled(false);
+    EXPECT_FALSE(AnyModalShown(engine->world()));
+    EXPECT_TRUE(Click(35, 35));
+    EXPECT_EQ(behind->count, 1) << "a panel that is not modal leaves the rest pressable";
+    modal->SetEnabled(true);
+    panel->SetActive(false);
+    EXPECT_TRUE(Click(35, 35));
+    EXPECT_EQ(behind->count, 2) << "a modal panel that is not shown takes nothing";
 }
 
 TEST_F(WidgetPointerTest, OnlyAReleaseOverTheButtonClicksAndTheTopmostWidgetGetsThePress) {
