@@ -19,6 +19,10 @@ std::string UsageText() {
            "                       the autopilot, in the window (offscreen when there is none); it ends by "
            "itself\n"
            "  --pictures DIR       with --demo: draw a picture of each of a few stages into DIR\n"
+           "  --replay FILE        play a recorded run (a replay file from the data folder's replays/)\n"
+           "  --verify             with --replay: play it headless as fast as it goes, print what it came\n"
+           "                       to and exit 0 when that is what the file records, 1 when not, 4 for a\n"
+           "                       file that is refused\n"
            "  --headless           run the game in real time without a window\n"
            "  --data-dir DIR       keep the saved game in DIR (default: $XDG_DATA_HOME/quayside)\n"
            "  --assets DIR         read scenes and content from DIR\n"
@@ -92,6 +96,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
                 return false;
             }
             cl.picturesDir = std::filesystem::path(value);
+        } else if (a == "--verify") {
+            cl.verify = true;
+        } else if (flag == "--replay") {
+            if (!needValue(i, flag, &value)) {
+                return false;
+            }
+            if (value.empty()) {
+                *error = "option '--replay' needs a replay file";
+                return false;
+            }
+            cl.replayFile = std::filesystem::path(value);
         } else if (flag == "--tour") {
             if (!needValue(i, flag, &value)) {
                 return false;
@@ -155,6 +170,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     }
     if (cl.demo && (cl.driver || cl.tourDir || cl.headless)) {
         *error = "option '--demo' goes with none of '--driver', '--tour' and '--headless'";
+        return false;
+    }
+    if (cl.verify && !cl.replayFile) {
+        *error = "option '--verify' goes with '--replay FILE'";
+        return false;
+    }
+    if (cl.replayFile && (cl.driver || cl.tourDir || cl.demo || cl.headless)) {
+        *error = "option '--replay' goes with none of '--driver', '--tour', '--demo' and '--headless'";
         return false;
     }
     *out = std::move(cl);

@@ -25,6 +25,8 @@ struct CommandLine {
     std::optional<std::filesystem::path> tourDir;      // --tour DIR: render the fixed tour into DIR and exit
     bool demo = false;                                 // --demo: the game plays itself, then exits
     std::optional<std::filesystem::path> picturesDir;  // --pictures DIR (with --demo): its pictures
+    std::optional<std::filesystem::path> replayFile;   // --replay FILE: play a recorded run
+    bool verify = false;  // --verify (with --replay): play it headless, say what it came to, exit
 };
 
 // Parses argv (without the program name). A flag's value follows it ("--data-dir DIR") or is joined to

@@ -8,6 +8,7 @@
 #include "gameplay/autopilot.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/level_manager.h"
+#include "gameplay/run_recorder.h"
 #include "platform/engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/reflect/json_text.h"
@@ -156,6 +157,66 @@ Json AutopilotCommand(const Json& r) {
     return Json{{"ok", true}, {"on", pilot->IsOn}, {"state", AutopilotStateName(pilot->State)}};
 }
 
+Json ReplayCommand(Engine& engine, const Json& r) {
+    const char* usage =
+        "replay needs \"file\" (a replay file), or \"level\" (1 to 15) with \"run\" (\"last\" or "
+        "\"best\"), or \"run\":\"job\"";
+    GameManager* gm = GameManager::Instance();
+    if (gm == nullptr) {
+        return DriverError("there is no game manager to play with");
+    }
+    if (!gm->HasStarted()) {
+        engine.Frame(0.0);  // the game's start-up first, with no time passing
+    }
+    std::filesystem::path file;
+    if (r.contains("file")) {
+        if (!r["file"].is_string() || r["file"].get<std::string>().empty()) {
+            return DriverError(usage);
+        }
+        file = r["file"].get<std::string>();
+    } else if (r.contains("run") && r["run"] == "job" && !r.contains("level")) {
+        file = JobReplayFile(engine);
+    } else if (r.contains("run") && (r["run"] == "last" || r["run"] == "best")) {
+        std::optional<int> level;
+        std::string error;
+        if (!ReadInt(r, "level", 1, 15, &level, &error)) {
+            return DriverError(error);
+        }
+        if (!level) {
+            return DriverError(usage);
+        }
+        file = LevelReplayFile(engine, *level, r["run"] == "best");
+    } else {
+        return DriverError(usage);
+    }
+    if (file.empty()) {
+        return DriverError("this run keeps no replay files (its saved game has no folder)");
+    }
+    ReplayRun run;
+    std::string error;
+    if (!ReadReplayFile(file, GameBuildId(engine.options().assetsDir), &run, &error)) {
+        return DriverError(error);
+    }
+    Json answer{{"ok", true},
+                {"file", file.string()},
+                {"kind", run.kind == ReplayKind::Parking ? "parking" : "job"},
+                {"ship", run.ship},
+                {"won", run.won},
+                {"steps", run.Steps()},
+                {"seconds", run.Seconds()}};
+    if (run.kind == ReplayKind::Parking) {
+        answer["level"] = run.level;
+    } else {
+        answer["port"] = run.port;
+        answer["job"] = run.job;
+    }
+    if (!StartPlayback(engine, std::move(run), &error, true)) {
+        return DriverError(error);
+    }
+    answer["scene"] = engine.SceneName();
+    return answer;
+}
+
 }  // namespace
 
 void AddGameplayCommands(Driver& driver, Engine& engine) {
@@ -164,6 +225,7 @@ void AddGameplayCommands(Driver& driver, Engine& engine) {
     driver.AddCommand("place",
                       [&engine, &driver](const Json& r) { return Place(engine, driver.Screen(), r); });
     driver.AddCommand("autopilot", [](const Json& r) { return AutopilotCommand(r); });
+    driver.AddCommand("replay", [&engine](const Json& r) { return ReplayCommand(engine, r); });
 }
 
 }  // namespace qs

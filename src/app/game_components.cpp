@@ -39,6 +39,7 @@
 #include "gameplay/parking_result_panels.h"
 #include "gameplay/pause_menu.h"
 #include "gameplay/play_ui.h"
+#include "gameplay/run_recorder.h"
 #include "gameplay/port_levels.h"
 #include "gameplay/rescue_panel.h"
 #include "gameplay/ship_controls.h"
@@ -91,6 +92,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<AutoDockingPanel>();
     registry.Register<ParkingWonPanel>();
     registry.Register<ParkingLostPanel>();
+    registry.Register<RunRecorder>();
     registry.Register<PauseMenu>();
     registry.Register<HowToPlayPanel>();
     registry.Register<NoAdPanel>();

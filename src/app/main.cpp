@@ -15,6 +15,7 @@
 #include "app/desktop_run.h"
 #include "app/driver.h"
 #include "app/game_app.h"
+#include "app/replay_run.h"
 #include "app/tour.h"
 #include "platform/ads/ad_network.h"
 
@@ -88,7 +89,8 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     // The tour and the demo play a first launch: on a saved game of their own, unless given one.
     std::filesystem::path tourData;
-    if ((cl.tourDir || cl.demo) && !cl.dataDir) {
+    // So does a replay checked with --verify: it never touches the player's own.
+    if ((cl.tourDir || cl.demo || cl.verify) && !cl.dataDir) {
         std::string pattern = (std::filesystem::temp_directory_path() / "quayside-tour-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             std::fprintf(stderr, "quayside: cannot make a folder for the tour's saved game in %s\n",
@@ -111,6 +113,20 @@ int main(int argc, char** argv) {
             std::filesystem::remove_all(tourData, ec);
         }
         return code;
+    }
+    if (cl.replayFile && cl.verify) {
+        const int code = qs::RunReplayVerify(app, cl, std::cout, std::cerr);
+        if (!tourData.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(tourData, ec);
+        }
+        return code;
+    }
+    if (cl.replayFile) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            std::signal(signal, OnSignal);
+        }
+        return qs::RunReplayWindow(app, cl, g_stop);
     }
     if (cl.demo) {
         for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {

@@ -44,6 +44,8 @@ const std::vector<TourPicture> kPictures = {
     {"22-cockpit-gauges.png", "the same from the cockpit, its speed and rudder dials live"},
     {"23-damage-flash.png", "the stern run into the quay: the window's edge and the amber hull bar flash"},
     {"24-engine-failure.png", "a worn-out hull: the engine failed, the edge red, the SOS notice"},
+    {"25-ghost.png", "level 1 again: the best run's translucent ghost sailing beside the player"},
+    {"26-replay.png", "the best run watched again from an orbit camera, the replay banner on top"},
 };
 
 class Walk {
@@ -375,6 +377,24 @@ void Script(Walk& w) {
     w.UntilShown("PlayUI.SosNotification", 20.0);
     w.Helm(0.0);
     w.Step(0.5);
+    w.Picture();
+
+    // Level 1 won by the autopilot, then tried again: its best run sails beside the player as a ghost,
+    // and is watched again.
+    w.Send({{"cmd", "set"}, {"ref", "GameManager.ShipsDataList[0].Health"}, {"value", 1.0}});
+    w.Send({{"cmd", "play"}, {"mode", "parking"}, {"ship", 0}, {"level", 1}});
+    w.Step(0.5);
+    w.Send({{"cmd", "autopilot"}, {"on", true}});
+    w.UntilShown("PlayUI.ParkingLevelCompletePanel", 300.0);
+    w.UntilShown("/AdOverlay/Screen", 10.0, false);
+    w.Tap("PlayUI.OnParkingLevelReplayClick");
+    w.Step(1.0);
+    w.Helm(0.6, 1.0);
+    w.Step(8.0);
+    w.Picture();
+    w.Helm(0.0, 0.0);
+    w.Send({{"cmd", "replay"}, {"level", 1}, {"run", "best"}});
+    w.Step(9.0);
     w.Picture();
 }
 

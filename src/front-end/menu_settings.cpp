@@ -2,7 +2,9 @@
 
 #include "front-end/menu_panels.h"
 #include "game-state/game_manager.h"
+#include "game-state/game_utils.h"
 #include "platform/engine.h"
+#include "platform/prefs/preference_store.h"
 
 namespace qs {
 
@@ -27,6 +29,8 @@ void MenuSettings::Describe(ClassBuilder<MenuSettings>& c) {
     c.Field("SoundOff", &MenuSettings::SoundOff);
     c.Field("MusicOn", &MenuSettings::MusicOn);
     c.Field("MusicOff", &MenuSettings::MusicOff);
+    c.Field("GhostOn", &MenuSettings::GhostOn);
+    c.Field("GhostOff", &MenuSettings::GhostOff);
     c.Field("NoSoundDevice", &MenuSettings::NoSoundDevice);
     c.Op("SetSettingsData", &MenuSettings::SetSettingsData).AnswersAs("MainMenu");
     c.Op("OnCloseSettingsButtonClick", &MenuSettings::OnCloseSettingsButtonClick).AnswersAs("MainMenu");
@@ -34,6 +38,7 @@ void MenuSettings::Describe(ClassBuilder<MenuSettings>& c) {
     c.Op("OnChangeGraphicsClick", &MenuSettings::OnChangeGraphicsClick).AnswersAs("MainMenu");
     c.Op("OnSoundOnOffClick", &MenuSettings::OnSoundOnOffClick).AnswersAs("MainMenu");
     c.Op("OnMusicOnOffClick", &MenuSettings::OnMusicOnOffClick).AnswersAs("MainMenu");
+    c.Op("OnGhostOnOffClick", &MenuSettings::OnGhostOnOffClick);
     c.Op("OnBackClick", &MenuSettings::OnBackClick)
         .AnswersAs("MainMenu", "OnBackClick", Json::array({MenuBackCode::kSettings}));
 }
@@ -51,6 +56,9 @@ void MenuSettings::SetSettingsData() {
         SetShown(MusicOn, game->IsMusicOn);
         SetShown(MusicOff, !game->IsMusicOn);
     }
+    const bool ghost = engine().prefs().GetInt(GameUtils::GHOST_SHIP, 1) != 0;
+    SetShown(GhostOn, ghost);
+    SetShown(GhostOff, !ghost);
 }
 
 void MenuSettings::OnCloseSettingsButtonClick() {
@@ -94,6 +102,16 @@ void MenuSettings::OnMusicOnOffClick() {
         SetShown(MusicOff, !game->IsMusicOn);
         game->UpdateMusicSettings(game->IsMusicOn ? 1 : 0);
     }
+    PlayMenuClick();
+}
+
+void MenuSettings::OnGhostOnOffClick() {
+    PreferenceStore& prefs = engine().prefs();
+    const bool ghost = prefs.GetInt(GameUtils::GHOST_SHIP, 1) == 0;
+    prefs.SetInt(GameUtils::GHOST_SHIP, ghost ? 1 : 0);
+    prefs.Save();
+    SetShown(GhostOn, ghost);
+    SetShown(GhostOff, !ghost);
     PlayMenuClick();
 }
 

@@ -26,6 +26,8 @@ public:
     Handle<GameObject> MusicOn;        // shown while the music setting is on
     Handle<GameObject> MusicOff;       // shown while the music setting is off
     Handle<GameObject> NoSoundDevice;  // shown instead of SoundOn and SoundOff with no sound device
+    Handle<GameObject> GhostOn;        // shown while a level's best run sails as a ghost ("GhostShip" 1)
+    Handle<GameObject> GhostOff;       // shown while it does not
 
     // Every highlight and on/off picture in line with the current state (the menu's waking).
     void SetSettingsData();
@@ -34,6 +36,8 @@ public:
     void OnChangeGraphicsClick(int g);
     void OnSoundOnOffClick();
     void OnMusicOnOffClick();
+    // The ghost of each level's best run, on or off: stored at once.
+    void OnGhostOnOffClick();
     void OnBackClick();
 
 private:

@@ -42,6 +42,9 @@ struct GameUtils {
     static constexpr const char* MUSIC_STATUS = "Music";
     static constexpr const char* TAG_TUTORIAL_SKIPPED = "TutorialSkipped";
     static constexpr const char* GAME_START_COUNT = "GameStartCount";
+    // The game's own: whether the best run of a parking level sails as a ghost beside the player (1, the
+    // default) or not (0); the settings panel's GHOST SHIP switch.
+    static constexpr const char* GHOST_SHIP = "GhostShip";
     // First-run markers of the harbour's hints of where to go (1 once shown): that jobs are taken at the
     // green point, that the gold line leads to the berth.
     static constexpr const char* TAG_JOB_POINT_HINT = "JobPointHintShown";

@@ -134,6 +134,7 @@ void Gameplay::SetShipForJob() {
         PlaceAtPose(gameObject(), *route->JobStartPosition.Get());
     }
     ResumeShipSpeed();
+    engine().Shared<HudState>().JobStarted.Emit();
 }
 
 void Gameplay::OnTriggerEnter(GameObject& other) {
@@ -242,6 +243,7 @@ void Gameplay::OnCollisionStay(const Contact& contact) {
 }
 
 void Gameplay::AutoParking() {
+    engine().Shared<HudState>().JobDocked.Emit();
     if (PlayUI* ui = PlayUI::Instance()) {
         ui->HideJobTime();
     }

@@ -19,6 +19,10 @@
 //                                                                                             and the rescue
 //   JobFailed(why)            the rescue panel (the hull), the job timer (the time)           the failure
 //                             panels, the job timer, the auto-docking offer
+//   JobStarted                the ship, placed at a chosen job's start                        the run
+//                                                                                             recorder
+//   JobDocked                 the ship, as the docking sequence begins                        the run
+//                                                                                             recorder
 //   JobChosen(passengers)     a job list, as a job is chosen                                  the job notices
 //   JobSelectionClosed        a job list's close                                              both job lists
 //   PauseChanged(paused)      the pause menu                                                  the controls
@@ -55,6 +59,8 @@ struct HudState {
     // The refill offer is up: it stops the ship until the tank is filled, and the rescue waits behind it.
     bool RefillOpen = false;
 
+    Signal<> JobStarted;  // the ship is placed at a job's start, the job's run begins
+    Signal<> JobDocked;   // the docking sequence of a running job begins (the berth held, or bought)
     Signal<float> FuelChanged;
     Signal<float> HullChanged;
     Signal<float> HullDamaged;

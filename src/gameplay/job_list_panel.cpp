@@ -1,7 +1,7 @@
 #include "gameplay/job_list_panel.h"
 
-#include "game-state/game_texts.h"
 #include "game-state/data_provider.h"
+#include "game-state/game_texts.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/level_manager.h"
 

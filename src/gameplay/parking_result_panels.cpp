@@ -4,6 +4,7 @@
 
 #include "game-state/game_manager.h"
 #include "game-state/game_utils.h"
+#include "gameplay/run_recorder.h"
 #include "platform/engine.h"
 #include "platform/prefs/preference_store.h"
 
@@ -31,6 +32,16 @@ void ParkingWonPanel::ParkingLevelComplete() {
     if (gm == nullptr || gm->IsGameEnded) {
         return;
     }
+    RunRecorder* recorder = RunRecorder::Instance();
+    if (recorder != nullptr) {
+        recorder->RunEnded(true);  // before anything else the win does: the run ends with this step
+    }
+    // A replay shows the win as it was; it pays nothing (its sandbox would forget the coins anyway).
+    const bool replay = recorder != nullptr && recorder->IsPlayingBack;
+    // The level's best time and its best run go together: the run that is faster than the best is kept.
+    if (recorder != nullptr && !replay && recorder->BeatsBestRun()) {
+        recorder->KeepAsBestRun();
+    }
     ShowBigBanner();
     Show(true);
     const int reward = gm->SelectedLevel ? gm->SelectedLevel->Reward : 0;
@@ -42,7 +53,9 @@ void ParkingWonPanel::ParkingLevelComplete() {
             // The level menu marks a level won.
             engine().prefs().SetInt(gm->SelectedLevel->Name + GameUtils::TAG_IS_COMPLETED, 1);
         }
-        gm->UpdateCurrencyStatus(reward);
+        if (!replay) {
+            gm->UpdateCurrencyStatus(reward);
+        }
         gm->IsGameEnded = true;
         SaveGameStatusInParkingMode();
     }
@@ -94,6 +107,9 @@ void ParkingLostPanel::ParkingLevelFail() {
     GameManager* gm = GameManager::Instance();
     if (gm == nullptr || gm->IsGameEnded) {
         return;
+    }
+    if (RunRecorder* recorder = RunRecorder::Instance()) {
+        recorder->RunEnded(false);
     }
     ShowBigBanner();
     Show(true);

@@ -8,6 +8,7 @@
 #include "gameplay/job_result_panels.h"
 #include "gameplay/parking_result_panels.h"
 #include "gameplay/pause_menu.h"
+#include "gameplay/run_recorder.h"
 #include "gameplay/ship_controls.h"
 #include "platform/engine.h"
 
@@ -187,6 +188,7 @@ void PlayUI::Describe(ClassBuilder<PlayUI>& c) {
     c.Op("ParkingLevelFail", &PlayUI::ParkingLevelFail);
     c.Op("SaveGameStatusInParkingMode", &PlayUI::SaveGameStatusInParkingMode);
     c.Op("OnParkingLevelReplayClick", &PlayUI::OnParkingLevelReplayClick);
+    c.Op("OnWatchReplayClick", &PlayUI::OnWatchReplayClick);
     c.Op("OnParkingNextLevelClick", &PlayUI::OnParkingNextLevelClick);
     c.Static("Instance", [] { return PlayUI::Instance(); });
 }
@@ -460,6 +462,9 @@ void PlayUI::SaveGameStatusInParkingMode() {
 }
 void PlayUI::OnParkingLevelReplayClick() {
     ReplayParkingLevel(engine());
+}
+void PlayUI::OnWatchReplayClick() {
+    Run(&RunRecorder::OnWatchReplayClick);
 }
 void PlayUI::OnParkingNextLevelClick() {
     Run(&ParkingWonPanel::OnParkingNextLevelClick);

@@ -147,6 +147,8 @@ public:
     void ParkingLevelFail();
     void SaveGameStatusInParkingMode();
     void OnParkingLevelReplayClick();
+    // The result panels' "Watch replay" (parking won or lost, job complete): the run that has just ended.
+    void OnWatchReplayClick();
     // After a win: the next level of the catalogue, when there is one (it has just been opened).
     void OnParkingNextLevelClick();
 

@@ -26,6 +26,8 @@ std::string Describe(const CommandLine& cl) {
     text += " runSeconds=" + (cl.runSeconds ? std::to_string(*cl.runSeconds) : "-");
     text +=
         " demo=" + std::to_string(cl.demo) + " pictures=" + (cl.picturesDir ? cl.picturesDir->string() : "-");
+    text +=
+        " replay=" + (cl.replayFile ? cl.replayFile->string() : "-") + " verify=" + std::to_string(cl.verify);
     for (const auto& [key, value] : cl.settings) {
         text += " set " + key + "=" + value;
     }
@@ -70,6 +72,13 @@ TEST(ParseCommandLineTest, AcceptsEveryOptionInBothSpellings) {
         {{"--demo", "--pictures=shots"}, with([](CommandLine& c) {
              c.demo = true;
              c.picturesDir = "shots";
+         })},
+        {{"--replay", "runs/level3-best.qsr"},
+         with([](CommandLine& c) { c.replayFile = "runs/level3-best.qsr"; })},
+        {{"--verify", "--replay=a.qsr", "--data-dir", "/d"}, with([](CommandLine& c) {
+             c.replayFile = "a.qsr";
+             c.verify = true;
+             c.dataDir = "/d";
          })},
         {{"--set", "store_id=com.example.game", "--set=a=b=c", "--set", "empty="}, with([](CommandLine& c) {
              c.settings = {{"store_id", "com.example.game"}, {"a", "b=c"}, {"empty", ""}};
@@ -129,6 +138,13 @@ TEST(ParseCommandLineTest, RefusesBadArgumentsWithAClearMessage) {
         {{"--demo", "--driver"}, "option '--demo' goes with none of '--driver', '--tour' and '--headless'"},
         {{"--headless", "--demo"}, "option '--demo' goes with none of '--driver', '--tour' and '--headless'"},
         {{"--demo=yes"}, "unknown option '--demo=yes'"},
+        {{"--verify"}, "option '--verify' goes with '--replay FILE'"},
+        {{"--replay"}, "option '--replay' needs a value"},
+        {{"--replay="}, "option '--replay' needs a replay file"},
+        {{"--replay", "a.qsr", "--driver"},
+         "option '--replay' goes with none of '--driver', '--tour', '--demo' and '--headless'"},
+        {{"--tour", "t", "--replay", "a.qsr"},
+         "option '--replay' goes with none of '--driver', '--tour', '--demo' and '--headless'"},
     };
     for (const Case& c : cases) {
         CommandLine parsed;

@@ -6,6 +6,9 @@
 // tightest job's margin (time left), the smallest clearance to a hurdle and the nearest the hull came to a
 // traffic boat's.
 //
+// Every level's run is recorded as the player's would be, and the real program's `--replay FILE --verify`
+// sails each recording again and must end it exactly as it ended here.
+//
 // One engine sails all seven jobs of a port in turn, as a player would: into the port's job point, the
 // row chosen on the list, the set-up, the voyage (its tank filled for coins when it runs dry), the docking
 // offer answered "by hand", the berth, the reward panel closed, then off to the job point again.
@@ -33,10 +36,13 @@
 #include "gameplay/level_data.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/play_ui.h"
+#include "gameplay/run_recorder.h"
+#include "platform/file_write.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/widgets.h"
+#include "support/driver_process.h"
 #include "support/hud_fields.h"
 #include "support/test_engine.h"
 
@@ -395,6 +401,8 @@ TEST_P(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
     ASSERT_FALSE(levels.empty());
     double slowest = 0.0;  // the longest time a level took to win, in game seconds
     int slowestLevel = 0;
+    TempDir replays;
+    std::vector<std::pair<int, std::filesystem::path>> recorded;
     for (int id = 1; id <= static_cast<int>(levels.size()); ++id) {
         SCOPED_TRACE("level " + std::to_string(id));
         auto engine = MakeEngine();
@@ -445,8 +453,8 @@ TEST_P(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
         GameObject* won = HudField(*ui, "ParkingLevelCompletePanel");
         GameObject* lost = HudField(*ui, "ParkingLevelFailPanel");
         EXPECT_TRUE(won != nullptr && won->activeInHierarchy())
-            << "level " << id << " is not won (" << AutopilotStateName(pilot->State) << ", " << pilot->DistanceToBerth
-            << " m to go)";
+            << "level " << id << " is not won (" << AutopilotStateName(pilot->State) << ", "
+            << pilot->DistanceToBerth << " m to go)";
         EXPECT_FALSE(lost != nullptr && lost->activeInHierarchy()) << "level " << id << " is lost";
         EXPECT_EQ(gm->Currency, coins + gm->SelectedLevel->Reward) << "level " << id;
         for (const std::string& other : contacts->touched) {
@@ -455,10 +463,32 @@ TEST_P(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
                 << "level " << id << " touched the hurdle " << other;
         }
         ExpectNoTrafficTouched(*engine, contacts->touched, where);
+        // The run as recorded: won, and kept for the program to sail again.
+        const ReplayHub& hub = engine->Shared<ReplayHub>();
+        const auto run = hub.lastRuns.find(id);
+        if (run == hub.lastRuns.end()) {
+            ADD_FAILURE() << "level " << id << ": no replay was recorded";
+        } else {
+            EXPECT_TRUE(run->second.won) << "level " << id;
+            EXPECT_EQ(run->second.level, id);
+            EXPECT_EQ(run->second.ship, shipIndex);
+            const std::filesystem::path file = replays.path() / ("level" + std::to_string(id) + ".qsr");
+            std::string error;
+            ASSERT_TRUE(WriteFileWhole(file, EncodeReplay(run->second), &error)) << error;
+            recorded.emplace_back(id, file);
+        }
         if (t > slowest) {
             slowest = t;
             slowestLevel = id;
         }
+    }
+    // Each recording sailed again by the program itself, headless: the same win, time and pose.
+    for (const auto& [id, file] : recorded) {
+        ProcessOptions options;
+        options.args = {"--replay", file.string(), "--verify", "--quiet"};
+        const ProcessResult verified = RunToEnd(options);
+        EXPECT_EQ(verified.exitCode, 0) << "level " << id << ": " << verified.out << verified.err;
+        EXPECT_EQ(verified.out.rfind("won in ", 0), 0u) << "level " << id << ": " << verified.out;
     }
     std::printf(
         "smallest clearance to a hurdle so far: %.2f m (%s); nearest to a traffic boat so far: %.1f m (%s); "

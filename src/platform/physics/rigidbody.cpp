@@ -178,6 +178,7 @@ void Rigidbody::Teleport(const glm::vec3& position, const glm::quat& rotation) {
         return;
     }
     const glm::quat turn = detail::Normalized(rotation);
+    ++m_placements;
     GameObject& object = gameObject();
     object.SetPosition(position);
     object.SetRotation(turn);

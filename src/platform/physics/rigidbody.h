@@ -87,6 +87,8 @@ public:
 
     // Whether the body takes part in the simulation (its object active, the component enabled).
     bool IsSimulated() const { return m_record != nullptr; }
+    // How many times the body has been put somewhere by Teleport (a recorder notes the game's placings).
+    int Placements() const { return m_placements; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -100,8 +102,9 @@ private:
     bool MovedByVelocity() const;
     glm::vec3 m_velocity{0.0f};         // m/s, kept while not simulated, and an ambient body's own
     glm::vec3 m_angularVelocity{0.0f};  // rad/s, kept while not simulated
-    glm::vec3 m_force{0.0f};            // N, added since the last step
-    glm::vec3 m_torque{0.0f};           // N*m, added since the last step
+    int m_placements = 0;
+    glm::vec3 m_force{0.0f};   // N, added since the last step
+    glm::vec3 m_torque{0.0f};  // N*m, added since the last step
     // ForwardSpeed() and the state it was worked out from (the turn and the velocity as they are held:
     // Bullet's basis and velocity, or an ambient body's transform stamp and velocity), bit for bit.
     struct ForwardMemo {

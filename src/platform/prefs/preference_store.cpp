@@ -909,7 +909,27 @@ PreferenceStore::Batch::~Batch() {
     }
 }
 
+void PreferenceStore::OpenSandbox() {
+    if (m_sandbox) {
+        return;
+    }
+    m_sandbox = std::make_unique<SandboxState>(SandboxState{m_current, m_pending, m_deleted});
+}
+
+void PreferenceStore::CloseSandbox() {
+    if (!m_sandbox) {
+        return;
+    }
+    m_current = std::move(m_sandbox->current);
+    m_pending = std::move(m_sandbox->pending);
+    m_deleted = std::move(m_sandbox->deleted);
+    m_sandbox.reset();
+}
+
 void PreferenceStore::HandOver() {
+    if (m_sandbox) {
+        return;  // nothing written in a sandbox reaches the file
+    }
     TakeSaveResults();
     // Nothing new, and nothing kept by a failed save to try again: nothing to hand over.
     if (m_pending.empty() && m_deleted.empty() && m_saveError.empty()) {
@@ -933,6 +953,7 @@ bool PreferenceStore::WaitForSaves() {
 }
 
 bool PreferenceStore::SaveAndWait() {
+    CloseSandbox();  // quitting in a sandbox saves what the game held outside it
     HandOver();
     return WaitForSaves();
 }

@@ -150,6 +150,15 @@ public:
     private:
         PreferenceStore& m_store;
     };
+    // A sandbox: while one is open, writes and deletes are visible to Get* as always, but no save hands
+    // anything over to the file, and closing it puts back every value, pending change and delete as they
+    // were when it opened (what was pending then is saved by the next save after it). The game plays a
+    // watched replay in one, so that what the replay pays, drains or opens is gone with it. Opening one
+    // while one is open does nothing; SaveAndWait() (quitting) closes it first.
+    void OpenSandbox();
+    void CloseSandbox();
+    bool InSandbox() const { return m_sandbox != nullptr; }
+
     // Whether a save asked for is still being written (it has neither landed nor failed), without waiting.
     bool SavesInFlight() const { return m_writer != nullptr && !m_writer->Idle(); }
     // Takes the results of the saves the writer has finished, without waiting: a failure sets SaveError()
@@ -212,8 +221,14 @@ private:
     PrefMap m_current;  // m_stored with the pending changes applied
     PrefMap m_pending;  // written since the last Save()
     std::set<std::string> m_deleted;
-    int m_batchDepth = 0;       // Batches alive
-    bool m_saveWanted = false;  // a Save() was held by a Batch
+    struct SandboxState {
+        PrefMap current;
+        PrefMap pending;
+        std::set<std::string> deleted;
+    };
+    std::unique_ptr<SandboxState> m_sandbox;  // the view as the sandbox found it, while one is open
+    int m_batchDepth = 0;                     // Batches alive
+    bool m_saveWanted = false;                // a Save() was held by a Batch
 };
 
 // Where an unreadable `file` found at local time `when` is moved: "<file>.corrupt-YYYYmmddTHHMMSS", or

@@ -88,6 +88,10 @@ float ShipPhysics::ForwardSpeed() const {
 }
 
 void ShipPhysics::Step(double /*seconds*/) {
+    ShipControl helm{throttle, steer};
+    if (m_stepHelm) {
+        m_stepHelm(helm);
+    }
     Rigidbody* body = Body();
     if (body == nullptr || !body->IsSimulated()) {
         return;
@@ -130,7 +134,7 @@ void ShipPhysics::Step(double /*seconds*/) {
     const float vf = glm::dot(v, flatFwd);
     float thrust = 0.0f;
     if (m_engineRunning) {
-        const float t = std::clamp(throttle, -1.0f, 1.0f);
+        const float t = std::clamp(helm.throttle, -1.0f, 1.0f);
         thrust = t >= 0.0f ? t * fullThrust : t * fullThrust * asternShare;
     }
     const float drag = -quadratic * vf * std::fabs(vf) - linear * vf;
@@ -150,7 +154,7 @@ void ShipPhysics::Step(double /*seconds*/) {
     const float way = std::clamp(vf / std::max(turnSpeed, 0.1f), -1.0f, 1.0f);
     const float wash = thrust > 0.0f ? std::max(rudderWash, 0.0f) * thrust / fullThrust : 0.0f;
     const float flow = std::clamp(way + wash, -1.0f, 1.0f);
-    const float wanted = glm::radians(maxTurnRate) * std::clamp(steer, -1.0f, 1.0f) * flow;
+    const float wanted = glm::radians(maxTurnRate) * std::clamp(helm.steer, -1.0f, 1.0f) * flow;
     const float current = body->AngularVelocity().y;
     const float inertia = m * (length * length + beam * beam) / 12.0f;
     body->AddTorque(up * (inertia * 2.0f * (wanted - current)));

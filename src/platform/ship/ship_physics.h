@@ -70,6 +70,12 @@ public:
     using SteeringSource = std::function<std::optional<float>(const VirtualInput& input)>;
     void SetSteeringSource(SteeringSource source) { m_steeringSource = std::move(source); }
 
+    // Called at the start of every physics step of a simulated ship, frozen or not, with the helm that
+    // step is about to use (throttle and steer as last read or set): a recorder reads it, a replay puts
+    // its own in its place. Only the step uses what it leaves; throttle and steer keep what was read.
+    using StepHelm = std::function<void(ShipControl& helm)>;
+    void SetStepHelm(StepHelm hook) { m_stepHelm = std::move(hook); }
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -84,6 +90,7 @@ private:
     mutable Handle<Rigidbody> m_body;  // found on first use
     int m_listener = 0;
     SteeringSource m_steeringSource;
+    StepHelm m_stepHelm;
 };
 
 }  // namespace qs

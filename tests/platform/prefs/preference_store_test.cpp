@@ -272,6 +272,49 @@ TEST_P(StoreSemanticsTest, BatchesHoldTheirSavesUntilTheOutermostEnds) {
     EXPECT_THAT(m_store->Pending(), IsEmpty());
 }
 
+// A sandbox (a watched replay): its writes and deletes are seen, nothing of them reaches the file however
+// it saves, and closing it gives back the view as it was, with what was pending then saved by the next
+// save; quitting inside one saves what was held outside it.
+TEST_P(StoreSemanticsTest, ASandboxIsSeenNeverSavedAndGoneWhenClosed) {
+    m_store->SetInt("Curreny", 300);
+    m_store->SetInt("Level2IsLocked", 0);
+    ASSERT_TRUE(m_store->SaveAndWait());
+    m_store->SetFloat("Ship1Fuel", 0.5f);  // pending as the sandbox opens
+
+    m_store->OpenSandbox();
+    EXPECT_TRUE(m_store->InSandbox());
+    m_store->SetInt("Curreny", 500);
+    m_store->DeleteKey("Level2IsLocked");
+    m_store->SetFloat("Ship1Fuel", 0.4f);
+    {
+        PreferenceStore::Batch win(*m_store);
+        m_store->SetInt("Level3IsLocked", 0);
+        m_store->Save();
+    }
+    m_store->Save();
+    EXPECT_EQ(m_store->GetInt("Curreny"), 500);
+    EXPECT_FALSE(m_store->HasKey("Level2IsLocked"));
+    EXPECT_TRUE(SameMaps(m_store->ReadSaved(), {{"Curreny", 300}, {"Level2IsLocked", 0}}))
+        << "nothing written in the sandbox is in the file";
+
+    m_store->CloseSandbox();
+    EXPECT_FALSE(m_store->InSandbox());
+    EXPECT_EQ(m_store->GetInt("Curreny"), 300);
+    EXPECT_EQ(m_store->GetInt("Level2IsLocked", 1), 0);
+    EXPECT_FALSE(m_store->HasKey("Level3IsLocked"));
+    EXPECT_TRUE(SameMaps(m_store->Pending(), {{"Ship1Fuel", 0.5f}}));
+    m_store->Save();
+    EXPECT_TRUE(
+        SameMaps(m_store->ReadSaved(), {{"Curreny", 300}, {"Level2IsLocked", 0}, {"Ship1Fuel", 0.5f}}));
+
+    m_store->OpenSandbox();
+    m_store->SetInt("Curreny", 999);
+    ASSERT_TRUE(m_store->SaveAndWait());
+    EXPECT_FALSE(m_store->InSandbox());
+    EXPECT_EQ(m_store->GetInt("Curreny"), 300);
+    EXPECT_EQ(m_store->ReadSaved().at("Curreny"), PrefValue(300));
+}
+
 TEST_P(StoreSemanticsTest, OverwritingCanChangeTheType) {
     m_store->SetInt("camera", 2);
     ASSERT_TRUE(m_store->SaveAndWait());
