@@ -36,6 +36,7 @@
 #include "gameplay/job_result_panels.h"
 #include "gameplay/level_data.h"
 #include "gameplay/level_manager.h"
+#include "gameplay/parking_level_info.h"
 #include "gameplay/parking_result_panels.h"
 #include "gameplay/pause_menu.h"
 #include "gameplay/play_ui.h"
@@ -72,6 +73,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<JobData>();
     registry.Register<LevelData>();
     registry.Register<LevelManager>();
+    registry.Register<ParkingLevelInfo>();
     registry.Register<PlayUI>();
     // The gameplay HUD's panels, each on its panel's object below PlayUI.
     registry.Register<ShipControls>();
@@ -91,6 +93,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<RescuePanel>();
     registry.Register<AutoDockingPanel>();
     registry.Register<ParkingWonPanel>();
+    registry.Register<ParkingIntro>();
     registry.Register<ParkingLostPanel>();
     registry.Register<RunRecorder>();
     registry.Register<PauseMenu>();

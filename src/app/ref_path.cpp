@@ -6,6 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/reflect/json_text.h"
+#include "platform/render/renderers.h"
 #include "platform/ui/widgets.h"
 
 namespace qs {
@@ -233,6 +234,8 @@ Json DescribeObject(Object* object, const ScreenLayout& screen) {
     } else if (const auto* slider = o->GetComponent<Slider>()) {
         const float span = slider->maxValue - slider->minValue;
         j["fill"] = FloatToJson(span > 0 ? (slider->value - slider->minValue) / span : 0.0f);
+    } else if (const auto* mark = o->GetComponent<WaterMarker>()) {
+        j["fill"] = FloatToJson(mark->fill);
     }
     if (const auto* b = o->GetComponent<Button>()) {
         j["interactable"] = b->interactable;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 #include <system_error>
+#include <utility>
 
 #include "app/desktop_run.h"
 #include "app/driver.h"
@@ -44,8 +45,13 @@ const std::vector<TourPicture> kPictures = {
     {"22-cockpit-gauges.png", "the same from the cockpit, its speed and rudder dials live"},
     {"23-damage-flash.png", "the stern run into the quay: the window's edge and the amber hull bar flash"},
     {"24-engine-failure.png", "a worn-out hull: the engine failed, the edge red, the SOS notice"},
-    {"25-ghost.png", "level 1 again: the best run's translucent ghost sailing beside the player"},
-    {"26-replay.png", "the best run watched again from an orbit camera, the replay banner on top"},
+    {"25-level-reverse.png", "parking level 4 from above: backing into the narrow slip, the berth ahead"},
+    {"26-level-corner.png", "parking level 9: up the channel to the dock that turns at its end"},
+    {"27-level-buoys.png", "parking level 11: the channel of buoys between the beaches' shallows"},
+    {"28-ghost.png", "level 1 again: the best run's translucent ghost sailing beside the player"},
+    {"29-replay.png", "the best run watched again from an orbit camera, the replay banner on top"},
+    {"30-level-stars.png", "a parking level won: its stars, its time and the best, the reward"},
+    {"31-level-picker.png", "the level picker: the level won with its stars and tick, the next open"},
 };
 
 class Walk {
@@ -379,6 +385,19 @@ void Script(Walk& w) {
     w.Step(0.5);
     w.Picture();
 
+    // Three parking levels from the high orbit camera, the autopilot sailing them in, the hull mended.
+    w.Send({{"cmd", "set"}, {"ref", "GameManager.ShipsDataList[0].Health"}, {"value", 1.0}});
+    for (const auto& [level, seconds] : {std::pair{4, 12.0}, std::pair{9, 14.0}, std::pair{11, 14.0}}) {
+        w.Send({{"cmd", "play"}, {"mode", "parking"}, {"ship", 0}, {"level", level}});
+        w.Step(0.2);
+        w.Send({{"cmd", "autopilot"}, {"on", true}});
+        w.Step(seconds);
+        for (int rig = 1; rig <= 5; ++rig) {  // to rig 5, the high orbit
+            w.Tap("PlayUI.OnChangeCameraButtonClick");
+        }
+        w.Step(3.2);  // the drag hint shown with an orbit camera goes after 3 s
+        w.Picture();
+    }
     // Level 1 won by the autopilot, then tried again: its best run sails beside the player as a ghost,
     // and is watched again.
     w.Send({{"cmd", "set"}, {"ref", "GameManager.ShipsDataList[0].Health"}, {"value", 1.0}});
@@ -395,6 +414,29 @@ void Script(Walk& w) {
     w.Helm(0.0, 0.0);
     w.Send({{"cmd", "replay"}, {"level", 1}, {"run", "best"}});
     w.Step(9.0);
+    w.Picture();
+
+    // Level 1, lost before, now held in its berth to the win: the result panel with its stars.
+    w.Send({{"cmd", "play"}, {"mode", "parking"}, {"ship", 0}, {"level", 1}});
+    w.Step(0.5);
+    w.Send({{"cmd", "place"}, {"ref", "/ParkingArea/ParkingLevel1/Berth"}});
+    w.Send({{"cmd", "step"}, {"physics_steps", 211}});
+    w.UntilShown("PlayUI.ParkingLevelCompletePanel", 3.0);
+    w.Step(0.5);
+    w.Picture();
+    // Home through its button once the interstitial turn is over, and the level picker with the win.
+    w.Step(4.0);
+    w.UntilShown("/AdOverlay/Screen", 10.0, false);
+    w.Touch("/Canvas/PlayUI/ParkingLevelCompletePanel/HomeButton");
+    w.UntilScene("MainMenu", 20.0);
+    w.UntilShown("/AdOverlay/Screen", 10.0, false);
+    w.Step(1.0);
+    w.Touch("/Canvas/MainMenuPanel/PlayButton");
+    w.Step(1.0);
+    w.Touch("/Canvas/ShipSelectionPanel/PlayButtonOnShipSelection");
+    w.Step(0.5);
+    w.Tap("MainMenu.OnModeSelectionClick", {0});
+    w.Step(1.0);
     w.Picture();
 }
 

@@ -19,7 +19,9 @@ constexpr const char* kLockedText = "LOCKED";  // what a locked level's control 
 constexpr const char* kSelectTextChild = "SelectText";
 constexpr const char* kLockChild = "Lock";
 constexpr const char* kGlowChild = "Glow";
-constexpr const char* kDoneChild = "Done";  // the mark of a level won before
+constexpr const char* kDoneChild = "Done";    // the mark of a level won before
+constexpr const char* kStarsChild = "Stars";  // its stars: Star1 to Star3, dim, each with a gold "Earned"
+constexpr const char* kEarnedChild = "Earned";
 
 void SetChildShown(GameObject* control, const char* child, bool value) {
     if (GameObject* c = control != nullptr ? control->FindChild(child) : nullptr) {
@@ -35,6 +37,26 @@ bool LevelWon(const GameManager& game, PreferenceStore& prefs, std::size_t index
         return true;
     }
     return index + 1 < game.ParkingLevelsDataList.size() && !game.ParkingLevelsDataList[index + 1]->IsLocked;
+}
+
+// The most stars a win of the level has earned (0 to 3; a value out of range reads as 0).
+int StoredStars(PreferenceStore& prefs, const LevelItem& level) {
+    const int stars = prefs.GetInt(level.Name + GameUtils::TAG_STARS, 0);
+    return stars >= 0 && stars <= 3 ? stars : 0;
+}
+
+// A level control's row of three stars: hidden for a level not won (-1), else `stars` of them gold.
+void ShowStars(GameObject* control, int stars) {
+    GameObject* row = control != nullptr ? control->FindChild(kStarsChild) : nullptr;
+    if (row == nullptr) {
+        return;
+    }
+    row->SetActive(stars >= 0);
+    int i = 0;
+    for (GameObject* star : row->children()) {
+        SetChildShown(star, kEarnedChild, i < stars);
+        ++i;
+    }
 }
 
 void StartLoading(const Handle<MenuLoading>& loading) {
@@ -158,7 +180,11 @@ void MenuLevels::CheckLevelsStatus() {
             SetChildShown(control, kLockChild, false);
         }
         SetChildShown(control, kGlowChild, false);
-        SetChildShown(control, kDoneChild, LevelWon(*game, engine().prefs(), i));
+        const bool won = LevelWon(*game, engine().prefs(), i);
+        SetChildShown(control, kDoneChild, won);
+        // A card still locked (a save that won it by other means) keeps its lock and number alone.
+        const bool open = !game->ParkingLevelsDataList[i]->IsLocked;
+        ShowStars(control, won && open ? StoredStars(engine().prefs(), *game->ParkingLevelsDataList[i]) : -1);
     }
 }
 

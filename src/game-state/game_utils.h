@@ -60,6 +60,10 @@ struct GameUtils {
     static constexpr const char* TAG_FUEL = "Fuel";
     static constexpr const char* TAG_HEALTH = "Health";
     static constexpr const char* TAG_IS_COMPLETED = "IsCompleted";
+    // level Name + this ("Level7Stars"): int 0 to 3, the most stars a win of the level has earned.
+    static constexpr const char* TAG_STARS = "Stars";
+    // level Name + this ("Level7BestTime"): float, the fastest win's game seconds; absent until a win.
+    static constexpr const char* TAG_BEST_TIME = "BestTime";
     static constexpr int START_CURRENCY = 100;  // credited whenever the stored balance reads 0 at start
 };
 

@@ -38,6 +38,8 @@ constexpr float kBrakingShare = 0.3f;
 // Speeds through the berth's approach, m/s: the last stretch is sailed at a crawl.
 constexpr float kCrawl = 1.2f;
 constexpr float kHoldDistance = 4.0f;  // metres from the berth's centre: from here on it holds
+constexpr float kAsternTop = 3.0f;     // m/s: the most it plans for a way sailed stern first
+constexpr float kCurveShare = 0.6f;    // of the ship's full turning rate, planned with round a bend
 // Traffic: how far ahead it looks (s), in steps of (s), how often it looks again (s of game time), and
 // the room kept between the hulls (m, beyond circles round each hull's corners).
 constexpr float kTrafficHorizon = 40.0f;
@@ -112,6 +114,8 @@ void SpeedProfile(const ShipPhysics& ship, float speed, float wanted, std::array
 void GuidePath::Describe(ClassBuilder<GuidePath>& c) {
     c.Field("points", &GuidePath::points);
     c.Field("berth", &GuidePath::berth);
+    c.Field("astern", &GuidePath::astern);
+    c.Field("holdLeadingEnd", &GuidePath::holdLeadingEnd);
 }
 
 void Autopilot::Describe(ClassBuilder<Autopilot>& c) {
@@ -415,13 +419,16 @@ void Autopilot::Update() {
     const std::vector<glm::vec3>& pts = path->points;
     const int n = static_cast<int>(pts.size());
     const glm::vec2 pos = Xz(shipObject.Position());
-    const glm::vec2 fwd = Xz(shipObject.Forward());
+    // A way sailed stern first is steered as if the stern were the bow: its heading and its way.
+    const bool astern = path->astern;
+    const glm::vec2 fwd = astern ? -Xz(shipObject.Forward()) : Xz(shipObject.Forward());
     const float heading = HeadingOf(fwd);
-    const float speed = ship->ForwardSpeed();
+    const float speed = astern ? -ship->ForwardSpeed() : ship->ForwardSpeed();
     const float yawRate = body->AngularVelocity().y;  // radians per second, + turns the heading up
     const float length = std::max(ship->length, 5.0f);
-    const float maxSpeed = std::max(ship->maxSpeed, 1.0f);
+    const float maxSpeed = astern ? kAsternTop : std::max(ship->maxSpeed, 1.0f);
     const float brake = std::max(ship->acceleration, 0.05f) * kBrakingShare;
+    const float turnRate = std::max(ship->maxTurnRate, 1.0f) * kPi / 180.0f;  // radians per second
 
     // Progress: the leg whose end the ship has not passed yet.
     Leg = std::clamp(Leg, 0, n - 2);
@@ -432,7 +439,8 @@ void Autopilot::Update() {
         const float len = std::max(glm::length(d), 1e-3f);
         return std::pair<float, float>{glm::dot(pos - a, d / len), len};
     };
-    while (Leg < n - 2 && along(Leg).first >= along(Leg).second) {
+    // A leg of no length (two points in one place) is passed at once.
+    while (Leg < n - 2 && along(Leg).first >= along(Leg).second - 1e-2f) {
         ++Leg;
     }
     const auto [done, legLength] = along(Leg);
@@ -444,6 +452,9 @@ void Autopilot::Update() {
         remaining +=
             glm::distance(Xz(pts[static_cast<std::size_t>(i)]), Xz(pts[static_cast<std::size_t>(i + 1)]));
     }
+    if (path->holdLeadingEnd) {
+        remaining -= 0.5f * length;  // the leading end, half a length ahead of the centre, is held there
+    }
     DistanceToBerth = std::max(remaining, 0.0f);
 
     const double now = engine().clock().gameTime;
@@ -452,7 +463,7 @@ void Autopilot::Update() {
     // Held by the game (a job point, a docking offer, the refill): no time of its own to account for.
     const bool unheld = body->freezePosition.x < 0.5f && body->freezePosition.z < 0.5f;
     const bool lastLeg = Leg == n - 2;
-    if (lastLeg && !m_liningUp) {
+    if (lastLeg && !m_liningUp && !astern) {
         // Close to the berth but in no way to come into it: well off its line for the room left, or
         // facing away from it.
         const float lateral = std::fabs(Cross(legDir, pos - legStart));
@@ -533,7 +544,14 @@ void Autopilot::Update() {
         const glm::vec2 b = Xz(pts[static_cast<std::size_t>(i)]);
         const glm::vec2 c = Xz(pts[static_cast<std::size_t>(i + 1)]);
         const float turn = std::fabs(Wrap(HeadingOf(c - b) - HeadingOf(b - a)));
-        const float cornerSpeed = maxSpeed * std::clamp(1.0f - turn / kPi * 1.3f, 0.35f, 1.0f);
+        float cornerSpeed = maxSpeed * std::clamp(1.0f - turn / kPi * 1.3f, 0.35f, 1.0f);
+        // A bend drawn as many short legs (an arc) is as tight as its turn over their length: no faster
+        // than a share of the ship's turning rate carries it round.
+        const float arc = 0.5f * (glm::distance(a, b) + glm::distance(b, c));
+        if (turn > 1e-3f) {
+            const float curveSpeed = kCurveShare * turnRate * arc / turn;
+            cornerSpeed = std::min(cornerSpeed, std::max(curveSpeed, 2.0f * kCrawl));
+        }
         wanted =
             std::min(wanted, std::sqrt(cornerSpeed * cornerSpeed + 2.0f * brake * std::max(toCorner, 0.0f)));
         toCorner += glm::distance(b, c);
@@ -590,9 +608,10 @@ void Autopilot::Update() {
         // What it takes to keep `wanted` against the drag, and a correction for the difference.
         throttle = ThrottleFor(wanted, speed, maxSpeed);
     }
-    TargetSpeed = wanted;
+    TargetSpeed = astern ? -wanted : wanted;
     State = state;
-    Drive(throttle, steer);
+    // Astern the helm answers the other way round, and more strongly with the screw's wash on the rudder.
+    Drive(astern ? -throttle : throttle, astern ? -0.5f * steer : steer);
     WatchHeadway(remaining, dt,
                  unheld && state != AutopilotState::Holding && state != AutopilotState::GivingWay);
 }

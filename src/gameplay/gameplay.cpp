@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/render/renderers.h"
 #include "platform/ship/ship_physics.h"
 
 namespace qs {
@@ -194,6 +195,9 @@ void Gameplay::OnTriggerExit(GameObject& other) {
             image->gameObject().SetActive(false);
             image->fillAmount = 0.0f;
         }
+        if (WaterMarker* mark = other.GetComponent<WaterMarker>(); mark != nullptr && !IsParked) {
+            mark->fill = 0.0f;
+        }
         ParkingStayTime = 0;
     }
 }
@@ -224,6 +228,11 @@ void Gameplay::OnTriggerStay(GameObject& other) {
         }
     }
     ParkingStayTime = AddClamped(ParkingStayTime, 1);
+    // The berth's own mark fills with the stay, full as the indicator is.
+    if (WaterMarker* mark = other.GetComponent<WaterMarker>()) {
+        mark->fill =
+            IsParked ? 1.0f : std::min(static_cast<float>(ParkingStayTime) / kBerthStepsToComplete, 1.0f);
+    }
 }
 
 void Gameplay::OnCollisionEnter(const Contact& contact) {

@@ -22,6 +22,7 @@ public:
     static Gameplay* Instance();
 
     static constexpr int kBerthStepsBeforeFill = 200;  // steps in a berth before the indicator fills
+    static constexpr int kBerthStepsToComplete = 211;  // consecutive steps in a berth that complete it
 
     Handle<GameObject> WaterParticles;  // switched on 3 s after the scene starts
     Handle<GameObject> Headlights;

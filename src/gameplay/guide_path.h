@@ -3,7 +3,8 @@
 // berth: world points on the water, the last one the berth's centre, the leg before it lined up with the
 // berth. Scene data made by the harbour generator; the game's own rules never read it.
 //
-// Scene wiring: {"type": "GuidePath", "points": [[x, 0, z], ...], "berth": "/Port1/Job1/End"}
+// Scene wiring: {"type": "GuidePath", "points": [[x, 0, z], ...], "berth": "/Port1/Job1/End"}, with
+// "astern": true for a way sailed stern first and "holdLeadingEnd": true for a berth whose head is closed.
 
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
 
     std::vector<glm::vec3> points;  // world, metres; at least two to be followed
     Handle<GameObject> berth;       // the berth volume the path ends in
+    bool astern = false;            // [false] sailed stern first: the stern leads all the way
+    bool holdLeadingEnd = false;    // [false] the last point is where the leading end (bow, or stern
+                                    // astern) is held, not the ship's centre: a berth closed at its head
 };
 
 }  // namespace qs

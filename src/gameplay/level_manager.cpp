@@ -8,6 +8,7 @@
 #include "game-state/game_utils.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/level_data.h"
+#include "gameplay/parking_level_info.h"
 #include "gameplay/play_ui.h"
 #include "platform/engine.h"
 #include "platform/physics/rigidbody.h"
@@ -114,6 +115,9 @@ void LevelManager::SetParkingModeLevel() {
     }
     level->SetActive(true);
     m_parkingStart = pose;
+    m_levelInfo = level->GetComponent<ParkingLevelInfo>();
+    ParkingStartTime = engine().clock().gameTime;
+    ParkingStartHealth = gm->SelectedShip ? gm->SelectedShip->Health : 1.0f;
     if (SelectedShip < 0 || SelectedShip >= static_cast<int>(Ships.size())) {
         return;
     }
@@ -125,6 +129,10 @@ void LevelManager::SetParkingModeLevel() {
 
 GameObject* LevelManager::ParkingStart() const {
     return m_parkingStart.Get();
+}
+
+ParkingLevelInfo* LevelManager::LevelInfo() const {
+    return m_levelInfo.Get();
 }
 
 void LevelManager::SetShipOnStart() {

@@ -16,6 +16,8 @@
 
 namespace qs {
 
+class ParkingLevelInfo;
+
 class LevelManager : public ComponentOf<LevelManager> {
 public:
     static constexpr const char* kClassName = "LevelManager";
@@ -57,6 +59,11 @@ public:
     static int PortNumber(const std::string& portName);
     // The start pose of the parking level set up when the scene woke; null in the harbour mode.
     GameObject* ParkingStart() const;
+    // The parking level in play's title, advice and star times; null outside a parking level.
+    ParkingLevelInfo* LevelInfo() const;
+    // When the parking level in play began (game seconds) and the hull the ship began it with.
+    double ParkingStartTime = 0.0;
+    float ParkingStartHealth = 1.0f;
 
     void Awake() override;
 
@@ -75,6 +82,7 @@ private:
 
     RoutineHandle m_fade;               // the last fade started
     Handle<GameObject> m_parkingStart;  // the parking level's start pose, once that level is set up
+    Handle<ParkingLevelInfo> m_levelInfo;
 };
 
 }  // namespace qs

@@ -1,9 +1,13 @@
 #include "gameplay/parking_result_panels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game-state/game_manager.h"
 #include "game-state/game_utils.h"
+#include "gameplay/level_manager.h"
+#include "gameplay/parking_level_info.h"
 #include "gameplay/run_recorder.h"
 #include "platform/engine.h"
 #include "platform/prefs/preference_store.h"
@@ -22,6 +26,11 @@ void ParkingWonPanel::Describe(ClassBuilder<ParkingWonPanel>& c) {
     c.Field("CoinsRewardTextOnParkingLevelComplete", &ParkingWonPanel::CoinsRewardTextOnParkingLevelComplete);
     c.Field("NextLevelButton", &ParkingWonPanel::NextLevelButton);
     c.Field("NextLevelIndex", &ParkingWonPanel::NextLevelIndex);
+    c.Field("EarnedStars", &ParkingWonPanel::EarnedStars);
+    c.Field("TimeText", &ParkingWonPanel::TimeText);
+    c.Field("BestTimeText", &ParkingWonPanel::BestTimeText);
+    c.Field("Stars", &ParkingWonPanel::Stars);
+    c.Field("RunSeconds", &ParkingWonPanel::RunSeconds);
     c.Op("ParkingLevelComplete", &ParkingWonPanel::ParkingLevelComplete);
     c.Op("SaveGameStatusInParkingMode", &ParkingWonPanel::SaveGameStatusInParkingMode);
     c.Op("OnParkingNextLevelClick", &ParkingWonPanel::OnParkingNextLevelClick);
@@ -38,14 +47,11 @@ void ParkingWonPanel::ParkingLevelComplete() {
     }
     // A replay shows the win as it was; it pays nothing (its sandbox would forget the coins anyway).
     const bool replay = recorder != nullptr && recorder->IsPlayingBack;
-    // The level's best time and its best run go together: the run that is faster than the best is kept.
-    if (recorder != nullptr && !replay && recorder->BeatsBestRun()) {
-        recorder->KeepAsBestRun();
-    }
     ShowBigBanner();
     Show(true);
     const int reward = gm->SelectedLevel ? gm->SelectedLevel->Reward : 0;
     SetText(CoinsRewardTextOnParkingLevelComplete, std::to_string(reward));
+    bool newBest = false;
     {
         // The reward, the level it opens and the level's win mark are saved together or not at all.
         PreferenceStore::Batch win(engine().prefs());
@@ -58,10 +64,54 @@ void ParkingWonPanel::ParkingLevelComplete() {
         }
         gm->IsGameEnded = true;
         SaveGameStatusInParkingMode();
+        if (gm->SelectedLevel) {
+            newBest = SaveStarsAndBestTime(*gm->SelectedLevel);
+        }
+    }
+    // The level's best time and its best run go together: the run that sets a new best time is kept, and
+    // so is a faster one when the best run's file is gone or from another build, so the ghost stays.
+    if (recorder != nullptr && !replay && (newBest || recorder->BeatsBestRun())) {
+        recorder->KeepAsBestRun();
     }
     SetActive(NextLevelButton, LevelAfter(*gm) != nullptr);
     WaitForAd();
     engine().clock().timeScale = 0.0;
+}
+
+bool ParkingWonPanel::SaveStarsAndBestTime(const LevelItem& level) {
+    const LevelManager* levels = LevelManager::Instance();
+    const ParkingLevelInfo* info = levels != nullptr ? levels->LevelInfo() : nullptr;
+    const GameManager* gm = GameManager::Instance();
+    const double seconds = levels != nullptr ? engine().clock().gameTime - levels->ParkingStartTime : 0.0;
+    const float health = gm != nullptr && gm->SelectedShip ? gm->SelectedShip->Health : 1.0f;
+    const float hullLost = levels != nullptr ? std::max(levels->ParkingStartHealth - health, 0.0f) : 0.0f;
+    RunSeconds = static_cast<float>(std::max(seconds, 0.0));
+    Stars = info != nullptr ? info->StarsFor(RunSeconds, hullLost) : 1;
+
+    PreferenceStore& prefs = engine().prefs();
+    const std::string starsKey = level.Name + GameUtils::TAG_STARS;
+    const std::string bestKey = level.Name + GameUtils::TAG_BEST_TIME;
+    // A stored value out of its range (a hand-edited or damaged save) counts as none.
+    int storedStars = prefs.GetInt(starsKey, 0);
+    storedStars = storedStars >= 0 && storedStars <= 3 ? storedStars : 0;
+    const float storedBest = prefs.GetFloat(bestKey, -1.0f);
+    const bool hadBest = prefs.HasKey(bestKey) && std::isfinite(storedBest) && storedBest > 0.0f;
+    if (Stars > storedStars) {
+        prefs.SetInt(starsKey, Stars);
+    }
+    const bool newBest = !hadBest || RunSeconds < storedBest;
+    if (newBest) {
+        prefs.SetFloat(bestKey, RunSeconds);
+    }
+    prefs.Save();
+
+    for (std::size_t i = 0; i < EarnedStars.size(); ++i) {
+        SetActive(EarnedStars[i], static_cast<int>(i) < Stars);
+    }
+    SetText(TimeText, "Time " + RunTimeText(RunSeconds));
+    SetText(BestTimeText, newBest ? std::string(hadBest ? "New best time!" : "Best time: this one")
+                                  : "Best " + RunTimeText(storedBest));
+    return newBest;
 }
 
 void ParkingWonPanel::SaveGameStatusInParkingMode() {

@@ -349,27 +349,27 @@ TEST_F(ServicesTest, AParkingLevelWonByHoldingTheBerthPaysOpensTheNextAndStopsTi
 }
 
 TEST_F(ServicesTest, AParkingLevelLostOnAHurdleAndPlayedAgain) {
-    Play({{"mode", "parking"}, {"ship", 0}, {"level", 9}});
+    Play({{"mode", "parking"}, {"ship", 0}, {"level", 6}});
     Step(d(), 0.5);
-    // Hard to port from the start: the ship turns short into the breakwater.
-    Ok(d(), {{"cmd", "input"}, {"throttle", 1.0}, {"steer", -1.0}});
+    // Full ahead from the start: the ship runs onto the breakwater across its way.
+    Ok(d(), {{"cmd", "input"}, {"throttle", 1.0}, {"steer", 0.0}});
     for (int i = 0; i < 60 && !Active("PlayUI.ParkingLevelFailPanel"); ++i) {
         Step(d(), 0.5);
     }
     ASSERT_TRUE(Active("PlayUI.ParkingLevelFailPanel")) << "no hurdle in 30 s";
     EXPECT_EQ(Coins(), 100);
-    EXPECT_FALSE(Saved().contains("Level10IsLocked"));
+    EXPECT_FALSE(Saved().contains("Level7IsLocked"));
     EXPECT_FALSE(PhysicsSteps(1)["ok"].get<bool>()) << "time stands still";
     Ok(d(), {{"cmd", "input"}, {"throttle", 0.0}, {"steer", 0.0}});
 
     Tap(d(), "PlayUI.OnParkingLevelReplayClick");
     Step(d(), 0.1);
     EXPECT_FALSE(Active("PlayUI.ParkingLevelFailPanel"));
-    EXPECT_EQ(Value(d(), "GameManager.SelectedLevel.Id"), 9);
+    EXPECT_EQ(Value(d(), "GameManager.SelectedLevel.Id"), 6);
     EXPECT_FALSE(Value(d(), "GameManager.IsGameEnded").get<bool>());
     EXPECT_TRUE(PhysicsSteps(5)["ok"].get<bool>());
     const Json ship = View(d(), "Gameplay.Instance");
-    const Json start = View(d(), "/ParkingArea/ParkingStarts/ParkingStart9");
+    const Json start = View(d(), "/ParkingArea/ParkingStarts/ParkingStart6");
     for (int axis : {0, 2}) {
         EXPECT_NEAR(ship["position"][axis].get<double>(), start["position"][axis].get<double>(), 0.5);
     }

@@ -108,6 +108,10 @@ TEST(ReplayE2eTest, ARunByHandIsKeptPlaysBackToItsPoseAndVerifiesInTheProgram) {
         // Watched from the result panel, with a finger: the same run, the player's helm set aside.
         const std::string panel =
             won ? "/Canvas/PlayUI/ParkingLevelCompletePanel" : "/Canvas/PlayUI/ParkingLevelFailPanel";
+        // A lost level may bring its interstitial first: the finger comes once it has gone.
+        for (int i = 0; i < 40 && View(driver, "/AdOverlay/Screen")["visible"].get<bool>(); ++i) {
+            Step(driver, 0.5);
+        }
         EXPECT_EQ(TouchCentre(driver, panel + "/WatchReplayButton")["hit"], panel + "/WatchReplayButton");
         Step(driver, 0.1);
         EXPECT_TRUE(Value(driver, "RunRecorder.IsPlayingBack").get<bool>());

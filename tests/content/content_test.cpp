@@ -4,7 +4,8 @@
 // from its start pose to a win without touching a hurdle, and nowhere a touch of a traffic boat (the
 // autopilot gives way to them). A job or level that cannot be done is a fault of the map. Prints the
 // tightest job's margin (time left), the smallest clearance to a hurdle and the nearest the hull came to a
-// traffic boat's.
+// traffic boat's; for every level and ship the stars the win earned, its time and the nearest the hull came
+// to each hurdle. Holding full ahead from the start wins no level from the second on.
 //
 // Every level's run is recorded as the player's would be, and the real program's `--replay FILE --verify`
 // sails each recording again and must end it exactly as it ended here.
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -437,18 +439,39 @@ TEST_P(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
         const std::vector<const BoxCollider*> boats = TrafficHulls(*engine);
         const std::string where = "level " + std::to_string(id) + " with " + gm->SelectedShip->Name;
         const int coins = gm->Currency;
+        // The nearest the hull came to each hurdle, by the hurdle's name.
+        std::map<std::string, double> margins;
         double t = 0.0;
         for (; t < 600.0 && !gm->IsGameEnded; t += kFrame) {
             engine->Frame(kFrame);
-            const double clearance = HullClearance(ship->gameObject(), *hull, hurdles, s_clearance);
-            if (clearance < s_clearance) {
-                s_clearance = clearance;
-                s_clearanceWhere = where;
+            for (const BoxCollider* h : hurdles) {
+                const double clearance = HullClearance(ship->gameObject(), *hull, {h});
+                auto [it, added] = margins.try_emplace(h->gameObject().name, clearance);
+                it->second = std::min(it->second, clearance);
+                if (clearance < s_clearance) {
+                    s_clearance = clearance;
+                    s_clearanceWhere = where + " (" + h->gameObject().name + ")";
+                }
             }
             if (pilot->IsOn) {
                 TrackTrafficClearance(ship->gameObject(), *hull, boats, where);
             }
         }
+        // The rating the win earned, as the level's keys keep it.
+        const LevelItem& level = *gm->SelectedLevel;
+        const int stars = engine->prefs().GetInt(level.Name + GameUtils::TAG_STARS, 0);
+        const float best = engine->prefs().GetFloat(level.Name + GameUtils::TAG_BEST_TIME, -1.0f);
+        // The autopilot sails like a careful captain: no level's star times put two stars beyond it.
+        EXPECT_GE(stars, 2) << "level " << id << ": " << stars << " star for a careful run";
+        EXPECT_NEAR(best, t, 0.2) << "level " << id << ": its first win is its best time";
+        std::string line;
+        for (const auto& [name, margin] : margins) {
+            char item[96];
+            std::snprintf(item, sizeof item, "%s%s %.1f", line.empty() ? "" : ", ", name.c_str(), margin);
+            line += item;
+        }
+        std::printf("%s: %d star%s in %.1f s; margins (m): %s\n", where.c_str(), stars, stars == 1 ? "" : "s",
+                    best, line.c_str());
         // Won as the player sees it: the result panel, the reward paid, no hurdle touched.
         GameObject* won = HudField(*ui, "ParkingLevelCompletePanel");
         GameObject* lost = HudField(*ui, "ParkingLevelFailPanel");
@@ -495,6 +518,43 @@ TEST_P(ContentParkingTest, EveryLevelIsWonWithoutTouchingAHurdle) {
         "Ship%d's slowest win: level %d in %.0f s\n",
         s_clearance, s_clearanceWhere.c_str(), s_trafficClearance, s_trafficClearanceWhere.c_str(),
         shipIndex + 1, slowestLevel, slowest);
+}
+
+// Holding full ahead from the start, the rudder amidships, wins no level from the second on: each is a
+// puzzle to steer and stop in. The helm is held as the driver's `input` holds it.
+TEST_P(ContentParkingTest, FullAheadFromTheStartWinsNoLevelFromTheSecondOn) {
+    const int shipIndex = GetParam();
+    const auto levels = DataProvider::GetParkingLevelsDataList();
+    for (int id = 2; id <= static_cast<int>(levels.size()); ++id) {
+        SCOPED_TRACE("level " + std::to_string(id));
+        auto engine = MakeEngine();
+        ASSERT_TRUE(engine->LoadSceneNow("Loading"));
+        engine->Frame(kFrame);
+        GameManager* gm = GameManager::Instance();
+        gm->SelectedShip = gm->ShipsDataList[static_cast<std::size_t>(shipIndex)];
+        gm->IsParkingMode = true;
+        gm->SelectedLevel = gm->ParkingLevelsDataList[static_cast<std::size_t>(id - 1)];
+        ASSERT_TRUE(engine->LoadSceneNow("GamePlay"));
+        engine->Frame(kFrame);
+        PlayUI* ui = PlayUI::Instance();
+        ASSERT_NE(ui, nullptr);
+        engine->input().SetProvider("driver", ShipControl{1.0f, 0.0f});
+        auto* contacts = Gameplay::Instance()->gameObject().AddComponent<ContactRecorder>();
+        double t = 0.0;
+        for (; t < 240.0 && !gm->IsGameEnded; t += kFrame) {
+            engine->Frame(kFrame);
+        }
+        GameObject* won = HudField(*ui, "ParkingLevelCompletePanel");
+        GameObject* lost = HudField(*ui, "ParkingLevelFailPanel");
+        EXPECT_FALSE(won != nullptr && won->activeInHierarchy())
+            << "level " << id << " is won by holding full ahead from the start";
+        std::string how = "still under way after 240 s";
+        if (lost != nullptr && lost->activeInHierarchy()) {
+            how = "lost on " +
+                  (contacts->touched.empty() ? std::string("a hurdle") : contacts->touched.front());
+        }
+        std::printf("full ahead, level %d with %s: %s\n", id, gm->SelectedShip->Name.c_str(), how.c_str());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllShips, ContentParkingTest,

@@ -795,7 +795,13 @@ TEST_F(HarbourSceneTest, EveryShownVolumeCarriesItsMarkOnTheWater) {
     EXPECT_EQ(marked[tags::kAutoParking], 8 * 7);
     EXPECT_EQ(AllOf<WaterMarker>(*scene.world).size(), 8u + 8u + 8u * 7u + 15u + 8u * 7u)
         << "only volumes are marked";
-    EXPECT_EQ(AllOf<ShallowBand>(*scene.world).size(), 8u);
+    // The bay's eight bands, and those off the parking levels' beaches.
+    std::size_t levelBands = 0;
+    for (const ShallowBand* band : AllOf<ShallowBand>(*scene.world)) {
+        levelBands += IsUnder(band->gameObject(), *scene.world->FindByPath("/ParkingArea")) ? 1 : 0;
+    }
+    EXPECT_GT(levelBands, 0u) << "shallows off the parking levels' beaches";
+    EXPECT_EQ(AllOf<ShallowBand>(*scene.world).size(), 8u + levelBands);
 }
 
 // ---------------------------------------------------------------- ships
@@ -1071,7 +1077,9 @@ TEST_F(HarbourSceneTest, ParkingLevelsStandApartFromTheBay) {
         EXPECT_TRUE(seen.insert(&level).second);
         EXPECT_FALSE(level.children().empty()) << level.Path() << " has no quay";
         EXPECT_GT(Flat(start.Position(), scene.bayCentre), 2.0f * bayReach) << start.Path();
-        EXPECT_LT(Flat(start.Position(), level.Position()), 150.0f) << start.Path();
+        // In the level's own 300 m cell of the basin.
+        EXPECT_LT(std::abs(start.Position().x - level.Position().x), 150.0f) << start.Path();
+        EXPECT_LT(std::abs(start.Position().z - level.Position().z), 150.0f) << start.Path();
     }
 }
 
@@ -1156,11 +1164,13 @@ Obb HullAt(const Scene& s, glm::vec2 at, glm::vec2 heading) {
 struct ParkingLevel {
     const GameObject* level = nullptr;
     const GameObject* start = nullptr;
+    const GameObject* berthObject = nullptr;
     std::vector<Obb> berths;   // its "Parking" volumes
     std::vector<Obb> hurdles;  // its colliders tagged "Hurdle"
-    std::vector<Obb> solids;   // every other solid of it
-    float slipWidth = 0.0f;    // clear water between its piers; 0 for an open berth
+    std::vector<std::string> hurdleNames;
+    std::vector<Obb> solids;  // every other solid of it
     std::vector<glm::vec2> wayIn;
+    bool astern = false;
 };
 
 std::vector<ParkingLevel> ParkingLevelsOf(const Scene& s) {
@@ -1169,7 +1179,6 @@ std::vector<ParkingLevel> ParkingLevelsOf(const Scene& s) {
         ParkingLevel p;
         p.level = s.levels->ParkingLevels[k].Get();
         p.start = s.levels->LevelStartPositionInParkingMode[k].Get();
-        std::vector<float> piers;
         std::vector<const GameObject*> stack{p.level};
         while (!stack.empty()) {
             const GameObject* o = stack.back();
@@ -1182,32 +1191,36 @@ std::vector<ParkingLevel> ParkingLevelsOf(const Scene& s) {
                 continue;
             }
             if (box->isTrigger) {
-                EXPECT_EQ(o->tag, "Parking") << o->Path() << ": a level holds no other volume";
-                p.berths.push_back(BoxOf(*box));
+                EXPECT_TRUE(o->tag == "Parking" || o->tag == "Boundry")
+                    << o->Path() << ": a level holds no volume but its berth and its shallows";
+                if (o->tag == "Parking") {
+                    p.berths.push_back(BoxOf(*box));
+                    p.berthObject = o;
+                }
             } else if (o->tag == "Hurdle") {
                 p.hurdles.push_back(BoxOf(*box));
-                if (o->name.rfind("Pier", 0) == 0) {
-                    piers.push_back(o->LocalPosition().x);
-                }
+                p.hurdleNames.push_back(o->name);
             } else {
                 p.solids.push_back(BoxOf(*box));
             }
         }
-        if (piers.size() == 2) {
-            const float thickness =
-                BoxOf(*p.level->FindChild("PierLeft")->GetComponent<BoxCollider>()).half.x;
-            p.slipWidth = std::abs(piers[0] - piers[1]) - 2.0f * thickness;
-        }
         for (const auto& [x, z] : harbour::ParkingLevelWayIn(static_cast<int>(k) + 1)) {
             p.wayIn.emplace_back(static_cast<float>(x), static_cast<float>(z));
         }
+        p.astern = harbour::ParkingLevelSailedAstern(static_cast<int>(k) + 1);
         out.push_back(std::move(p));
     }
     return out;
 }
 
+// The heading change (radians, + to starboard) from leg a to leg b.
+float TurnBetween(glm::vec2 a, glm::vec2 b) {
+    return std::atan2(a.y * b.x - a.x * b.y, glm::dot(a, b));
+}
+
 // Sailed along its way in, every level keeps the widest, longest hull of the fleet clear of its hurdles
-// and lands it in its berth; and no level can be won from its start without sailing.
+// and lands it in its berth, its leading end held at the way's end; and no level can be won from its
+// start without sailing.
 TEST_F(HarbourSceneTest, EachParkingLevelsWayInKeepsTheLargestHullClearOfItsHurdlesAndEndsInItsBerth) {
     constexpr float kClearance = 1.5f;  // metres, at least, between the hull and any hurdle on the way in
     const std::vector<ParkingLevel> levels = ParkingLevelsOf(scene);
@@ -1221,74 +1234,154 @@ TEST_F(HarbourSceneTest, EachParkingLevelsWayInKeepsTheLargestHullClearOfItsHurd
         const glm::vec2 start(p.start->Position().x, p.start->Position().z);
         EXPECT_LT(glm::distance(p.wayIn.front(), start), 0.01f) << "the way in starts at the start pose";
         const glm::vec3 facing = p.start->Rotation() * glm::vec3(0, 0, 1);
-        EXPECT_GT(glm::dot(glm::normalize(p.wayIn[1] - p.wayIn[0]), glm::vec2(facing.x, facing.z)), 0.99f)
-            << "and leads off the way the ship faces";
+        const float lead = glm::dot(glm::normalize(p.wayIn[1] - p.wayIn[0]), glm::vec2(facing.x, facing.z));
+        EXPECT_GT(p.astern ? -lead : lead, 0.99f) << "and leads off the way the ship faces, or astern";
         const Obb atStart = HullAt(scene, start, glm::vec2(facing.x, facing.z));
         EXPECT_FALSE(MayOverlap(atStart, p.berths[0])) << "the start is outside the berth";
         EXPECT_GT(Flat(atStart.centre, p.berths[0].centre), 60.0f) << "well outside it";
+        // The hull's centre follows the way to half a length short of its end, where its leading end lies.
+        const float half = scene.hullHalf.z;
         float tightest = 1e9f;
+        glm::vec2 stop{0.0f};
+        glm::vec2 stopHeading{0.0f, 1.0f};
         for (std::size_t i = 1; i < p.wayIn.size(); ++i) {
             const glm::vec2 from = p.wayIn[i - 1];
-            const glm::vec2 to = p.wayIn[i];
-            const glm::vec2 heading = glm::normalize(to - from);
+            const glm::vec2 heading = glm::normalize(p.wayIn[i] - from);
+            const bool last = i + 1 == p.wayIn.size();
+            const glm::vec2 to = last ? p.wayIn[i] - heading * half : p.wayIn[i];
             const int samples = static_cast<int>(glm::distance(from, to)) + 1;
             for (int j = 0; j <= samples; ++j) {
                 const Obb hull =
                     HullAt(scene, from + (to - from) * (static_cast<float>(j) / samples), heading);
-                for (const Obb& hurdle : p.hurdles) {
-                    EXPECT_FALSE(MayOverlap(Grown(hull, kClearance), hurdle))
-                        << "leg " << i << " at " << hull.centre.x << ", " << hull.centre.z;
+                for (std::size_t h = 0; h < p.hurdles.size(); ++h) {
+                    EXPECT_FALSE(MayOverlap(Grown(hull, kClearance), p.hurdles[h]))
+                        << "leg " << i << " at " << hull.centre.x << ", " << hull.centre.z << ": "
+                        << p.hurdleNames[h];
                 }
                 for (const Obb& solid : p.solids) {
                     EXPECT_FALSE(MayOverlap(hull, solid)) << "leg " << i;
                 }
             }
-            tightest = std::min(tightest, glm::distance(from, to));
+            tightest = std::min(tightest, glm::distance(from, p.wayIn[i]));
+            stop = to;
+            stopHeading = heading;
         }
-        const glm::vec2 lastHeading = glm::normalize(p.wayIn.back() - p.wayIn[p.wayIn.size() - 2]);
-        EXPECT_TRUE(MayOverlap(HullAt(scene, p.wayIn.back(), lastHeading), p.berths[0]))
+        EXPECT_TRUE(MayOverlap(HullAt(scene, stop, stopHeading), p.berths[0]))
             << "the way in ends in the berth";
-        EXPECT_GT(tightest, 5.0f) << "no leg is a mere stub";
+        EXPECT_GT(tightest, 3.0f) << "no leg is a mere stub";
     }
 }
 
-// From an open berth to a narrow slip between hurdles, approached through gates and, in the later
-// levels, around a breakwater with a quarter turn.
-TEST_F(HarbourSceneTest, ParkingLevelsRiseFromAnOpenBerthToATightTurnIntoASlipBetweenHurdles) {
+// Every berth is a box a little longer than the longest ship, closed at its head by a hurdle: a ship
+// holds it only stopped, with its leading end a few metres off that hurdle and its whole hull in the box.
+TEST_F(HarbourSceneTest, EveryParkingBerthIsALittleLongerThanTheLongestShipAndClosedAtItsHead) {
+    const float longest = 2.0f * scene.hullHalf.z;
+    for (const ParkingLevel& p : ParkingLevelsOf(scene)) {
+        SCOPED_TRACE(p.level->Path());
+        ASSERT_NE(p.berthObject, nullptr);
+        const auto* mark = p.berthObject->GetComponent<WaterMarker>();
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->kind, "berth");
+        EXPECT_GE(mark->size.z, longest + 4.0f) << "room to stop in";
+        EXPECT_LE(mark->size.z, longest + 10.0f) << "a little longer than the longest ship, no more";
+        EXPECT_GE(mark->size.x, 2.0f * scene.hullHalf.x + 5.0f);
+        // Forward from the box's centre: the volume near its head, then the hurdle just past the head.
+        const glm::vec3 forward = p.berthObject->Rotation() * glm::vec3(0, 0, 1);
+        const glm::vec3 boxCentre = p.berthObject->Position() + p.berthObject->Rotation() * mark->center;
+        const glm::vec3 head = boxCentre + forward * (0.5f * mark->size.z);
+        EXPECT_GT(glm::dot(p.berths[0].centre - boxCentre, forward), 0.3f * mark->size.z)
+            << "the volume lies near the head";
+        const Obb beyond{head + forward * 3.0f, p.berthObject->Rotation(), glm::vec3(1.0f, 2.0f, 1.0f)};
+        bool closed = false;
+        for (const Obb& h : p.hurdles) {
+            closed = closed || MayOverlap(beyond, h);
+        }
+        EXPECT_TRUE(closed) << "a hurdle closes the berth's head";
+        // Placed on the berth object, any ship of the fleet lies with its bow in the volume.
+        const glm::vec2 at(p.berthObject->Position().x, p.berthObject->Position().z);
+        for (const float length : {38.0f, longest}) {
+            Obb hull = HullAt(scene, at, glm::vec2(forward.x, forward.z));
+            hull.half.z = 0.5f * length;
+            EXPECT_TRUE(MayOverlap(hull, p.berths[0])) << length << " m";
+        }
+    }
+}
+
+// The curve: an open berth ahead, turns into slips, between two moored ships, reversing in, alongside,
+// S-bends, basins to turn in, slips that turn at their end; and the way in asks more as the levels go on.
+TEST_F(HarbourSceneTest, ParkingLevelsRiseFromAnOpenBerthAheadToNarrowSlipsWithATurnAtTheirEnd) {
     const std::vector<ParkingLevel> levels = ParkingLevelsOf(scene);
     ASSERT_EQ(levels.size(), 15u);
-    const float beam = 2.0f * scene.hullHalf.x;
-    EXPECT_EQ(levels[0].slipWidth, 0.0f) << "level 1 is an open berth";
-    float previousWidth = 1e9f;
-    std::size_t previousHurdles = 0;
-    for (std::size_t k = 1; k < levels.size(); ++k) {
-        const ParkingLevel& p = levels[k];
-        SCOPED_TRACE(p.level->Path());
-        ASSERT_GT(p.slipWidth, 0.0f) << "a slip between two piers";
-        EXPECT_LE(p.slipWidth, previousWidth) << "no wider than the level before";
-        EXPECT_GE(p.slipWidth, beam + 6.0f) << "at least 3 m a side for the widest ship";
-        EXPECT_GE(p.hurdles.size(), previousHurdles) << "no fewer hurdles than the level before";
-        previousWidth = p.slipWidth;
-        previousHurdles = p.hurdles.size();
-        // The turn: how far the heading swings between the start and the last leg into the berth.
-        const glm::vec3 facing = p.start->Rotation() * glm::vec3(0, 0, 1);
+    struct Shape {
+        float swing = 0.0f;       // degrees between the start's heading and the last leg's
+        float turning = 0.0f;     // degrees turned in all along the way
+        float port = 0.0f;        // of which to port
+        float starboard = 0.0f;   // and to starboard
+        float lastTurnAt = 1e9f;  // metres from the way's end to its last bend of over 60 degrees
+        int mooredBeside = 0;     // moored ships within 20 m of the berth's middle line, either side
+        bool alongside = false;   // the berth lies along the quay or a breakwater
+    };
+    std::vector<Shape> shapes;
+    for (const ParkingLevel& p : levels) {
+        Shape sh;
+        const glm::vec3 facing = p.start->Rotation() * glm::vec3(0, 0, p.astern ? -1.0f : 1.0f);
         const glm::vec2 last = glm::normalize(p.wayIn.back() - p.wayIn[p.wayIn.size() - 2]);
-        const float swing =
+        sh.swing =
             glm::degrees(std::acos(std::clamp(glm::dot(glm::vec2(facing.x, facing.z), last), -1.0f, 1.0f)));
-        if (k >= 8) {
-            EXPECT_GT(swing, 80.0f) << "the later levels turn into the slip";
-        } else {
-            EXPECT_LT(swing, 1.0f);
-        }
-        float bend = 0.0f;  // the largest change of heading from one leg to the next
-        for (std::size_t i = 2; i < p.wayIn.size(); ++i) {
+        float fromEnd = 0.0f;
+        float bendRun = 0.0f;  // turning accumulated over consecutive bends of one sense
+        for (std::size_t i = p.wayIn.size() - 1; i >= 2; --i) {
             const glm::vec2 a = glm::normalize(p.wayIn[i - 1] - p.wayIn[i - 2]);
             const glm::vec2 b = glm::normalize(p.wayIn[i] - p.wayIn[i - 1]);
-            bend = std::max(bend, glm::degrees(std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f))));
+            const float t = glm::degrees(TurnBetween(a, b));
+            fromEnd += glm::distance(p.wayIn[i], p.wayIn[i - 1]);
+            sh.turning += std::abs(t);
+            (t < 0.0f ? sh.port : sh.starboard) += std::abs(t);
+            bendRun = std::abs(t) > 0.5f ? bendRun + std::abs(t) : 0.0f;
+            if (bendRun > 60.0f && sh.lastTurnAt > 1e8f) {
+                sh.lastTurnAt = fromEnd;
+            }
         }
-        EXPECT_EQ(bend > 5.0f, k >= 4) << "from level 5 on the way in bends";
+        const glm::vec3 forward = p.berthObject->Rotation() * glm::vec3(0, 0, 1);
+        const glm::vec3 side(forward.z, 0.0f, -forward.x);
+        for (std::size_t h = 0; h < p.hurdles.size(); ++h) {
+            const glm::vec3 d = p.hurdles[h].centre - p.berths[0].centre;
+            if (p.hurdleNames[h].rfind("MooredShip", 0) == 0 && std::abs(glm::dot(d, side)) < 20.0f &&
+                std::abs(glm::dot(d, forward)) < 40.0f) {
+                ++sh.mooredBeside;
+            }
+        }
+        sh.alongside = std::abs(forward.x) > 0.99f;  // the quays and breakwaters run east and west
+        shapes.push_back(sh);
     }
-    EXPECT_LE(levels.back().slipWidth, beam + 8.0f) << "the last slip is tight";
+    const auto shape = [&](int id) { return shapes[static_cast<std::size_t>(id - 1)]; };
+    EXPECT_LT(shape(1).turning, 1.0f) << "level 1: the berth straight ahead";
+    EXPECT_FALSE(levels[0].astern);
+    EXPECT_GT(shape(2).swing, 80.0f) << "level 2: a turn into the slip";
+    EXPECT_EQ(shape(3).mooredBeside, 2) << "level 3: between two moored ships";
+    EXPECT_TRUE(levels[3].astern) << "level 4: reversing in";
+    EXPECT_TRUE(shape(5).alongside) << "level 5: alongside the quay";
+    for (int id : {6, 11}) {
+        EXPECT_GT(std::min(shape(id).port, shape(id).starboard), 40.0f) << "level " << id << ": an S-bend";
+    }
+    for (int id : {8, 12}) {
+        EXPECT_GT(shape(id).turning, 170.0f) << "level " << id << ": turned round in a basin";
+    }
+    for (int id : {9, 13, 15}) {
+        EXPECT_LT(shape(id).lastTurnAt, 130.0f) << "level " << id << ": a turn at the slip's end";
+    }
+    EXPECT_TRUE(levels[9].astern) << "level 10: reversing in between ships";
+    EXPECT_EQ(shape(10).mooredBeside, 2);
+    // The harder half asks for more: every level from 6 on turns more than any of the first five but 2's.
+    float early = 0.0f;
+    for (int id : {1, 3, 4, 5}) {
+        early = std::max(early, shape(id).turning);
+    }
+    for (int id = 6; id <= 15; ++id) {
+        if (!levels[static_cast<std::size_t>(id - 1)].astern) {
+            EXPECT_GT(shape(id).turning, early) << "level " << id;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- afloat and under way

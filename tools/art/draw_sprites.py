@@ -91,6 +91,21 @@ def draw_tick(size=256):
     return c
 
 
+def draw_star(size=256):
+    """A five-pointed star, white with a grey edge: the scene tints it (gold earned, dim not)."""
+    c = Canvas(size, size)
+    cx, cy = size / 2, size * 0.53
+    points = []
+    for i in range(10):
+        r = size * (0.46 if i % 2 == 0 else 0.19)
+        a = math.radians(-90 + 36 * i)
+        points.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    star = polygon(points)
+    c.paint(grown(star, size * 0.03), hex_colour("6a6a6a"))
+    c.paint(star, WHITE)
+    return c
+
+
 def draw_hand(size=256):
     """A pointing hand, the tutorial's: the index finger up, the others curled."""
     c = Canvas(size, size)
@@ -399,6 +414,7 @@ SPRITES = {
     "coins": draw_coins,
     "lock": draw_lock,
     "tick": draw_tick,
+    "star": draw_star,
     "hand": draw_hand,
     "steering": draw_steering,
     "compass": draw_compass,

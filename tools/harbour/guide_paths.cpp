@@ -155,7 +155,13 @@ void AddParkingPaths(Json& scene) {
         if (points.size() < 2) {
             points = {{start->pose.x, start->pose.z}, Ahead(b, -kParkingLinedUp), {b.x, b.z}};
         }
-        AddChild(*level->object, GuidePathObject(points, berth->path));
+        Json guide = GuidePathObject(points, berth->path);
+        // A parking berth is closed at its head: the path ends where the leading end is held.
+        guide["components"][0]["holdLeadingEnd"] = true;
+        if (ParkingLevelSailedAstern(static_cast<int>(i) + 1)) {
+            guide["components"][0]["astern"] = true;
+        }
+        AddChild(*level->object, std::move(guide));
     }
 }
 

@@ -2,24 +2,20 @@
 // The parking basin of the gameplay scene: a walled stretch of water well away from the bay, holding the
 // fifteen parking levels (each switched on only while it is played) and their start poses.
 //
-// Level frame: each level is laid out in its own frame, origin on the water in the middle of its cell of
-// the basin, +z toward its quay, no rotation. A level is a quay with a marked berth in front of it; the
-// berth volume ("Parking") lies inside the slip the ship must enter, and everything the ship must not
-// touch is tagged "Hurdle": the slip's piers, buoys set out as gates on the approach, and, in the later
-// levels, a breakwater that makes the ship come in from the side and turn into the slip.
+// Level frame: each level is laid out in its own frame, origin on the water in the middle of its 300 m
+// cell of the basin, +z toward its quay, no rotation. Every level is a small corner of a port: a quay
+// along the north of its cell (fenders, bollards, cranes, sheds, lamps), and on the water the pieces of
+// its puzzle, all tagged "Hurdle": piers forming slips and channels, moored ships and barges, breakwaters,
+// buoys, beaches with their shallows ("Boundry" bands, lighter water). Its berth is a box a little longer
+// than the longest ship, closed at its head by a hurdle, so that a ship must stop in it; the "Parking"
+// volume is the slab near that head (see parking_levels.cpp). Each level carries its title, its line of
+// advice and its star times in a ParkingLevelInfo component.
 //
-//            z
-//            ^        [=========== quay ===========]        z 100 (its front at 94)
-//     berth  |             |   [ Berth ]   |                 the "Parking" volume, 24 m off the quay
-//     slip   |        pier |               | pier            piers (Hurdle) out from the quay front
-//     gates  |          o                     o              buoys (Hurdle) on the approach
-//            |  ==========breakwater====                     levels 9 to 15: blocks (Hurdle)
-//     start  |  S ->             (levels 9 to 15: facing +x; before: facing the slip, +z)
-//            +-------------------------------------------> x
-//
-// Difficulty rises level by level: an open berth, then a slip between piers that narrows from 36 m to
-// 17 m and lengthens, gates that ask for an S-bend, and from level 9 a run along a breakwater and a turn of
-// a quarter circle round its end into the slip.
+// Difficulty rises level by level: an open berth ahead (1), a turn into a slip (2), between two moored
+// ships (3), reversing in (4), alongside a quay (5), an S-bend channel (6), past an anchored ship (7), a
+// turning basin (8), a slip that turns at its end (9), reversing between ships (10), a channel of buoys
+// between shallows (11), a turn in a basin and alongside a breakwater (12), a narrow dock with a turn at
+// its end (13), round a breakwater into a narrow slip (14), and the long way in (15).
 
 #include <string>
 #include <utility>
@@ -37,8 +33,11 @@ std::string ParkingStartPath(int id);  // "/ParkingArea/ParkingStarts/ParkingSta
 Json BuildParkingArea(int levelCount);
 
 // The way into level `id` (1 to 15) that its layout is made around, in world x and z: from its start
-// pose, through the gates and around the breakwater, to the middle of its berth. Scene data reads none of
+// pose, round its corners, to where the ship's leading end lies held in its berth (6 m off the hurdle at
+// the berth's head). Scene data reads none of
 // it; it is where a guide path for the level belongs.
 std::vector<std::pair<double, double>> ParkingLevelWayIn(int id);
+// Whether level `id`'s way in is sailed stern first (its start faces away from the berth).
+bool ParkingLevelSailedAstern(int id);
 
 }  // namespace qs::harbour

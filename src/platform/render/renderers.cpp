@@ -65,6 +65,9 @@ void LineRenderer::OnDisable() {
 void WaterMarker::Describe(ClassBuilder<WaterMarker>& c) {
     c.Field("kind", &WaterMarker::kind);
     c.Field("color", &WaterMarker::color);
+    c.Field("size", &WaterMarker::size);
+    c.Field("center", &WaterMarker::center);
+    c.Field("fill", &WaterMarker::fill);
 }
 
 WaterMarker::Kind WaterMarker::KindOf(const std::string& name) {

@@ -31,6 +31,11 @@
 //                light; "dashed": a faint fill and a dashed outline running round; "area": the rectangle
 //                filled and outlined. Another name is logged when the marker wakes and draws nothing.
 //   "color"      [[1,1,1]] rgb 0 to 1
+//   "size"       [[0,0,0]] metres along x and z: the rectangle drawn, centred on "center" in the object's
+//                frame, instead of the collider's (a mark larger than its volume); 0 keeps the collider's
+//   "center"     [[0,0,0]] the drawn rectangle's centre in the object's frame, with "size"
+//   "fill"       [0] "berth": the share of the rectangle, from its -z end, drawn brighter (a progress fill);
+//                a berth is drawn as a box: translucent low walls with a bright top edge round the fill
 //
 // LightColumn scene file fields: a tall column of light standing on the water at the object's position
 // while the object is active and the component enabled, to be found from anywhere in the bay: it keeps a
@@ -97,6 +102,9 @@ public:
 
     std::string kind = "area";
     glm::vec3 color{1.0f};
+    glm::vec3 size{0.0f};
+    glm::vec3 center{0.0f};
+    float fill = 0.0f;
 
     void Awake() override;
 };

@@ -148,6 +148,25 @@ void Ring(Painter& p, const Flat& f, const glm::vec2& radii, float width, const 
 }
 
 // A column of light rising from the water, fading upward.
+// Low translucent walls round a rectangle on the water, fading upward, with a bright line along their
+// top: a mark that reads as a box from a low camera.
+void BoxWalls(Painter& p, const Flat& f, const glm::vec2& half, float height, const glm::vec3& rgb,
+              float alpha) {
+    const glm::vec2 corners[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+    const glm::vec3 up(0.0f, height, 0.0f);
+    const glm::vec3 rim(0.0f, 0.18f, 0.0f);
+    const glm::vec3 bright = glm::mix(rgb, glm::vec3(1.0f), 0.45f);
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec3 a = f.At(corners[i].x, corners[i].y);
+        const glm::vec3 b = f.At(corners[(i + 1) % 4].x, corners[(i + 1) % 4].y);
+        const glm::vec3 wall[4] = {a, b, b + up, a + up};
+        const float fade[4] = {alpha, alpha, alpha * 0.35f, alpha * 0.35f};
+        p.Quad(wall, rgb, fade, 0.8f);
+        const glm::vec3 edge[4] = {a + up - rim, b + up - rim, b + up + rim, a + up + rim};
+        p.Quad(edge, bright, 0.9f, 1.0f);
+    }
+}
+
 void Beacon(Painter& p, const glm::vec3& base, float radius, float height, const glm::vec3& rgb,
             float alpha) {
     constexpr int kSides = 10;
@@ -362,10 +381,12 @@ void SceneGather::BuildOverlay(Engine& engine, const glm::vec3& eye, double time
                 continue;
             }
             const glm::mat4 world = o->WorldMatrix();
-            glm::vec3 center(world * glm::vec4(box->center, 1.0f));
+            const bool ownSize = marker->size.x > 0.0f && marker->size.z > 0.0f;
+            glm::vec3 center(world * glm::vec4(ownSize ? marker->center : box->center, 1.0f));
             const glm::vec3 scale(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
                                   glm::length(glm::vec3(world[2])));
-            const glm::vec2 half(box->size.x * scale.x * 0.5f, box->size.z * scale.z * 0.5f);
+            const glm::vec3 drawn = ownSize ? marker->size : box->size;
+            const glm::vec2 half(drawn.x * scale.x * 0.5f, drawn.z * scale.z * 0.5f);
             const float yaw = std::atan2(world[2].x, world[2].z) * 57.29578f;
             center.y = SurfaceHeightAt(m_water, center) + kOverlayLift;
             const float distance = glm::length(eye - center);
@@ -386,11 +407,20 @@ void SceneGather::BuildOverlay(Engine& engine, const glm::vec3& eye, double time
                             std::max(2.5f, distance * 0.008f), static_cast<float>(time) * 1.5f, rgb);
                     break;
                 }
-                case WaterMarker::Kind::Berth:
-                    FillRect(p, f, half, rgb, 0.32f);
-                    Outline(p, f, half, line, rgb * 1.1f, 0.95f);
+                case WaterMarker::Kind::Berth: {
+                    FillRect(p, f, half, rgb, 0.26f);
+                    // The fill: from the open end toward the head, brighter, as the ship holds the berth.
+                    const float filled = std::clamp(marker->fill, 0.0f, 1.0f);
+                    if (filled > 0.0f) {
+                        const Flat part = FlatOf(f.At(0.0f, -half.y + half.y * filled), yaw);
+                        FillRect(p, part, glm::vec2(half.x, half.y * filled),
+                                 glm::mix(rgb, glm::vec3(1.0f), 0.3f), 0.55f);
+                    }
+                    Outline(p, f, half, line, glm::min(rgb * 1.25f, glm::vec3(1.0f)), 0.95f);
+                    BoxWalls(p, f, half, 1.6f, rgb, 0.3f);
                     Beacon(p, center, std::max(1.5f, distance * 0.004f), 30.0f, rgb, 0.35f * pulse);
                     break;
+                }
                 case WaterMarker::Kind::Dashed:
                     FillRect(p, f, half, rgb, 0.12f);
                     Outline(p, f, half, line, rgb, 0.95f, 4.0f, 3.0f, static_cast<float>(time) * 3.0f);
