@@ -128,6 +128,7 @@ void TimeFrames(benchmark::State& state, Game& game, int frames, const char* pic
     if (face != nullptr) {
         state.counters["draw_calls"] = face->SceneStats().drawCalls;
         state.counters["triangles"] = face->SceneStats().triangles;
+        state.counters["sea_tiles"] = face->SceneStats().seaTiles;
         if (const char* dir = std::getenv("QS_BENCH_PICTURES"); dir != nullptr && *dir != '\0') {
             const std::filesystem::path file = std::filesystem::path(dir) / picture;
             std::filesystem::create_directories(file.parent_path());

@@ -183,17 +183,19 @@ void main() {
 }
 )";
 
-// Vertex colours with alpha that vary across a face (the overlay's fading beams and wakes), lit and hazed
-// at the corners: as lit by the sky and the sun, and as glowing, mixed by the face's glow.
+// Vertex colours with alpha that vary across a face (the overlay's fading beams and wakes, the sun's disc
+// placed in the sky by uModel), lit and hazed at the corners: as lit by the sky and the sun, and as
+// glowing, mixed by the face's glow.
 const char* const kBlendVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aGlow;
+uniform mat4 uModel;
 out vec4 vLit;
 out vec4 vGlowing;
 flat out float vGlow;
 void main() {
-    vec4 w = vec4(aPosition, 1.0);
+    vec4 w = uModel * vec4(aPosition, 1.0);
     vec4 h = HazeAt(w.xyz);
     vLit = vec4(aColor.rgb * (uSkyAmbient + uSunColor * uSunDir.y) * h.a + h.rgb, aColor.a);
     vec4 through = HazeThrough(h, 1.0);

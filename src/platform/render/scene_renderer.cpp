@@ -40,7 +40,7 @@ constexpr glm::vec3 kHorizon{0.78f, 0.86f, 0.93f};
 constexpr float kFogDensity = 1.0f / 1700.0f;
 
 struct QualitySettings {
-    float renderScale;     // of the window's pixels
+    float renderScale;     // of the window's pixels (a smaller picture is scaled up into the window)
     int smoothing;         // 1: edges smoothed by a pass over the finished picture
     float facet;           // metres across a facet of the sea
     float detailDistance;  // small parts are drawn within this many metres
@@ -48,11 +48,13 @@ struct QualitySettings {
     int mapSize;           // texels a side of the shallows maps
 };
 
-// A quality level (AppServices: always one of its levels).
+// A quality level (AppServices: always one of its levels). Every level draws at the window's size: on a
+// software renderer a pass over the whole window costs about as much a pixel as the 3D view does, so
+// scaling a smaller picture up costs more than drawing it smaller saves.
 QualitySettings SettingsFor(int quality) {
     switch (quality) {
         case 0:
-            return {0.6f, 0, 7.0f, 200.0f, 0, 256};
+            return {1.0f, 0, 7.0f, 200.0f, 0, 256};
         case 2:
             return {1.0f, 1, 3.5f, 900.0f, 1024, 768};
         default:
@@ -393,8 +395,11 @@ struct PlaceMesh {
 // facet's flat values from its last corner, so every point of the grid is there twice: the first copy is
 // the last corner of the first facet of the cell it is the near corner of, the second the last corner of
 // the second facet of the cell it is the far corner of; each copy carries its facet's centre. Drawn
-// indexed, a point's copies are shaded once each: about one corner shaded per facet.
-constexpr int kSeaTileCells = 8;
+// indexed, a point's copies are shaded once each: about one corner shaded per facet. Small tiles (4 x 4
+// cells, 32 facets) follow the view's edges and the cells' growth with distance closely: the software
+// renderer pays for every facet handed to it, seen or not, and most of a frame's sea is facets a few
+// pixels across.
+constexpr int kSeaTileCells = 4;
 
 struct SeaTile {
     GlVertexArray vao;
@@ -482,8 +487,8 @@ struct SeaTile {
     }
 };
 
-// The offscreen picture the frame is drawn into at quality 0 (smaller, scaled up) and 2 (smoothed): a
-// colour texture and its depth.
+// The offscreen picture the frame is drawn into when it is smaller than the window (scaled up) or
+// smoothed (quality 2): a colour texture and its depth.
 struct Target {
     GlFramebuffer fbo;
     GlTexture color;

@@ -14,11 +14,11 @@
 //      camera; indexed, each corner shared by its faces stored once), then the sky above the horizon
 //      where nothing else was drawn;
 //   5. translucent batches and the overlay (markers, route lines, wakes, halos), blended;
-//   6. quality 0 and 2 draw into an offscreen picture, then copied into the window's framebuffer (scaled
-//      up at 0, its edges smoothed at 2); quality 1 draws straight into it.
+//   6. quality 2 draws into an offscreen picture, then copied into the window's framebuffer with its
+//      edges smoothed; qualities 0 and 1 draw straight into it.
 //
 // Quality levels:
-//   0  render scale 0.6, coarse sea facets (7 m), no clouds, small parts within 200 m, coarse shallows
+//   0  full scale, coarse sea facets (7 m), no clouds, small parts within 200 m, coarse shallows
 //   1  full scale, 4.5 m facets, clouds, small parts within 450 m
 //   2  full scale with smoothed edges, 3.5 m facets, shadows from the sun, small parts within 900 m,
 //      fine shallows

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <map>
@@ -17,6 +16,7 @@
 #include "platform/ui/text_fit.h"
 #include "platform/ui/texture_cache.h"
 #include "platform/ui/widget_draw.h"
+#include "platform/ui/widget_gl.h"
 #include "platform/ui/widget_pointer.h"
 #include "platform/ui/widget_tree.h"
 #include "platform/ui/widgets.h"
@@ -27,6 +27,7 @@ struct WidgetPainter::Impl {
     ImGuiContext* context = nullptr;
     bool glReady = false;
     unsigned fontTexture = 0;
+    WidgetGl gl;
     FontBank fonts;
     TextureCache textures;
     WidgetStyle style;
@@ -55,7 +56,6 @@ struct WidgetPainter::Impl {
                 glDeleteTextures(1, &fontTexture);
             }
             ImGui::GetIO().Fonts->SetTexID(nullptr);
-            ImGui_ImplOpenGL3_Shutdown();
         }
         ImGui::DestroyContext(context);
     }
@@ -186,6 +186,15 @@ struct WidgetPainter::Impl {
         }
     }
 
+    // The frame's draw lists into the current framebuffer.
+    void Render() {
+        ImGui::Render();
+        const DriverAllocationsIgnored driverWork;
+        const ImGuiIO& io = ImGui::GetIO();
+        gl.Render(*ImGui::GetDrawData(), io.Fonts->TexID, io.Fonts->TexUvWhitePixel.x,
+                  io.Fonts->TexUvWhitePixel.y);
+    }
+
     int FingerPointer(SDL_FingerID finger, bool make) {
         if (auto it = fingers.find(finger); it != fingers.end()) {
             return it->second;
@@ -208,15 +217,12 @@ bool WidgetPainter::Init(const std::filesystem::path& assetsDir, std::string* er
     m_impl->textures.SetAssetsDir(assetsDir);
     m_impl->fonts.Load(assetsDir);
     {
-        const DriverAllocationsIgnored driverWork;  // the driver compiles the backend's shaders
-        if (!ImGui_ImplOpenGL3_Init(GlIsEs() ? "#version 300 es" : "#version 330 core")) {
-            *error = "the widget renderer could not start on this OpenGL";
+        const DriverAllocationsIgnored driverWork;  // the driver compiles the programs
+        std::string why;
+        if (!m_impl->gl.Init(&why)) {
+            *error = "the widget renderer could not start on this OpenGL: " + why;
             return false;
         }
-        // The backend makes its shaders now; the font atlas is ours (one channel, baked as the sizes
-        // change).
-        ImGui_ImplOpenGL3_CreateDeviceObjects();
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
     }
     m_impl->glReady = true;
     m_impl->BakeFonts();
@@ -381,7 +387,6 @@ void WidgetPainter::Draw(Engine& engine, int width, int height) {
     }
     io.MouseWheel = m.wheel;
     m.wheel = 0.0f;
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
 
     const ScreenLayout layout(width, height);
@@ -391,9 +396,7 @@ void WidgetPainter::Draw(Engine& engine, int width, int height) {
     World& world = engine.world();
     if (m.errorScreen) {
         DrawErrorScreen(drawer, layout, *m.errorScreen, ErrorScreenButton(width, height));
-        ImGui::Render();
-        const DriverAllocationsIgnored driverWork;
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        m.Render();
         return;
     }
     for (GameObject* root : RootsInDrawOrder(world)) {
@@ -411,9 +414,7 @@ void WidgetPainter::Draw(Engine& engine, int width, int height) {
         inputs.scale = layout.scale();
         DrawDeveloperOverlay(engine, inputs, m.history);
     }
-    ImGui::Render();
-    const DriverAllocationsIgnored driverWork;
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    m.Render();
 }
 
 }  // namespace qs
