@@ -29,4 +29,7 @@ cmake -S . -B build/ci -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=
 step build cmake --build build/ci
 step tests ctest --test-dir build/ci --output-on-failure -j "$(nproc)"
 step fuzzing ./tools/fuzz.sh --run build/ci
+# The phone's short visit (its screen, the first tap filling it, the notice held upright) instead of its
+# long walk through the game by touch, two minutes on two cores: `./tools/web.sh --check` alone walks it.
+export QS_WEB_PHONE=${QS_WEB_PHONE:-short}
 step web ./tools/web.sh --check --jobs "$(nproc)" --desktop build/ci/quayside

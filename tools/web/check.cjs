@@ -726,6 +726,24 @@ async function checkPhone(browser, server) {
     }
     return [];
   };
+  const checkUpright = async () => {
+    await page.setViewport({...kPhone.viewport, width: 390, height: 844, isLandscape: false});
+    const upright = await until(
+      () => page.evaluate(() => getComputedStyle(document.getElementById("turn")).display === "flex"), 3000);
+    await shot("upright");
+    check("held upright, the page asks to turn the phone", upright !== null);
+  };
+  if (process.env.QS_WEB_PHONE === "short") {
+    // The short visit (CI's): the first tap, on the intro's CONTINUE, fills the screen; held upright, the
+    // page asks to turn the phone. The long walk through the game by touch is left out.
+    const first = await walk([["/LoadingCanvas/IntroPanel/ContinueButton", "intro"]]);
+    const filled = first.length === 0 &&
+      (await until(() => page.evaluate(() => document.fullscreenElement !== null), 5000)) !== null;
+    check("the first tap made the game fill the screen", filled, "not shown: " + first.join(", "));
+    await checkUpright();
+    await context.close();
+    return;
+  }
   const saved = async (key, value) => (await until(async () => (await say('{"cmd":"prefs"}')).saved[key] === value,
                                                    10000)) !== null;
   // The daily reward, then the settings: the steering set to the arrows and back to the wheel.
@@ -789,11 +807,7 @@ async function checkPhone(browser, server) {
   await shot("parking");
   check("on the phone, by touch from the menu to the first parking level, its lever shown", level,
         parking.length ? "not shown: " + parking.join(", ") : "the level did not start");
-  await page.setViewport({...kPhone.viewport, width: 390, height: 844, isLandscape: false});
-  const upright = await until(() => page.evaluate(() => getComputedStyle(document.getElementById("turn")).display === "flex"),
-                              3000);
-  await shot("upright");
-  check("held upright, the page asks to turn the phone", upright !== null);
+  await checkUpright();
   await context.close();
 }
 
