@@ -62,8 +62,8 @@ char* ShortestToChars(char* first, char* last, Float value) {
         const char* sign = value < 0 ? "-" : "";
         char scientific[40];
         if (n == 1) {
-            std::snprintf(scientific, sizeof scientific, "%s%ce%c%02d", sign, digits[0], exponent < 0 ? '-' : '+',
-                          exponent < 0 ? -exponent : exponent);
+            std::snprintf(scientific, sizeof scientific, "%s%ce%c%02d", sign, digits[0],
+                          exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
         } else {
             std::snprintf(scientific, sizeof scientific, "%s%c.%se%c%02d", sign, digits[0], digits + 1,
                           exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);

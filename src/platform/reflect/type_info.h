@@ -159,7 +159,9 @@ struct IsHandle<Handle<T>> : std::true_type {};
 
 // An enumeration that names its values (EnumNames, found by argument-dependent lookup).
 template <class T>
-concept HasEnumNames = requires(T value) { EnumNames(value); };
+concept HasEnumNames = requires(T value) {
+    EnumNames(value);
+};
 
 template <class T>
 std::string ComponentClassName() {
