@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -101,10 +100,8 @@ DesktopLinkOpener::DesktopLinkOpener(Spawner spawner) : m_spawn(std::move(spawne
 
 bool DesktopLinkOpener::Open(const std::string& url) {
     // Logged cut short and on one line: the address may be long and hold anything.
-    std::string shown = url.size() > 200 ? url.substr(0, 200) + "..." : url;
-    std::replace_if(
-        shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; },
-        '?');
+    // Logged cut short and on one line: the address may be long and hold anything.
+    const std::string shown = Printable(url, 200);
     switch (ClassifyLink(url)) {
         case LinkKind::Store:
             DebugLog("Link not opened: store links (market://) cannot be opened on a desktop: " + shown);
